@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the Debian packages steamcard needs to build and test, when any is missing.
+set -euo pipefail
+pkgs=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev locales)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
