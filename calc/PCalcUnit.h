@@ -1,0 +1,159 @@
+// The calculation object: the whole state of one performance calculation, from the
+// converted engine through the valve gear, the per-degree tables and the results to
+// the two open result files. Every operation of the calculation works on it; it
+// writes only to the display slots it is given, so several can run side by side.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "calc/StmData.h"
+#include "library/Dialogs.h"
+#include "library/Record.h"
+#include "ui/slots/DisplaySlots.h"
+#include "ui/slots/PlotFrame.h"
+
+// One crank degree of one side.
+struct DegRow {
+    double Xi;     // piston position, fraction of the stroke from this side's dead centre
+    double Pr;     // cylinder pressure / po
+    double Adm;    // steam admitted since 0 deg, per swept volume at chest conditions
+    double Thick;  // water film thickness, m
+    double Cond;   // cleared at the start of a calculation, never set otherwise
+    double DelT;   // saturation minus cover temperature at the start of the step, K
+};
+
+inline constexpr int kDegRows = 361;  // 0..360 degrees
+
+// What one revolution of one side returns besides PrEnd and FilmEnd.
+struct TSideResult {
+    double Mep;  // y2 at 360 deg: mean effective pressure / po
+    double Stm;  // y3 - 1 at 360 deg: relative steam consumption
+};
+
+class TPCalcUnit {
+public:
+    // The state is all zero; the calculation writes to `slots` and shows its
+    // messages through `messages`; `cursor` (may be null) shows the wait cursor.
+    TPCalcUnit(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor = nullptr);
+    virtual ~TPCalcUnit();
+    TPCalcUnit(const TPCalcUnit&) = delete;
+    TPCalcUnit& operator=(const TPCalcUnit&) = delete;
+
+    // ---- set-up ----
+    void ConvertEngine(const INDATA& engine, double Cb);
+    void PrepareDisplay();
+    void SteamChestState();
+
+    // ---- valve gear and piston kinematics ----
+    void PistonMotion(double theta, double& x, double& dxdtheta) const;
+    double FrontPistonOffset(double a, double theta) const;
+    double CutoffAngle(double a) const;
+    void SetUpValveGear();
+    void PortOpenings(double theta, double& inlet, double& exhaust) const;
+
+    // ---- port and blast-pipe flow ----
+    double InletFlow(double y);
+    double ExhaustFlow(double y);
+    double BlastPipe();
+
+    // ---- stroke model ----
+    TSideResult SimulateSide(double PrStart, double FilmStart);
+    // y and dydx are indexed from 1 to 4 (element 0 unused).
+    void Derivatives(double theta, const double* y, double* dydx);
+
+    // ---- cycle, results, files ----
+    // The whole calculation of one operating point. Cover temperature and blast
+    // discharge coefficient are the values the engine definition form holds.
+    // Throws ArithmeticFault or CalculationAbandoned; the cursor is restored on every path.
+    void RunCalculation(const INDATA& engine, double speed, double cutoff, double enteredTcover, double Cb);
+    double PistonAtAdmission();
+    double PistonAtCutoff();
+    double PistonAtRelease();
+    double PistonAtCompression();
+    void PerPassResults();
+    void FinalResults();
+    void Publish();
+
+    // Result files: opened afresh with their header lines at each selection of an
+    // engine. Returns false and fills `error` with the file and the reason when one
+    // cannot be opened; nothing is then written to that file.
+    bool OpenResultFiles(const std::filesystem::path& dir, std::string& error);
+    void CloseResultFiles();
+
+    // ---- indicator card ----
+    void SetPlotFrame();
+    std::int32_t XPixel(double x) const;
+    std::int32_t YPixel(double y) const;
+    void DrawCard();
+
+    // ---- state, in the order of the calculation record ----
+    std::int32_t Loco = 0;
+    std::int32_t Nc = 0;
+    double Lap = 0, lead = 0, Lex = 0, pw = 0, perim = 0;  // m
+    double Cd = 0, xicv = 0, n = 0, m = 0, c_s = 0;
+    double po = 0;       // MPa abs
+    double suptemp = 0;  // deg C
+    double Dp = 0, stroke = 0, DbEff = 0, wdia = 0;  // m
+    double pex = 0;      // MPa abs
+    std::int32_t BackSide = 0;
+    std::int32_t InletSonic = 0;
+    std::int32_t ExhaustSonic = 0;
+    std::int32_t Deg = 0;
+    double ThetaCut = 0;     // rad
+    double ValveTravel = 0;  // m
+    double Advance = 0;      // rad
+    double BackRatio = 0;
+    double FlowCoef = 0;
+    double CondCoef = 0;
+    double Bpress = 0;  // psig
+    double Mph = 0;
+    double Rpm = 0;
+    double Hs = 0;    // kJ/kg
+    double Tsat = 0;  // deg C
+    double vs = 0;    // m3/kg
+    double PrFront = 0, PrBack = 0, PrEnd = 0;
+    double MepF = 0, MepB = 0, StmF = 0, StmB = 0;
+    double hf = 0;  // kJ/kg
+    double BackRatioPrev = 0;
+    double FilmFront = 0, FilmBack = 0, FilmEnd = 0;  // m
+    double DelT = 0;    // K
+    double Omega = 0;   // rad/s
+    double CondRate = 0;
+    double Latent = 0;  // J/kg
+    double MepRatio = 0, StmRatio = 0;
+    double Effy = 0;    // %
+    double Teff = 0;    // lb
+    double Ihp = 0;     // hp
+    double Stcons = 0;  // lb/hr
+    double Pblast = 0;  // MPa abs
+    double Cutoff = 0;  // fraction of the stroke
+    double Speed = 0;   // mph or rev/min, as entered
+    PlotFrame CardFrame{};
+    double XadmF = 0, XadmB = 0, XcutF = 0, XcutB = 0;
+    double XrelF = 0, XrelB = 0, XcomF = 0, XcomB = 0;
+    char Name[32] = {};
+    DegRow SideTable[kDegRows] = {};
+    DegRow BackTable[kDegRows] = {};
+    double ExhRatio = 0;
+    double AdmRatio = 0;
+    double Tcover = 0;  // deg C
+    SteamProps Chest{};
+    std::FILE* ResultsFile = nullptr;
+    std::FILE* DetailFile = nullptr;
+
+    // ---- bookkeeping outside the calculation record ----
+    int Passes = 0;                      // passes of the last calculation
+    std::uint64_t DerivativeCalls = 0;   // evaluations of Derivatives, for benchmarks
+    std::filesystem::path SteamTableDir = ".";  // where "BINPSTM.BIN" is looked for first
+
+    TDisplaySlots& Slots() { return m_slots; }
+    IMessageService& Messages() { return m_messages; }
+
+private:
+    TDisplaySlots& m_slots;
+    IMessageService& m_messages;
+    ICursor* m_cursor;
+};

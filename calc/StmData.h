@@ -1,0 +1,40 @@
+// Saturated water and steam at whole degrees Celsius, read from "BINPSTM.BIN",
+// interpolated by pressure or by fractional row index (the temperature in deg C).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+#include "library/Dialogs.h"
+
+inline constexpr int kSteamRows = 375;
+inline constexpr int kSteamCols = 7;
+
+// The 7 interpolated columns followed by the fractional row index t (deg C).
+// Columns: 0 vf, 1 vg (m3/kg), 2 hf, 3 hg (kJ/kg), 4 sf, 5 sg (kJ/(kg K)), 6 p (MPa abs).
+using SteamProps = std::array<double, 8>;
+
+class TStmData {
+public:
+    // Reads the table at once. The file is looked for in `dir` by the name
+    // "BINPSTM.BIN" (or a case variant of it there), then beside the executable.
+    // Throws SteamFileError when it cannot be opened or closed.
+    explicit TStmData(IMessageService& messages, const std::filesystem::path& dir = ".");
+    virtual ~TStmData() = default;
+
+    void ReadTable();
+    // byPressure non-zero: x is a pressure in MPa abs; zero: x is a row index.
+    // Returns 0, or 1 with an all-zero result when x lies outside the table.
+    int Lookup(SteamProps& result, std::int32_t byPressure, double x);
+
+    double Table[kSteamRows][kSteamCols] = {};
+    double Row[kSteamCols] = {};
+
+    // Where ReadTable found the file.
+    static std::filesystem::path FindFile(const std::filesystem::path& dir);
+
+private:
+    IMessageService& m_messages;
+    std::filesystem::path m_dir;
+};

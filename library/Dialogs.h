@@ -1,0 +1,71 @@
+// The platform services the core reaches through small interfaces, so that the
+// windows show real boxes and tests script the user's answers without blocking.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+enum class TButtons { Ok, OkCancel };
+enum class TModalResult { Ok, Cancel };
+
+// Modal message boxes and the standard exception box.
+class IMessageService {
+public:
+    virtual ~IMessageService() = default;
+    // A modal box with text, caption and buttons; returns the button pressed.
+    virtual TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) = 0;
+    // The platform's standard exception box for an error escaping a handler.
+    virtual void ShowError(const std::string& message) = 0;
+};
+
+// The screen's mouse cursor: the wait cursor during a calculation.
+class ICursor {
+public:
+    virtual ~ICursor() = default;
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
+};
+
+// Restores the cursor on every path out of a scope, faults included.
+class TWaitCursor {
+public:
+    explicit TWaitCursor(ICursor* cursor) : m_cursor(cursor) {
+        if (m_cursor) m_cursor->BeginWait();
+    }
+    ~TWaitCursor() { Restore(); }
+    void Restore() {
+        if (m_cursor) m_cursor->EndWait();
+        m_cursor = nullptr;
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    ICursor* m_cursor;
+};
+
+// One box as it was shown, for tests and logs.
+struct TShownBox {
+    std::string Text;
+    std::string Caption;
+    TButtons Buttons = TButtons::Ok;
+    bool IsError = false;  // shown in the exception box
+};
+
+// A message service whose answers are scripted: each OK/Cancel box takes the next
+// answer (OK when none is left); every box is recorded.
+class TScriptedMessages : public IMessageService {
+public:
+    std::deque<TModalResult> Answers;
+    std::vector<TShownBox> Shown;
+
+    TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) override {
+        Shown.push_back({text, caption, buttons, false});
+        if (buttons == TButtons::Ok || Answers.empty()) return TModalResult::Ok;
+        TModalResult answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void ShowError(const std::string& message) override { Shown.push_back({message, "", TButtons::Ok, true}); }
+};

@@ -1,0 +1,52 @@
+// The engine store: the records of "eng_cyl.dat" held as a list, found by name,
+// saved and deleted by rewriting the whole file.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <list>
+#include <string>
+
+#include "library/Dialogs.h"
+#include "library/Record.h"
+
+class TShed {
+public:
+    // Receives each name read by ReadAll (the engine selector adds it to its items).
+    using TNameSink = std::function<void(const std::string& name)>;
+
+    // Creates the store on the data file (normally "eng_cyl.dat" in the working
+    // folder) and calls OpenDataFile, which may ask "Open new file?".
+    TShed(std::string fileName, IMessageService& messages);
+    ~TShed();
+    TShed(const TShed&) = delete;
+    TShed& operator=(const TShed&) = delete;
+
+    void OpenDataFile(const std::string& fileName);
+    // Reads every whole record, inserting each at the front; returns the count.
+    int ReadAll(const TNameSink& addName = {});
+    // Copies the record of that name (the one nearest the start of the file) into
+    // dest, or shows "Engine not found" and leaves dest as it was.
+    void FindEngine(const std::string& name, INDATA& dest);
+    // Replaces the first record of the record's name, inserts it at the front and
+    // rewrites the file; shows the name under "Saving " and then "Records stored".
+    void SaveEngine(const INDATA& record);
+    // Removes the first record of the record's name and rewrites the file; no message.
+    void DeleteEngine(const INDATA& record);
+    void ClearList();
+
+    // The records in list order, front first.
+    const std::list<INDATA>& Engines() const { return m_engines; }
+    const std::string& FileName() const { return m_fileName; }
+
+private:
+    // Writes the list to a temporary file beside the data file, syncs it and renames
+    // it over the data file; on failure shows why and leaves the old file intact.
+    bool RewriteFile();
+
+    std::string m_fileName;
+    std::string m_workName;
+    INDATA m_buffer{};
+    IMessageService& m_messages;
+    std::list<INDATA> m_engines;
+};

@@ -1,0 +1,100 @@
+// The engine definition form as a plain model: a text and an enabled flag per box,
+// the selector's items and text, and the handlers. The Qt window binds its widgets
+// to this model and forwards every event to it; tests drive it directly.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/PCalcUnit.h"
+#include "library/Dialogs.h"
+#include "library/Record.h"
+#include "library/Shed.h"
+#include "ui/slots/DisplaySlots.h"
+
+struct TEditBox {
+    std::string Text;
+    bool Enabled = true;
+};
+
+// The 19 data slots bound to the record fields from Loco to pex, in record order.
+enum class TDataSlot {
+    EdLoco, Ed_Lap, Ed_lead, Ed_Lex, Ed_pw, Ed_perim, Ed_Cd, Ed_xicv, Ed_n, Ed_m,
+    Ed_c_s, Ed_po, Ed_suptemp, Ed_Dp, Ed_stroke, Ed_Nc, Ed_Db, Ed_wdia, Ed_pex, Count
+};
+inline constexpr int kDataSlotCount = static_cast<int>(TDataSlot::Count);
+
+class TMainFormModel {
+public:
+    // `workDir` holds "eng_cyl.dat" and receives "Results.txt" and "detail.txt".
+    TMainFormModel(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor = nullptr,
+                   std::filesystem::path workDir = ".");
+    ~TMainFormModel();
+
+    // Creation handler: the store, the sorted selector, BtnPerform disabled, the
+    // store loaded, the calculation object, the note on the screen resolution.
+    void FormCreate();
+
+    // ---- handlers (exceptions propagate; Dispatch shows them) ----
+    void CbEngineClick();
+    // Sets the text of Ed_EnterNew; a change runs Ed_EnterNewChange at once.
+    void SetEnterNewText(const std::string& text);
+    void Ed_EnterNewChange();
+    void BtnSaveClick();
+    void BtnDeleteClick();
+    void BtnPerformClick();
+    // Closes the result files; the window then closes itself.
+    void BtnExitClick();
+
+    int ReadDataSlots();
+    void ClearDataSlots();
+    void ZeroDataSlots();
+
+    // Runs a handler at the handler boundary: a conversion error or arithmetic fault
+    // goes to the exception box, an abandoned calculation to a message box; the
+    // handler is abandoned and the program goes on. Listeners hear of the change.
+    void Dispatch(void (TMainFormModel::*handler)());
+
+    // ---- controls ----
+    TEditBox EdName;
+    std::array<TEditBox, kDataSlotCount> DataSlots;
+    TEditBox& Slot(TDataSlot s) { return DataSlots[static_cast<int>(s)]; }
+    TEditBox Ed_Cb{"0.9", true};
+    TEditBox Ed_Tcover;
+    TEditBox EdSpeed;
+    TEditBox EdCutoff;
+    std::string Ed_EnterNew;
+    std::string CbEngineText;
+    std::vector<std::string> CbEngineItems;  // always sorted; AddEngineItem keeps it so
+    std::string LblSpeed;
+    bool BtnPerformEnabled = false;
+
+    // Adds a name to the selector in sorted position (the one place that inserts).
+    void AddEngineItem(const std::string& name);
+
+    // ---- members ----
+    INDATA CurrentEngine{};
+    double EnteredSpeed = 0;
+    double EnteredCutoff = 0;
+    double EnteredTcover = 0;
+    double Cb = 0;
+
+    std::unique_ptr<TShed> Shed;
+    std::unique_ptr<TPCalcUnit> CalcUnit;
+
+    // Called after every dispatched handler so that the window refreshes its widgets.
+    std::function<void()> OnChanged;
+
+    TDisplaySlots& DisplaySlots() { return m_slots; }
+    const std::filesystem::path& WorkDir() const { return m_workDir; }
+
+private:
+    TDisplaySlots& m_slots;
+    IMessageService& m_messages;
+    ICursor* m_cursor;
+    std::filesystem::path m_workDir;
+};

@@ -1,0 +1,25 @@
+// How numbers are shown on the forms and read from them.
+#pragma once
+
+#include <string>
+
+// The display number format: 3 significant digits, fixed notation for
+// 0.0001 <= |rounded| < 1000, otherwise a short scientific form (1.5E4, 5E-5).
+// A value halfway between two 3-digit values rounds away from zero (1.125 -> 1.13).
+std::string FormatDisplay(double value, char decimalSeparator = '.');
+
+// A real in an engine data slot: as many significant digits as it needs, up to 10,
+// trailing zeros dropped (1.0625 -> "1.0625", 225 -> "225"), so that reading the
+// slot back gives the stored value.
+std::string FormatSlot(double value, char decimalSeparator = '.');
+
+// An integer in decimal, with a minus sign when negative.
+std::string FormatInt(long long value);
+
+// Text to number as the platform converts it: optional blanks are not allowed around
+// the text, optional sign, digits, for reals a fraction with the locale's separator
+// and an exponent. Throws ConversionError with "'%s' is not a valid integer value" /
+// "'%s' is not a valid floating point value". A value outside the 32-bit range is not a
+// valid integer; a real that overflows a double is not a valid floating point value.
+int StrToInt(const std::string& text);
+double StrToFloat(const std::string& text, char decimalSeparator = '.');
