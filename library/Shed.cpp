@@ -1,0 +1,210 @@
+// The engine store: loads "eng_cyl.dat" into a list (front insertion), finds records by
+// name and rewrites the whole file on save and delete, atomically through a temporary file.
+#include "library/Shed.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A name as the store's char[30] work field would hold it: at most 29 characters.
+std::string AsWorkName(const std::string& name) {
+    return name.substr(0, std::min(name.size(), kMaxNameLength));
+}
+
+// Removes the first record of that name in walk order; the walk ends at the removal.
+void RemoveFirst(std::list<INDATA>& engines, INDATA& buffer, const std::string& name) {
+    for (auto it = engines.begin(); it != engines.end(); ++it) {
+        buffer = *it;
+        if (RecordName(buffer) == name) {
+            engines.erase(it);
+            return;
+        }
+    }
+}
+
+// Why a rewrite failed: the step and the system's reason.
+struct RewriteError {
+    std::string step;
+    int error = 0;
+};
+
+}  // namespace
+
+TShed::TShed(std::string fileName, IMessageService& messages) : m_messages(messages) {
+    OpenDataFile(fileName);
+}
+
+TShed::~TShed() {
+    ClearList();
+}
+
+void TShed::OpenDataFile(const std::string& fileName) {
+    m_fileName = fileName;
+    // "a+b" creates a missing file without asking; only a file that can neither be
+    // opened nor created brings the question.
+    if (FilePtr f{std::fopen(m_fileName.c_str(), "a+b")})
+        return;
+    if (m_messages.Show("Open new file?", "Failed to find data file", TButtons::OkCancel) != TModalResult::Ok)
+        return;
+    // When even this fails there is no file; ReadAll then finds nothing and the first
+    // save reports why the file cannot be written.
+    FilePtr created{std::fopen(m_fileName.c_str(), "wb")};
+}
+
+int TShed::ReadAll(const TNameSink& addName) {
+    FilePtr f{std::fopen(m_fileName.c_str(), "r+b")};
+    if (!f)
+        return 0;
+    std::rewind(f.get());
+    int count = 0;
+    // A trailing piece shorter than a record ends the reading.
+    while (std::fread(&m_buffer, 1, sizeof(INDATA), f.get()) == sizeof(INDATA)) {
+        m_engines.push_front(m_buffer);
+        if (addName)
+            addName(RecordName(m_buffer));
+        ++count;
+    }
+    return count;
+}
+
+void TShed::FindEngine(const std::string& name, INDATA& dest) {
+    m_workName = AsWorkName(name);
+    bool hit = false;
+    // The walk does not stop at a hit: among equal names the last in walk order, i.e.
+    // the one nearest the start of the file, is taken.
+    for (const INDATA& engine : m_engines) {
+        if (RecordName(engine) == m_workName) {
+            m_buffer = engine;
+            hit = true;
+        }
+    }
+    if (hit) {
+        dest = m_buffer;
+    } else {
+        m_messages.Show("Engine not found", "Message", TButtons::Ok);
+    }
+}
+
+void TShed::SaveEngine(const INDATA& record) {
+    m_workName = RecordName(record);
+    m_messages.Show(m_workName, "Saving ", TButtons::Ok);
+    RemoveFirst(m_engines, m_buffer, m_workName);
+    m_engines.push_front(record);
+    const bool stored = RewriteFile();
+    // The list is emptied even after a failed rewrite, so that the form's reload shows
+    // the records the file still holds.
+    ClearList();
+    if (stored)
+        m_messages.Show("Records stored", "Message", TButtons::Ok);
+}
+
+void TShed::DeleteEngine(const INDATA& record) {
+    RemoveFirst(m_engines, m_buffer, RecordName(record));
+    RewriteFile();
+    ClearList();
+}
+
+void TShed::ClearList() {
+    m_engines.clear();
+}
+
+namespace {
+
+// Checks that an existing data file may be written, as truncating it in place would:
+// renaming over a read-only file would otherwise succeed where writing it must not.
+std::optional<RewriteError> CheckWritable(const std::string& fileName) {
+    FilePtr f{std::fopen(fileName.c_str(), "r+b")};
+    if (!f && errno != ENOENT)
+        return RewriteError{"cannot open it for writing", errno};
+    return std::nullopt;
+}
+
+// Creates a fresh temporary file beside the data file (a rename only replaces files on
+// the same file system); the descriptor is -1 on failure, with the reason in error.
+struct TempFile {
+    std::string path;
+    int fd = -1;
+    int error = 0;
+};
+TempFile CreateTemporary(const std::string& fileName) {
+    static unsigned serial = 0;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        std::string path = fileName + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return {path, fd, 0};
+        err = errno;
+    }
+    return {std::string(), -1, err};
+}
+
+// Writes every record, front first, through the working buffer, and makes the bytes
+// durable; the new file takes the old one's permissions so the rename changes nothing else.
+std::optional<RewriteError> WriteRecords(int fd, const std::string& fileName,
+                                         const std::list<INDATA>& engines, INDATA& buffer) {
+    struct stat old {};
+    if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return RewriteError{"cannot set the permissions of the new file", err};
+    }
+    FilePtr f{::fdopen(fd, "wb")};
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        return RewriteError{"cannot write the records", err};
+    }
+    for (const INDATA& engine : engines) {
+        buffer = engine;
+        if (std::fwrite(&buffer, 1, sizeof(INDATA), f.get()) != sizeof(INDATA))
+            return RewriteError{"cannot write the records", errno};
+    }
+    if (std::fflush(f.get()) != 0)
+        return RewriteError{"cannot write the records", errno};
+    if (::fsync(::fileno(f.get())) != 0)
+        return RewriteError{"cannot flush the records to disk", errno};
+    if (std::fclose(f.release()) != 0)
+        return RewriteError{"cannot close the new file", errno};
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Writes the list, front first, to a temporary file in the data file's folder, syncs it
+// and renames it over the data file. A failure at any step leaves the old file as it
+// was, removes the temporary file and tells the user which file and why.
+bool TShed::RewriteFile() {
+    std::optional<RewriteError> error = CheckWritable(m_fileName);
+    if (!error) {
+        const TempFile temp = CreateTemporary(m_fileName);
+        if (temp.fd < 0) {
+            error = RewriteError{"cannot create a temporary file in its folder", temp.error};
+        } else {
+            error = WriteRecords(temp.fd, m_fileName, m_engines, m_buffer);
+            if (!error && std::rename(temp.path.c_str(), m_fileName.c_str()) != 0)
+                error = RewriteError{"cannot replace it", errno};
+            if (error)
+                ::unlink(temp.path.c_str());
+        }
+    }
+    if (!error)
+        return true;
+    m_messages.Show("The engine file \"" + m_fileName + "\" was not rewritten (" + error->step + ": " +
+                        std::strerror(error->error) + "). It keeps its previous records.",
+                    "Message", TButtons::Ok);
+    return false;
+}
