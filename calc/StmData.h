@@ -16,11 +16,12 @@ inline constexpr int kSteamCols = 7;
 using SteamProps = std::array<double, 8>;
 
 class TStmData {
-public:
+  public:
     // Reads the table at once. The file is looked for in `dir` by the name
-    // "BINPSTM.BIN" (or a case variant of it there), then beside the executable.
-    // Throws SteamFileError when it cannot be opened or closed.
-    explicit TStmData(IMessageService& messages, const std::filesystem::path& dir = ".");
+    // "BINPSTM.BIN" (or a case variant of it there), then, unless besideExe is false,
+    // beside the executable. Throws SteamFileError when it cannot be opened or closed.
+    explicit TStmData(IMessageService& messages, const std::filesystem::path& dir = ".",
+                      bool besideExe = true);
     virtual ~TStmData() = default;
 
     void ReadTable();
@@ -31,10 +32,14 @@ public:
     double Table[kSteamRows][kSteamCols] = {};
     double Row[kSteamCols] = {};
 
-    // Where ReadTable found the file.
-    static std::filesystem::path FindFile(const std::filesystem::path& dir);
+    // Where ReadTable finds the file; empty when it is in neither place.
+    static std::filesystem::path FindFile(const std::filesystem::path& dir, bool besideExe = true);
 
-private:
+  private:
+    // Shows "Out of range of Steam Tables", zeroes the result and returns 1.
+    int outOfRange(SteamProps& result);
+
     IMessageService& m_messages;
     std::filesystem::path m_dir;
+    bool m_besideExe;
 };

@@ -1,0 +1,159 @@
+// Saturated-steam table: finding and reading "BINPSTM.BIN", and the lookups by
+// pressure and by fractional row index.
+#include "calc/StmData.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "calc/FpFault.h"
+#include "library/Errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSteamFileName = "BINPSTM.BIN";
+constexpr int kLastRow = kSteamRows - 1;
+constexpr int kPressureCol = 6;
+// A pressure of zero or below is taken as this (MPa abs), just above the pressure at 0 deg C.
+constexpr double kLowestPressure = 0.0007;
+
+bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    auto lower = [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+// The file in one folder: the exact name first, else a name that differs only in
+// ASCII case (the smallest such name, so the choice does not depend on the
+// order the folder lists its entries in).
+fs::path findInFolder(const fs::path& dir) {
+    const fs::path exact = dir / kSteamFileName;
+    if (isRegularFile(exact))
+        return exact;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return {};
+    std::vector<fs::path> variants;
+    for (const fs::directory_entry& entry : it) {
+        if (sameIgnoringAsciiCase(entry.path().filename().string(), kSteamFileName) &&
+            isRegularFile(entry.path())) {
+            variants.push_back(entry.path());
+        }
+    }
+    if (variants.empty())
+        return {};
+    return *std::min_element(variants.begin(), variants.end());
+}
+
+fs::path executableFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return exe.parent_path();
+}
+
+double fromLittleEndian(const unsigned char* bytes) {
+    std::uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b) bits |= static_cast<std::uint64_t>(bytes[b]) << (8 * b);
+    return std::bit_cast<double>(bits);
+}
+
+}  // namespace
+
+TStmData::TStmData(IMessageService& messages, const fs::path& dir, bool besideExe)
+    : m_messages(messages), m_dir(dir), m_besideExe(besideExe) {
+    ReadTable();
+}
+
+fs::path TStmData::FindFile(const fs::path& dir, bool besideExe) {
+    fs::path found = findInFolder(dir);
+    if (found.empty() && besideExe) {
+        const fs::path exeDir = executableFolder();
+        if (!exeDir.empty())
+            found = findInFolder(exeDir);
+    }
+    return found;
+}
+
+void TStmData::ReadTable() {
+    const fs::path file = FindFile(m_dir, m_besideExe);
+    std::FILE* stream = file.empty() ? nullptr : std::fopen(file.c_str(), "rb");
+    if (stream == nullptr)
+        throw SteamFileError("Failed to open steam file, 'binpstm.bin'");
+
+    // A short file is not an error: whatever was not read stays zero.
+    std::fill(&Table[0][0], &Table[0][0] + kSteamRows * kSteamCols, 0.0);
+    unsigned char bytes[kSteamCols * 8];
+    for (int r = 0; r < kSteamRows; ++r) {
+        const std::size_t items = std::fread(bytes, 8, kSteamCols, stream);
+        for (std::size_t c = 0; c < items; ++c) Table[r][c] = fromLittleEndian(bytes + 8 * c);
+        if (items < static_cast<std::size_t>(kSteamCols))
+            break;
+    }
+
+    if (std::fclose(stream) != 0)
+        throw SteamFileError("Failed to close BINARY file");
+}
+
+int TStmData::Lookup(SteamProps& result, std::int32_t byPressure, double x) {
+    // A NaN is the trace of an invalid operation upstream; truncating it to a row
+    // number would be undefined.
+    if (std::isnan(x))
+        throw ArithmeticFault("Invalid floating point operation");
+
+    double t = x;
+    if (byPressure != 0) {
+        if (x < 0) {
+            TFpFlagsGuard keepFlags;
+            m_messages.Show("Pressure cannot be negative", "Message", TButtons::Ok);
+        }
+        if (x <= 0)
+            x = kLowestPressure;
+        int i = 0;
+        while (i < kLastRow && Table[i][kPressureCol] < x) ++i;
+        if (i >= 1) {
+            t = (x - Table[i - 1][kPressureCol]) / (Table[i][kPressureCol] - Table[i - 1][kPressureCol]) +
+                (i - 1);
+        } else if (x == Table[0][kPressureCol]) {
+            t = 0;
+        } else {
+            return outOfRange(result);  // between zero and the pressure at 0 deg C
+        }
+        if (std::isnan(t))
+            throw ArithmeticFault("Invalid floating point operation");
+    }
+
+    if (t >= kLastRow || t < 0)
+        return outOfRange(result);
+    const int k = static_cast<int>(t);
+    const double f = t - k;
+    for (int c = 0; c < kSteamCols; ++c) Row[c] = Table[k][c] + f * (Table[k + 1][c] - Table[k][c]);
+    std::copy(Row, Row + kSteamCols, result.begin());
+    result[kSteamCols] = t;
+    return 0;
+}
+
+int TStmData::outOfRange(SteamProps& result) {
+    {
+        TFpFlagsGuard keepFlags;
+        m_messages.Show("Out of range of Steam Tables", "Try Again?", TButtons::Ok);
+    }
+    result.fill(0.0);
+    return 1;
+}
