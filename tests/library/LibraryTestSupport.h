@@ -1,0 +1,128 @@
+// Helpers of the engine library tests: a private temporary folder, engines told apart by
+// name and a tag in Lap, and raw access to engine files.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/Dialogs.h"
+#include "library/Record.h"
+
+// Boxes compare and print whole, so a failure shows text and caption.
+inline bool operator==(const TShownBox& a, const TShownBox& b) {
+    return a.Text == b.Text && a.Caption == b.Caption && a.Buttons == b.Buttons && a.IsError == b.IsError;
+}
+inline void PrintTo(const TShownBox& box, std::ostream* os) {
+    *os << '"' << box.Text << "\" / \"" << box.Caption << '"';
+}
+
+namespace libtest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<unsigned> serial{0};
+        std::random_device random;
+        m_path = fs::temp_directory_path() / ("steamcard_lib_" + std::to_string(::getpid()) + "_" +
+                                              std::to_string(serial++) + "_" + std::to_string(random()));
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        // Tests make folders read-only; give them back before removing.
+        for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::end(it);
+             it.increment(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+
+  private:
+    fs::path m_path;
+};
+
+// True when permission bits do not stop this process (root), so read-only cases cannot fail.
+inline bool PermissionsIgnored() {
+    return ::geteuid() == 0;
+}
+
+// An engine told apart from others of the same name by its tag, kept in Lap.
+inline INDATA MakeEngine(const std::string& name, double tag) {
+    INDATA engine{};
+    SetRecordName(engine, name);
+    engine.Loco = 1;
+    engine.Lap = tag;
+    engine.Nc = 2;
+    return engine;
+}
+
+struct NameTag {
+    std::string name;
+    double tag;
+    bool operator==(const NameTag&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const NameTag& e) {
+    return os << e.name << e.tag;
+}
+
+inline std::vector<NameTag> NameTags(const std::vector<INDATA>& engines) {
+    std::vector<NameTag> out;
+    for (const INDATA& e : engines) out.push_back({RecordName(e), e.Lap});
+    return out;
+}
+
+inline std::vector<INDATA> MakeEngines(const std::vector<NameTag>& list) {
+    std::vector<INDATA> out;
+    for (const NameTag& e : list) out.push_back(MakeEngine(e.name, e.tag));
+    return out;
+}
+
+inline std::vector<char> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteEngines(const fs::path& path, const std::vector<INDATA>& engines) {
+    std::vector<char> bytes(engines.size() * sizeof(INDATA));
+    if (!engines.empty())
+        std::memcpy(bytes.data(), engines.data(), bytes.size());
+    WriteBytes(path, bytes);
+}
+
+// The whole records of a file, in file order.
+inline std::vector<INDATA> ReadEngines(const fs::path& path) {
+    const std::vector<char> bytes = ReadBytes(path);
+    std::vector<INDATA> out(bytes.size() / sizeof(INDATA));
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.data(), out.size() * sizeof(INDATA));
+    return out;
+}
+
+inline bool SameBytes(const INDATA& a, const INDATA& b) {
+    return std::memcmp(&a, &b, sizeof(INDATA)) == 0;
+}
+
+}  // namespace libtest
