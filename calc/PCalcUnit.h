@@ -60,6 +60,9 @@ public:
     double BlastPipe();
 
     // ---- stroke model ----
+    // Set-up of a stroke run: ExhRatio, Omega, Latent, FlowCoef and CondCoef; a fault
+    // leaves them as they were.
+    void SetUpSideRun();
     TSideResult SimulateSide(double PrStart, double FilmStart);
     // y and dydx are indexed from 1 to 4 (element 0 unused).
     void Derivatives(double theta, const double* y, double* dydx);
@@ -81,6 +84,9 @@ public:
     // engine. Returns false and fills `error` with the file and the reason when one
     // cannot be opened; nothing is then written to that file.
     bool OpenResultFiles(const std::filesystem::path& dir, std::string& error);
+    // The same with the engine line naming `engineName` (the record just selected);
+    // the two-argument form names the engine in the state's `Name`.
+    bool OpenResultFiles(const std::filesystem::path& dir, const std::string& engineName, std::string& error);
     void CloseResultFiles();
 
     // ---- indicator card ----
@@ -146,6 +152,8 @@ public:
 
     // ---- bookkeeping outside the calculation record ----
     int Passes = 0;                      // passes of the last calculation
+    int MaxPasses = 100;                 // a pass beyond this abandons the calculation
+    double CutoffPercent = 0;            // cut-off as entered, percent ("Results.txt" column 1)
     std::uint64_t DerivativeCalls = 0;   // evaluations of Derivatives, for benchmarks
     std::filesystem::path SteamTableDir = ".";  // where "BINPSTM.BIN" is looked for first
 

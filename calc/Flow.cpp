@@ -1,0 +1,71 @@
+// Compressible flow through the inlet and exhaust ports (choked or sub-sonic) and the
+// back pressure of the blast pipe that all cylinders exhaust through.
+#include <cmath>
+
+#include "calc/FpFault.h"
+#include "calc/PCalcUnit.h"
+
+namespace {
+
+// Critical pressure ratio of the index k: below it the flow is choked.
+double CriticalRatio(double k) {
+    return std::pow(2 / (k + 1), k / (k - 1));
+}
+
+// The bracket of the nozzle flux at the pressure ratio r.
+double FluxBracket(double r, double k) {
+    return std::pow(r, 2 / k) - std::pow(r, (k + 1) / k);
+}
+
+}  // namespace
+
+double TPCalcUnit::InletFlow(double y) {
+    const double k = n;
+    const double rc = CriticalRatio(k);
+    double r = y;
+    if (y >= rc) {
+        InletSonic = 0;
+    } else {
+        r = rc;
+        InletSonic = 1;
+    }
+    const double g = (2 / (k - 1)) * FluxBracket(r, k);
+    const double s = g < 0 ? -1.0 : 1.0;  // steam flows back into the chest
+    return s * std::sqrt(std::fabs(g)) / y;
+}
+
+double TPCalcUnit::ExhaustFlow(double y) {
+    const double k = m;
+    const double rc = CriticalRatio(k);
+    double r = BackRatio / y;
+    if (r >= rc) {
+        ExhaustSonic = 0;
+    } else {
+        r = rc;
+        ExhaustSonic = 1;
+    }
+    const double g = (2 * k / (n * (k - 1))) * FluxBracket(r, k);
+    const double s = g < 0 ? -1.0 : 1.0;  // steam flows back from the exhaust
+    // Speed of sound of the cylinder steam, expanded from the chest with the index n.
+    return s * std::sqrt(std::fabs(g)) * std::pow(y, (n - 1) / (2 * n));
+}
+
+double TPCalcUnit::BlastPipe() {
+    const double W = po * MepRatio * 1000 * vs / StmRatio;  // indicated work, kJ/kg
+    const double He = Hs - W;                               // exhaust enthalpy, kJ/kg
+    const double Ar = 4 * Cd * perim * Lap * Nc / (3.14159 * (DbEff * DbEff));
+    const double c0 = std::sqrt(1300000 * po * vs);                          // chest speed of sound, m/s
+    const double G = c0 * StmRatio / vs / FlowCoef * Ar;                     // mean mass flux, kg/(m2 s)
+    const double PV = (0.2976 * He - 550.6 - 1.062e-05 * (He * He)) * 1000;  // J/kg
+    const double pa = ExhRatio * po * 1000000;                               // Pa
+    const double X = 0.11538461538461539 * (G * G) * PV / (pa * pa);
+    double P = std::pow(std::sqrt(X + 0.25) + 0.5, 4.333333333333334) * ExhRatio * po;
+    const bool sonic = P / (ExhRatio * po) >= 1.832;  // 1.832: reciprocal critical ratio at 1.3
+    if (sonic)
+        P = std::sqrt(PV) * 1.5 * G * 1e-6;
+    const double backRatio = P / po;
+    CheckFpFlags();  // a fault leaves BackRatio as it was
+    BackRatio = backRatio;
+    Slots().SetText(TSlot::EdSonic, sonic ? "Sonic Blast" : "Sub-sonic Blast");
+    return P;
+}

@@ -1,0 +1,76 @@
+// Set-up of a calculation: the engine record in calculation units, the display form
+// made ready, and the state of the steam in the steam chest.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "calc/FpFault.h"
+#include "calc/PCalcUnit.h"
+
+TPCalcUnit::TPCalcUnit(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor)
+    : m_slots(slots), m_messages(messages), m_cursor(cursor) {}
+
+// The result streams are the only thing the state owns outside itself.
+TPCalcUnit::~TPCalcUnit() {
+    CloseResultFiles();
+}
+
+void TPCalcUnit::ConvertEngine(const INDATA& engine, double Cb) {
+    const std::string name = RecordName(engine);
+    std::memcpy(Name, name.c_str(), name.size() + 1);
+    Loco = engine.Loco;
+    Nc = engine.Nc;
+    Lap = engine.Lap / 39.37;
+    lead = engine.lead / 39.37;
+    Lex = engine.Lex / 39.37;
+    pw = engine.pw / 39.37;
+    perim = engine.perim / 39.37;
+    Cd = engine.Cd;
+    xicv = engine.xicv;
+    n = engine.n;
+    m = engine.m;
+    c_s = engine.c_s;
+    po = (engine.po + 14.7) / 145;
+    suptemp = engine.suptemp;
+    Dp = engine.Dp / 39.37;
+    stroke = engine.stroke / 39.37;
+    DbEff = std::sqrt(Cb) * (engine.Db / 39.37);
+    wdia = engine.wdia / 39.37;
+    pex = (engine.pex + 14.7) / 145;
+    if (Loco != 0) {
+        Mph = Speed;
+    } else {
+        Rpm = Speed;
+    }
+    CheckFpFlags();
+}
+
+void TPCalcUnit::PrepareDisplay() {
+    Slots().RequestShow();
+    Slots().SetText(TSlot::LbEngName, Name);
+    Slots().SetText(TSlot::LblSpeed, Loco != 0 ? "mph" : "rpm");
+}
+
+void TPCalcUnit::SteamChestState() {
+    {
+        // A fresh table for every calculation; a pressure outside it leaves Chest zero.
+        TStmData table(Messages(), SteamTableDir);
+        table.Lookup(Chest, 1, po);
+    }
+    Tsat = Chest[7];
+    const double p = po;
+    const double T = suptemp;
+    const double d = T - Tsat;  // superheat, K
+    const double hg = Chest[3];
+    const double a0 = 0.0263 - 0.001521 * p + 0.009464 * (p * p);
+    const double a1 = 2.111 + 0.46 * p - 0.0205 * (p * p);
+    const double a2 = (1.112 + 1.589 * p + 0.134 * (p * p)) * 0.001;
+    const double a3 = (3.503 + 1.878 * p + 0.757 * (p * p)) * 1e-6;
+    Hs = hg + a0 + a1 * d - a2 * (d * d) + a3 * ((d * d) * d);
+    const double b0 = 4.521 - 0.2493 * p + 0.02143 * (p * p);
+    const double b1 = (1.2175 + 1.38 * p) * 0.001;
+    const double b2 = (3.183 + 3.543 * p) * 1e-6;
+    vs = (b0 + b1 * d - b2 * (d * d)) * 0.0001 * (T + 273.15) / p;
+    hf = Chest[2];
+    CheckFpFlags();
+}
