@@ -47,6 +47,10 @@ struct OrderCase {
     std::vector<NameTag> expected;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class StoreOrder : public StoreFixture, public ::testing::WithParamInterface<OrderCase> {};
 
 // Each rewrite leaves the list empty, writes the expected order and shows exactly the
@@ -66,6 +70,8 @@ TEST_P(StoreOrder, RewritesFileInListOrder) {
     EXPECT_TRUE(m_shed->Engines().empty());
     EXPECT_EQ(NameTags(ReadEngines(m_path)), c.expected);
     EXPECT_EQ(fs::file_size(m_path), c.expected.size() * sizeof(INDATA));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1)
+        << "temporary file left behind";
     const std::vector<TShownBox> boxes =
         c.op == Op::Save ? SaveBoxes(c.engine.name) : std::vector<TShownBox>{};
     EXPECT_EQ(m_messages.Shown, boxes);
