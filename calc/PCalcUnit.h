@@ -156,6 +156,7 @@ public:
     double CutoffPercent = 0;            // cut-off as entered, percent ("Results.txt" column 1)
     std::uint64_t DerivativeCalls = 0;   // evaluations of Derivatives, for benchmarks
     std::filesystem::path SteamTableDir = ".";  // where "BINPSTM.BIN" is looked for first
+    bool SteamTableBesideExe = true;            // then beside the executable, unless false
 
     TDisplaySlots& Slots() { return m_slots; }
     IMessageService& Messages() { return m_messages; }

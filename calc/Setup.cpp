@@ -54,7 +54,7 @@ void TPCalcUnit::PrepareDisplay() {
 void TPCalcUnit::SteamChestState() {
     {
         // A fresh table for every calculation; a pressure outside it leaves Chest zero.
-        TStmData table(Messages(), SteamTableDir);
+        TStmData table(Messages(), SteamTableDir, SteamTableBesideExe);
         table.Lookup(Chest, 1, po);
     }
     Tsat = Chest[7];
