@@ -16,10 +16,11 @@ std::string FormatSlot(double value, char decimalSeparator = '.');
 // An integer in decimal, with a minus sign when negative.
 std::string FormatInt(long long value);
 
-// Text to number as the platform converts it: optional blanks are not allowed around
-// the text, optional sign, digits, for reals a fraction with the locale's separator
-// and an exponent. Throws ConversionError with "'%s' is not a valid integer value" /
-// "'%s' is not a valid floating point value". A value outside the 32-bit range is not a
-// valid integer; a real that overflows a double is not a valid floating point value.
+// Text to number as the platform converts it: blanks around the text are dropped, then
+// an optional sign, digits, for reals a fraction with the locale's separator and an
+// exponent (e or E); nothing else (no hex, no "inf" or "nan", no thousands separators).
+// Throws ConversionError with "'%s' is not a valid integer value" / "'%s' is not a valid
+// floating point value". A value outside the 32-bit range is not a valid integer; a real
+// that overflows a double is not a valid floating point value (one that underflows is 0).
 int StrToInt(const std::string& text);
 double StrToFloat(const std::string& text, char decimalSeparator = '.');
