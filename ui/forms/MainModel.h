@@ -58,6 +58,8 @@ public:
     // goes to the exception box, an abandoned calculation to a message box; the
     // handler is abandoned and the program goes on. Listeners hear of the change.
     void Dispatch(void (TMainFormModel::*handler)());
+    // The same for an action that needs arguments, e.g. [&] { model.SetEnterNewText(text); }.
+    void Dispatch(const std::function<void()>& action);
 
     // ---- controls ----
     TEditBox EdName;

@@ -1,0 +1,244 @@
+// The engine definition form's handlers on its plain model: selecting, entering, saving and
+// deleting engines, the result files opened at each selection, and "Get  Performance".
+#include "ui/forms/MainModel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "library/Errors.h"
+#include "ui/slots/NumberFormat.h"
+
+namespace {
+
+// The form never takes more than 29 characters from a box: a name must fit its record.
+constexpr std::size_t kMaxBoxText = 29;
+
+// The compression index is stored with this added to what its slot shows.
+constexpr double kCompressionOffset = 0.0001;
+
+std::string TakeText(const std::string& text) {
+    return text.substr(0, std::min(text.size(), kMaxBoxText));
+}
+
+}  // namespace
+
+TMainFormModel::TMainFormModel(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor,
+                               std::filesystem::path workDir)
+    : m_slots(slots), m_messages(messages), m_cursor(cursor), m_workDir(std::move(workDir)) {}
+
+TMainFormModel::~TMainFormModel() = default;
+
+void TMainFormModel::FormCreate() {
+    Shed = std::make_unique<TShed>((m_workDir / "eng_cyl.dat").string(), m_messages);
+    // The selector is sorted from here on: AddEngineItem is the only way in.
+    BtnPerformEnabled = false;
+    CbEngineText.clear();
+    CbEngineItems.clear();
+    Shed->ReadAll([this](const std::string& name) { AddEngineItem(name); });
+    CalcUnit = std::make_unique<TPCalcUnit>(m_slots, m_messages, m_cursor);
+    CalcUnit->SteamTableDir = m_workDir;
+    m_messages.Show("Works best at screen resolution of 1024x768, or greater", "Message", TButtons::Ok);
+}
+
+void TMainFormModel::AddEngineItem(const std::string& name) {
+    // Byte-wise order; an equal name goes behind those already there.
+    CbEngineItems.insert(std::upper_bound(CbEngineItems.begin(), CbEngineItems.end(), name), name);
+}
+
+void TMainFormModel::CbEngineClick() {
+    const std::string name = TakeText(CbEngineText);
+    if (name.empty())
+        return;
+    // Without a record of that name the store says so and CurrentEngine stays as it was;
+    // the form then shows that record.
+    Shed->FindEngine(name, CurrentEngine);
+
+    const char sep = m_slots.DecimalSeparator;
+    const INDATA& e = CurrentEngine;
+    // The slots show every significant digit of a dimension, so that reading them back
+    // stores what was there; m's slot shows the value as it was entered.
+    EdName.Text = RecordName(e);
+    Slot(TDataSlot::EdLoco).Text = FormatInt(e.Loco);
+    Slot(TDataSlot::Ed_Lap).Text = FormatSlot(e.Lap, sep);
+    Slot(TDataSlot::Ed_lead).Text = FormatSlot(e.lead, sep);
+    Slot(TDataSlot::Ed_Lex).Text = FormatSlot(e.Lex, sep);
+    Slot(TDataSlot::Ed_pw).Text = FormatSlot(e.pw, sep);
+    Slot(TDataSlot::Ed_perim).Text = FormatSlot(e.perim, sep);
+    Slot(TDataSlot::Ed_Cd).Text = FormatSlot(e.Cd, sep);
+    Slot(TDataSlot::Ed_xicv).Text = FormatSlot(e.xicv, sep);
+    Slot(TDataSlot::Ed_n).Text = FormatSlot(e.n, sep);
+    Slot(TDataSlot::Ed_m).Text = FormatSlot(e.m - kCompressionOffset, sep);
+    Slot(TDataSlot::Ed_c_s).Text = FormatSlot(e.c_s, sep);
+    Slot(TDataSlot::Ed_po).Text = FormatSlot(e.po, sep);
+    Slot(TDataSlot::Ed_suptemp).Text = FormatSlot(e.suptemp, sep);
+    Slot(TDataSlot::Ed_Dp).Text = FormatSlot(e.Dp, sep);
+    Slot(TDataSlot::Ed_stroke).Text = FormatSlot(e.stroke, sep);
+    Slot(TDataSlot::Ed_Nc).Text = FormatInt(e.Nc);
+    Slot(TDataSlot::Ed_Db).Text = FormatSlot(e.Db, sep);
+    Slot(TDataSlot::Ed_wdia).Text = FormatSlot(e.wdia, sep);
+    Slot(TDataSlot::Ed_pex).Text = FormatSlot(e.pex, sep);
+
+    // The display rules know a locomotive (1) and a stationary engine (0) only; any
+    // other value leaves the enabling and the speed unit as they were.
+    if (e.Loco == 1) {
+        Slot(TDataSlot::Ed_pex).Text = "0";
+        Slot(TDataSlot::Ed_pex).Enabled = false;
+        Slot(TDataSlot::Ed_wdia).Enabled = true;
+        Slot(TDataSlot::Ed_Db).Enabled = true;
+        LblSpeed = "mph";
+    }
+    if (e.Loco == 0) {
+        Slot(TDataSlot::Ed_pex).Enabled = true;
+        Slot(TDataSlot::Ed_wdia).Text = "0";
+        Slot(TDataSlot::Ed_Db).Text = "0";
+        Slot(TDataSlot::Ed_wdia).Enabled = false;
+        Slot(TDataSlot::Ed_Db).Enabled = false;
+        LblSpeed = "rpm";
+    }
+    BtnPerformEnabled = true;
+
+    // Each selection starts both result files afresh under this engine's name. A file
+    // that cannot be opened is reported once; the calculation then writes nothing to it.
+    std::string error;
+    if (!CalcUnit->OpenResultFiles(m_workDir, RecordName(CurrentEngine), error))
+        m_messages.Show(error, "Message", TButtons::Ok);
+}
+
+void TMainFormModel::SetEnterNewText(const std::string& text) {
+    if (text == Ed_EnterNew)
+        return;
+    Ed_EnterNew = text;
+    Ed_EnterNewChange();
+}
+
+void TMainFormModel::Ed_EnterNewChange() {
+    CbEngineText.clear();
+    ZeroDataSlots();
+    EdName.Text = TakeText(Ed_EnterNew);
+}
+
+void TMainFormModel::BtnSaveClick() {
+    if (ReadDataSlots() == 1) {
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    CbEngineText.clear();
+    CbEngineItems.clear();
+    Shed->SaveEngine(CurrentEngine);
+    Shed->ReadAll([this](const std::string& name) { AddEngineItem(name); });
+    SetEnterNewText("");
+}
+
+void TMainFormModel::BtnDeleteClick() {
+    if (m_messages.Show("Are you sure?", "Message", TButtons::OkCancel) != TModalResult::Ok)
+        return;
+    SetEnterNewText("");
+    CbEngineText.clear();
+    ClearDataSlots();
+    SetRecordName(CurrentEngine, TakeText(EdName.Text));
+    CbEngineItems.clear();
+    Shed->DeleteEngine(CurrentEngine);
+    Shed->ReadAll([this](const std::string& name) { AddEngineItem(name); });
+    EdName.Text.clear();
+}
+
+void TMainFormModel::BtnPerformClick() {
+    const char sep = m_slots.DecimalSeparator;
+    int given = 0;
+    const std::string speedText = TakeText(EdSpeed.Text);
+    if (!speedText.empty()) {
+        EnteredSpeed = StrToFloat(speedText, sep);
+        m_slots.SetText(TSlot::EdSpeed, FormatDisplay(EnteredSpeed, sep));
+        ++given;
+    }
+    const std::string cutoffText = TakeText(EdCutoff.Text);
+    if (!cutoffText.empty()) {
+        EnteredCutoff = StrToFloat(cutoffText, sep);
+        m_slots.SetText(TSlot::EdCutoff, FormatDisplay(EnteredCutoff, sep));
+        ++given;
+    }
+    const std::string tcoverText = TakeText(Ed_Tcover.Text);
+    if (!tcoverText.empty()) {
+        // EnteredTcover itself is set when the data slots are read.
+        m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(StrToFloat(tcoverText, sep), sep));
+        ++given;
+    }
+    if (given != 3) {
+        m_messages.Show("Set Speed. Cut-off and Cover Temperature", "Note !", TButtons::Ok);
+        return;
+    }
+    // Without a name the slots are not read: the calculation runs on CurrentEngine as it is.
+    ReadDataSlots();
+    CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);
+}
+
+void TMainFormModel::BtnExitClick() {
+    if (CalcUnit)
+        CalcUnit->CloseResultFiles();
+}
+
+int TMainFormModel::ReadDataSlots() {
+    const std::string name = TakeText(EdName.Text);
+    if (name.empty())
+        return 1;
+    const char sep = m_slots.DecimalSeparator;
+    const auto real = [&](TDataSlot s) { return StrToFloat(TakeText(Slot(s).Text), sep); };
+    const auto integer = [&](TDataSlot s) { return StrToInt(TakeText(Slot(s).Text)); };
+
+    // Field by field: a slot that does not convert leaves the fields before it assigned.
+    INDATA& e = CurrentEngine;
+    SetRecordName(e, name);
+    e.Loco = integer(TDataSlot::EdLoco);
+    e.Lap = real(TDataSlot::Ed_Lap);
+    e.lead = real(TDataSlot::Ed_lead);
+    e.Lex = real(TDataSlot::Ed_Lex);
+    e.pw = real(TDataSlot::Ed_pw);
+    e.perim = real(TDataSlot::Ed_perim);
+    e.Cd = real(TDataSlot::Ed_Cd);
+    e.xicv = real(TDataSlot::Ed_xicv);
+    e.n = real(TDataSlot::Ed_n);
+    e.m = real(TDataSlot::Ed_m) + kCompressionOffset;
+    e.c_s = real(TDataSlot::Ed_c_s);
+    e.po = real(TDataSlot::Ed_po);
+    e.suptemp = real(TDataSlot::Ed_suptemp);
+    e.Dp = real(TDataSlot::Ed_Dp);
+    e.stroke = real(TDataSlot::Ed_stroke);
+    e.Nc = integer(TDataSlot::Ed_Nc);
+    EnteredTcover = StrToFloat(TakeText(Ed_Tcover.Text), sep);
+    // Any non-zero Loco is a locomotive. The other kind's fields keep what the record held.
+    if (e.Loco != 0) {
+        e.Db = real(TDataSlot::Ed_Db);
+        Cb = StrToFloat(TakeText(Ed_Cb.Text), sep);
+        e.wdia = real(TDataSlot::Ed_wdia);
+    } else {
+        e.pex = real(TDataSlot::Ed_pex);
+    }
+    return 0;
+}
+
+void TMainFormModel::ClearDataSlots() {
+    for (TEditBox& box : DataSlots) box.Text.clear();
+}
+
+void TMainFormModel::ZeroDataSlots() {
+    for (TEditBox& box : DataSlots) box.Text = "0";
+}
+
+void TMainFormModel::Dispatch(void (TMainFormModel::*handler)()) {
+    Dispatch([this, handler] { (this->*handler)(); });
+}
+
+void TMainFormModel::Dispatch(const std::function<void()>& action) {
+    // The handler is abandoned where the error arose; what it did before stays done.
+    try {
+        action();
+    } catch (const ConversionError& error) {
+        m_messages.ShowError(error.what());
+    } catch (const ArithmeticFault& error) {
+        m_messages.ShowError(error.what());
+    } catch (const CalculationAbandoned& error) {
+        m_messages.Show(error.what(), "Message", TButtons::Ok);
+    }
+    if (OnChanged)
+        OnChanged();
+}
