@@ -13,14 +13,13 @@
 
 namespace {
 
-// One file per fuzzing process, beside the other temporary files, removed at exit.
+// One file per fuzzing process, beside the other temporary files; removed after each
+// input, since libFuzzer ends without running exit handlers.
 const std::string& FuzzFilePath() {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/steamcard_fuzz_" +
-                        std::to_string(::getpid()) + ".dat";
-        std::atexit([] { std::remove(FuzzFilePath().c_str()); });
-        return p;
+        return std::string(tmp && *tmp ? tmp : "/tmp") + "/steamcard_fuzz_" + std::to_string(::getpid()) +
+               ".dat";
     }();
     return path;
 }
@@ -56,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count > 0 && RecordName(found) != lastName)
         __builtin_trap();
     shed.FindEngine(std::string(40, '\x7f'), found);
+    std::remove(path.c_str());
     return 0;
 }

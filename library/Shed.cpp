@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,7 +20,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A name as the store's char[30] work field would hold it: at most 29 characters.
 std::string AsWorkName(const std::string& name) {
-    return name.substr(0, std::min(name.size(), kMaxNameLength));
+    return name.substr(0, kMaxNameLength);
 }
 
 // Removes the first record of that name in walk order; the walk ends at the removal.
@@ -61,7 +60,8 @@ void TShed::OpenDataFile(const std::string& fileName) {
         return;
     // When even this fails there is no file; ReadAll then finds nothing and the first
     // save reports why the file cannot be written.
-    FilePtr created{std::fopen(m_fileName.c_str(), "wb")};
+    if (std::FILE* created = std::fopen(m_fileName.c_str(), "wb"))
+        std::fclose(created);
 }
 
 int TShed::ReadAll(const TNameSink& addName) {
@@ -113,7 +113,7 @@ void TShed::SaveEngine(const INDATA& record) {
 
 void TShed::DeleteEngine(const INDATA& record) {
     RemoveFirst(m_engines, m_buffer, RecordName(record));
-    RewriteFile();
+    RewriteFile();  // a failure has been told to the user; the file keeps its records
     ClearList();
 }
 

@@ -33,6 +33,9 @@ public:
     void SaveEngine(const INDATA& record);
     // Removes the first record of the record's name and rewrites the file; no message.
     void DeleteEngine(const INDATA& record);
+    // When save or delete cannot rewrite the file, the file keeps its previous bytes, a
+    // box (caption "Message") names the file and the reason, "Records stored" is not
+    // shown, and the list is cleared all the same so that ReadAll reloads the old file.
     void ClearList();
 
     // The records in list order, front first.
