@@ -1,0 +1,382 @@
+// The whole calculation end to end: passes to convergence, repeatability, the result
+// files, and the paths that abandon a calculation (faults, iteration limit, steam table).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calc/FpFault.h"
+#include "calc/PCalcUnit.h"
+#include "library/Errors.h"
+#include "ui/slots/NumberFormat.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A two-cylinder express locomotive, 18 x 26 in, 6 ft 2 in wheels, 200 psig.
+INDATA TwoCylinderLoco() {
+    INDATA e{};
+    SetRecordName(e, "Test 2-cyl loco");
+    e.Loco = 1;
+    e.Lap = 1.125;
+    e.lead = 0.1875;
+    e.Lex = 0;
+    e.pw = 1.75;
+    e.perim = 12;
+    e.Cd = 0.7;
+    e.xicv = 0.09;
+    e.n = 1.3;
+    e.m = 1.3001;
+    e.c_s = 3.2;
+    e.po = 200;
+    e.suptemp = 330;
+    e.Dp = 18;
+    e.stroke = 26;
+    e.Nc = 2;
+    e.Db = 5;
+    e.wdia = 74;
+    return e;
+}
+
+// A single-cylinder mill engine, 14 x 24 in, 120 psig, exhausting at 2 psig.
+INDATA MillEngine() {
+    INDATA e{};
+    SetRecordName(e, "Mill engine");
+    e.Loco = 0;
+    e.Lap = 0.75;
+    e.lead = 0.0625;
+    e.Lex = 0;
+    e.pw = 1.25;
+    e.perim = 16;
+    e.Cd = 0.7;
+    e.xicv = 0.07;
+    e.n = 1.3;
+    e.m = 1.3001;
+    e.c_s = 2.5;
+    e.po = 120;
+    e.suptemp = 250;
+    e.Dp = 14;
+    e.stroke = 24;
+    e.Nc = 1;
+    e.Db = 4;
+    e.pex = 2;
+    return e;
+}
+
+class TCountingCursor : public ICursor {
+  public:
+    int Begins = 0;
+    int Ends = 0;
+    void BeginWait() override { ++Begins; }
+    void EndWait() override { ++Ends; }
+};
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// Everything a calculation leaves that a user sees or a later step reads.
+struct TOutcome {
+    std::vector<double> Figures;
+    std::vector<DegRow> Side, Back;
+    std::vector<std::string> Texts;
+    std::vector<std::uint8_t> Card;
+    int Passes = 0;
+};
+
+TOutcome Outcome(const TPCalcUnit& c, const TDisplaySlots& slots) {
+    TOutcome o;
+    o.Figures = {c.Stcons,   c.Ihp,      c.Effy,      c.Teff,     c.Bpress, c.Pblast, c.BackRatio,
+                 c.MepRatio, c.StmRatio, c.AdmRatio,  c.MepF,     c.MepB,   c.StmF,   c.StmB,
+                 c.PrFront,  c.PrBack,   c.FilmFront, c.FilmBack, c.XadmF,  c.XadmB,  c.XcutF,
+                 c.XcutB,    c.XrelF,    c.XrelB,     c.XcomF,    c.XcomB};
+    o.Side.assign(c.SideTable, c.SideTable + kDegRows);
+    o.Back.assign(c.BackTable, c.BackTable + kDegRows);
+    for (int s = 0; s < kSlotCount; ++s) o.Texts.push_back(slots.Text(static_cast<TSlot>(s)));
+    o.Card = slots.IndCard.Rgb();
+    o.Passes = c.Passes;
+    return o;
+}
+
+bool BitIdentical(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+bool BitIdentical(const std::vector<DegRow>& a, const std::vector<DegRow>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(DegRow)) == 0;
+}
+
+class CycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("steamcard_cycle_") + info->test_suite_name() + "_" + info->name() +
+                           "_" + std::to_string(getpid());
+        for (char& ch : name)
+            if (ch == '/')
+                ch = '_';
+        dir = fs::temp_directory_path() / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        calc.CloseResultFiles();
+        fs::remove_all(dir);
+    }
+
+    void OpenFiles(const std::string& engineName) {
+        std::string error;
+        ASSERT_TRUE(calc.OpenResultFiles(dir, engineName, error)) << error;
+    }
+    void RunLoco(double tcover = 150) { calc.RunCalculation(TwoCylinderLoco(), 30, 25, tcover, 0.9); }
+    void RunMill() { calc.RunCalculation(MillEngine(), 120, 30, 150, 0.9); }
+
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TCountingCursor cursor;
+    TPCalcUnit calc{slots, messages, &cursor};
+    fs::path dir;
+};
+
+TEST_F(CycleTest, LocomotiveConvergesAndLeavesBothSidesReadyForAFurtherPass) {
+    RunLoco();
+    EXPECT_GT(calc.Passes, 2);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), FormatInt(calc.Passes));
+    EXPECT_LE(std::fabs((calc.BackRatio - calc.BackRatioPrev) / calc.BackRatio), 0.001);
+    EXPECT_EQ(cursor.Begins, 1);
+    EXPECT_EQ(cursor.Ends, 1);
+
+    // BackTable holds the back side's revolution, SideTable the front side's; each side's
+    // end state is the start of its next pass.
+    EXPECT_EQ(calc.PrBack, calc.BackTable[360].Pr);
+    EXPECT_EQ(calc.FilmBack, calc.BackTable[360].Thick);
+    EXPECT_EQ(calc.PrFront, calc.SideTable[360].Pr);
+    EXPECT_EQ(calc.FilmFront, calc.SideTable[360].Thick);
+    EXPECT_EQ(calc.BackRatio, calc.Pblast / calc.po);
+
+    // Plausible figures for an 18 x 26 in engine at 30 mph and 25 % cut-off.
+    EXPECT_GT(calc.Ihp, 100);
+    EXPECT_LT(calc.Ihp, 2000);
+    EXPECT_GT(calc.Effy, 2);
+    EXPECT_LT(calc.Effy, 25);
+    EXPECT_GT(calc.Bpress, 0);
+    EXPECT_EQ(slots.Text(TSlot::LbEngName), "Test 2-cyl loco");
+    EXPECT_EQ(slots.Text(TSlot::LblSpeed), "mph");
+    EXPECT_EQ(slots.Text(TSlot::R_Ihp), FormatDisplay(calc.Ihp));
+    EXPECT_EQ(slots.Text(TSlot::R_Teff), FormatDisplay(calc.Teff));
+    EXPECT_EQ(slots.Pressure.ExhRatio, calc.ExhRatio);
+    EXPECT_EQ(slots.Pressure.XadmF, calc.XadmF);
+    EXPECT_EQ(slots.Flow.XadmB, calc.XadmB);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(CycleTest, StationaryEngineThatConvergesAtOnceStillMakesTwoPasses) {
+    RunMill();
+    EXPECT_EQ(calc.Passes, 2);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), "2");
+    EXPECT_EQ(slots.Text(TSlot::LblSpeed), "rpm");
+    EXPECT_EQ(slots.Text(TSlot::R_Teff), "");
+    EXPECT_GT(calc.Ihp, 10);
+    EXPECT_LT(calc.Ihp, 500);
+    EXPECT_EQ(calc.ExhRatio, calc.pex / calc.po);
+}
+
+TEST_F(CycleTest, SameInputsGiveBitIdenticalResultsWhateverRanBetween) {
+    RunLoco();
+    const TOutcome first = Outcome(calc, slots);
+    RunMill();
+    slots.IndCard.Resize(kCardWidth, kCardHeight);  // as after the display form's "Clear"
+    RunLoco();
+    const TOutcome again = Outcome(calc, slots);
+
+    EXPECT_TRUE(BitIdentical(first.Figures, again.Figures));
+    EXPECT_TRUE(BitIdentical(first.Side, again.Side));
+    EXPECT_TRUE(BitIdentical(first.Back, again.Back));
+    EXPECT_EQ(first.Passes, again.Passes);
+    EXPECT_EQ(first.Card, again.Card);
+    // Every text the mill engine's calculation wrote is written again.
+    EXPECT_EQ(first.Texts, again.Texts);
+}
+
+TEST_F(CycleTest, ThreeCalculationsAppendOneResultLineAnd360DetailLinesEach) {
+    OpenFiles("Test 2-cyl loco");
+    const double covers[] = {140, 150, 160};
+    for (double cover : covers) RunLoco(cover);
+
+    // Read while the files are still open: each calculation's lines are flushed.
+    const auto results = ReadLines(dir / "Results.txt");
+    const auto detail = ReadLines(dir / "detail.txt");
+    ASSERT_EQ(results.size(), 3u + 3u);
+    ASSERT_EQ(detail.size(), 2u + 1080u);
+    EXPECT_EQ(results[0], "Engine: Test 2-cyl loco");
+    EXPECT_EQ(detail[0], "Engine: Test 2-cyl loco");
+    const char* coverTexts[] = {" 140", " 150", " 160"};
+    for (int k = 0; k < 3; ++k) {
+        const auto fields = SplitTabs(results[3 + k]);
+        ASSERT_EQ(fields.size(), 10u);
+        EXPECT_EQ(fields[0], "25.0");
+        EXPECT_EQ(fields[1], "30.0");
+        EXPECT_EQ(fields[9], coverTexts[k]);
+        const std::string& first = detail[2 + 360 * k];
+        const std::string& last = detail[2 + 360 * k + 359];
+        EXPECT_EQ(first.substr(0, 2), "0,");
+        EXPECT_EQ(last.substr(0, 4), "359,");
+        EXPECT_EQ(last.substr(last.size() - 10), std::to_string(static_cast<int>(covers[k])) + ".000000");
+    }
+    // The last calculation's back side is the one in the detail file.
+    char expected[128];
+    const DegRow& row = calc.BackTable[200];
+    std::snprintf(expected, sizeof expected, "200,%10f,%10f,%10f,%10f,%10f,%10f", row.Thick, row.DelT, row.Xi,
+                  row.Cond, row.Pr, 160.0);
+    EXPECT_EQ(detail[2 + 720 + 200], expected);
+}
+
+struct FaultCase {
+    const char* name;
+    void (*spoil)(INDATA&);
+    const char* message;
+};
+
+class CycleFaultTest : public CycleTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CycleFaultTest, FaultAbandonsTheCalculationShowingAndWritingNothing) {
+    OpenFiles("Test 2-cyl loco");
+    RunLoco();
+    const TOutcome before = Outcome(calc, slots);
+    const auto pressure = slots.Pressure.PFront;
+
+    INDATA engine = TwoCylinderLoco();
+    GetParam().spoil(engine);
+    try {
+        calc.RunCalculation(engine, 30, 25, 150, 0.9);
+        FAIL() << "no fault";
+    } catch (const ArithmeticFault& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+
+    EXPECT_EQ(cursor.Begins, 2);
+    EXPECT_EQ(cursor.Ends, 2);
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
+    EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 362u);
+    const TOutcome after = Outcome(calc, slots);
+    for (TSlot s : {TSlot::Lbi, TSlot::R_Stcons, TSlot::R_Ihp, TSlot::R_Effy, TSlot::R_Bpress, TSlot::R_Mep,
+                    TSlot::R_Teff, TSlot::LbHo}) {
+        const int i = static_cast<int>(s);
+        EXPECT_EQ(after.Texts[i], before.Texts[i]) << SlotName(s);
+    }
+    EXPECT_EQ(after.Card, before.Card);
+    EXPECT_EQ(slots.Pressure.PFront, pressure);
+
+    // The object goes on: the next calculation gives what it gave before.
+    RunLoco();
+    EXPECT_TRUE(BitIdentical(Outcome(calc, slots).Figures, before.Figures));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, CycleFaultTest,
+    ::testing::Values(
+        FaultCase{"ZeroSteamLapInValveGear", [](INDATA& e) { e.Lap = 0; }, "Floating point division by zero"},
+        FaultCase{"ZeroWheelInStrokeModel", [](INDATA& e) { e.wdia = 0; }, "Floating point division by zero"},
+        FaultCase{"NoBlastOrificeInBlastPipe", [](INDATA& e) { e.Db = 0; },
+                  "Floating point division by zero"},
+        FaultCase{"RodShorterThanHalfStroke", [](INDATA& e) { e.c_s = 0.4; },
+                  "Invalid floating point operation"}),
+    [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CycleTest, PassBeyondTheLimitAbandonsTheCalculationAndTheObjectGoesOn) {
+    OpenFiles("Test 2-cyl loco");
+    calc.MaxPasses = 1;
+    try {
+        RunLoco();
+        FAIL() << "no iteration limit";
+    } catch (const IterationLimitError& e) {
+        EXPECT_STREQ(e.what(), "Iteration limit exceeded ");
+    }
+    // The pass beyond the limit was computed in full and counted, nothing was published.
+    EXPECT_EQ(calc.Passes, 2);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), "2");
+    EXPECT_EQ(slots.Text(TSlot::R_Ihp), "");
+    EXPECT_EQ(cursor.Begins, 1);
+    EXPECT_EQ(cursor.Ends, 1);
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 3u);
+    EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 2u);
+
+    calc.MaxPasses = 100;
+    RunLoco();
+    TDisplaySlots freshSlots;
+    TPCalcUnit fresh(freshSlots, messages);
+    fresh.RunCalculation(TwoCylinderLoco(), 30, 25, 150, 0.9);
+    EXPECT_TRUE(BitIdentical(Outcome(calc, slots).Figures, Outcome(fresh, freshSlots).Figures));
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
+}
+
+TEST_F(CycleTest, EveryCalculationStartsFromTheSameValues) {
+    RunLoco();
+    // Stop after the first pass of a second calculation to see where it started.
+    calc.MaxPasses = 0;
+    EXPECT_THROW(RunMill(), IterationLimitError);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), "1");
+    EXPECT_EQ(calc.BackRatioPrev, 0.1);
+    EXPECT_EQ(calc.BackTable[0].Pr, 1.0);
+    EXPECT_EQ(calc.SideTable[0].Pr, 1.0);
+    for (int i = 0; i < 360; ++i) ASSERT_EQ(calc.SideTable[i].Cond, 0.0) << i;
+}
+
+TEST_F(CycleTest, MissingSteamTableAbandonsTheCalculationAndTheObjectGoesOn) {
+    OpenFiles("Test 2-cyl loco");
+    calc.SteamTableDir = dir;  // no "BINPSTM.BIN" there
+    calc.SteamTableBesideExe = false;
+    try {
+        RunLoco();
+        FAIL() << "steam table found";
+    } catch (const SteamFileError& e) {
+        EXPECT_STREQ(e.what(), "Failed to open steam file, 'binpstm.bin'");
+    }
+    EXPECT_EQ(cursor.Begins, 1);
+    EXPECT_EQ(cursor.Ends, 1);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), "");
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 3u);
+
+    calc.SteamTableDir = ".";
+    calc.SteamTableBesideExe = true;
+    RunLoco();
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
+}
+
+TEST_F(CycleTest, ElementZeroOfEveryPlotArrayStaysZero) {
+    RunLoco();
+    RunMill();
+    const std::array<const std::array<double, kPlotPoints>*, 12> arrays = {
+        &slots.Pressure.XBack, &slots.Pressure.PBack, &slots.Pressure.XFront, &slots.Pressure.PFront,
+        &slots.Flow.XBack,     &slots.Flow.FlowBack,  &slots.Flow.XFront,     &slots.Flow.FlowFront,
+        &slots.Film.XBack,     &slots.Film.ThickBack, &slots.Film.XFront,     &slots.Film.ThickFront};
+    for (const auto* a : arrays) {
+        EXPECT_EQ((*a)[0], 0.0);
+        EXPECT_NE((*a)[200], 0.0);
+    }
+    // The plot data hold the latest calculation only.
+    EXPECT_EQ(slots.Pressure.PFront[100], calc.SideTable[100].Pr);
+    EXPECT_EQ(slots.Film.ThickBack[100], 1000 * calc.BackTable[100].Thick);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Results of a converged cycle from hand-set state: the figures, the display texts, the
+// lines of "Results.txt" and "detail.txt", the valve events and the result files' opening.
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calc/FpFault.h"
+#include "calc/PCalcUnit.h"
+#include "library/Errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+class ResultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ClearFpFlags();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("steamcard_results_") + info->test_suite_name() + "_" + info->name() +
+                           "_" + std::to_string(getpid());
+        for (char& ch : name)
+            if (ch == '/')
+                ch = '_';
+        dir = fs::temp_directory_path() / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        calc.CloseResultFiles();
+        fs::remove_all(dir);
+    }
+
+    // The worked example: a locomotive at 30 mph and 25 % cut-off.
+    void SetExampleLocomotive() {
+        calc.Loco = 1;
+        calc.po = 1.5;
+        calc.vs = 0.15;
+        calc.Hs = 2900;
+        calc.MepF = calc.MepB = 0.35;
+        calc.StmF = calc.StmB = 0.30;
+        calc.Nc = 2;
+        calc.Dp = 0.45;
+        calc.stroke = 0.66;
+        calc.wdia = 1.9;
+        calc.Mph = 30;
+        calc.Speed = 30;
+        calc.CutoffPercent = 25;
+        calc.Cutoff = 0.25;
+        calc.Pblast = 0.124142;
+        calc.Tcover = 100;
+        calc.SideTable[180].Adm = 1.0;
+        calc.SideTable[359].Adm = 0.95;
+    }
+    void Compute() {
+        calc.PerPassResults();
+        calc.FinalResults();
+    }
+    void OpenFiles() {
+        std::string error;
+        ASSERT_TRUE(calc.OpenResultFiles(dir, "Example", error)) << error;
+    }
+
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc{slots, messages};
+    fs::path dir;
+};
+
+TEST_F(ResultsTest, LocomotiveFiguresAndTheirDisplay) {
+    SetExampleLocomotive();
+    Compute();
+    EXPECT_NEAR(calc.AdmRatio, 0.95, 1e-15);
+    EXPECT_NEAR(calc.Effy, 9.1783, 5e-5);
+    EXPECT_NEAR(calc.Stcons, 14977.96, 0.005);
+    EXPECT_NEAR(calc.Teff, 8296.93, 0.005);
+    EXPECT_NEAR(calc.Ihp, 663.758, 0.0005);
+    EXPECT_NEAR(calc.Bpress, 3.3121, 5e-5);
+
+    calc.Publish();
+    EXPECT_EQ(slots.Text(TSlot::R_Stcons), "1.5E4");
+    EXPECT_EQ(slots.Text(TSlot::LbStmV), "1.58E4");
+    EXPECT_EQ(slots.Text(TSlot::R_Effy), "9.18");
+    EXPECT_EQ(slots.Text(TSlot::R_Teff), "8.3E3");
+    EXPECT_EQ(slots.Text(TSlot::R_Ihp), "664");
+    EXPECT_EQ(slots.Text(TSlot::R_Mep), "76.1");
+    EXPECT_EQ(slots.Text(TSlot::R_MepF), "0.35");
+    EXPECT_EQ(slots.Text(TSlot::R_StmB), "0.3");
+}
+
+TEST_F(ResultsTest, DisplayUsesTheLocaleSeparatorAndFilesThePoint) {
+    SetExampleLocomotive();
+    slots.DecimalSeparator = ',';
+    OpenFiles();
+    Compute();
+    calc.Publish();
+    EXPECT_EQ(slots.Text(TSlot::R_Effy), "9,18");
+    EXPECT_EQ(SplitTabs(ReadLines(dir / "Results.txt")[3])[5], "3.31");
+}
+
+TEST_F(ResultsTest, ResultsLineOfTheWorkedExample) {
+    SetExampleLocomotive();
+    OpenFiles();
+    Compute();
+    calc.Publish();
+    const auto lines = ReadLines(dir / "Results.txt");
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::string> expected = {"25.0", "30.0",  "14978", "15766", " 664",
+                                               "3.31", " 8297", "76.1",  " 9.2",  " 100"};
+    EXPECT_EQ(SplitTabs(lines[3]), expected);
+}
+
+TEST_F(ResultsTest, StationaryEngineShowsNoTractiveEffort) {
+    SetExampleLocomotive();
+    calc.Teff = 8296.93;  // left by an earlier locomotive
+    calc.Loco = 0;
+    calc.Rpm = 200;
+    calc.Speed = 200;
+    OpenFiles();
+    Compute();
+    EXPECT_NEAR(calc.Stcons, 22207.28, 0.005);
+    EXPECT_NEAR(calc.Ihp, 984.797, 0.0005);
+    EXPECT_EQ(calc.Teff, 8296.93);
+
+    calc.Publish();
+    EXPECT_EQ(slots.Text(TSlot::R_Teff), "");
+    const auto fields = SplitTabs(ReadLines(dir / "Results.txt")[3]);
+    ASSERT_EQ(fields.size(), 10u);
+    EXPECT_EQ(fields[1], "200.0");
+    EXPECT_EQ(fields[6], "    0");
+}
+
+struct AdmissionCase {
+    const char* name;
+    double admitted359;  // with 1.0 admitted by 180 deg
+    const char* lbStmV;
+    const char* modifiedColumn;
+};
+
+class ModifiedConsumptionTest : public ResultsTest, public ::testing::WithParamInterface<AdmissionCase> {};
+
+TEST_P(ModifiedConsumptionTest, ShownOnlyWhenSteamReturnsToTheChest) {
+    SetExampleLocomotive();
+    calc.SideTable[359].Adm = GetParam().admitted359;
+    OpenFiles();
+    Compute();
+    calc.Publish();
+    EXPECT_EQ(slots.Text(TSlot::LbStmV), GetParam().lbStmV);
+    EXPECT_EQ(SplitTabs(ReadLines(dir / "Results.txt")[3])[3], GetParam().modifiedColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(AdmRatio, ModifiedConsumptionTest,
+                         ::testing::Values(AdmissionCase{"Below1", 0.95, "1.58E4", "15766"},
+                                           AdmissionCase{"Exactly1", 1.0, "", "    0"},
+                                           AdmissionCase{"Above1", 1.2, "", "    0"}),
+                         [](const ::testing::TestParamInfo<AdmissionCase>& param) {
+                             return param.param.name;
+                         });
+
+TEST_F(ResultsTest, ZeroAdmittedSteamFaultsBeforeAnythingIsShownOrWritten) {
+    SetExampleLocomotive();
+    OpenFiles();
+    Compute();
+    calc.AdmRatio = 0;  // a figure Publish divides by
+    slots.SetText(TSlot::R_Stcons, "old");
+    EXPECT_THROW(calc.Publish(), ArithmeticFault);
+    EXPECT_EQ(slots.Text(TSlot::R_Stcons), "old");
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 3u);
+    EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 2u);
+}
+
+TEST_F(ResultsTest, DetailLineOfOneDegree) {
+    SetExampleLocomotive();
+    calc.BackTable[90] = DegRow{0.5833, 0.45, 0.0, 0.000002, 0.0, 15.5};
+    OpenFiles();
+    Compute();
+    calc.Publish();
+    const auto lines = ReadLines(dir / "detail.txt");
+    ASSERT_EQ(lines.size(), 2u + 360u);
+    EXPECT_EQ(lines[2 + 90], "90,  0.000002, 15.500000,  0.583300,  0.000000,  0.450000,100.000000");
+}
+
+TEST_F(ResultsTest, SelectingAgainStartsBothFilesAfreshWithTheirHeaders) {
+    SetExampleLocomotive();
+    OpenFiles();
+    Compute();
+    calc.Publish();
+    calc.Publish();
+    std::string error;
+    ASSERT_TRUE(calc.OpenResultFiles(dir, "Second engine", error)) << error;
+    calc.Publish();
+
+    const std::vector<std::string> results = ReadLines(dir / "Results.txt");
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], "Engine: Second engine");
+    EXPECT_EQ(results[1], "Cut-off\tSpeed\tSt.cons\tSt,cMod\tIHP\tBackP\tITE\tMEP\tEffy\tCover");
+    EXPECT_EQ(results[2], "  %\t mph\t lb/hr\t lb/hr\t psi\t  lb\t psi\t\t%\tdeg C");
+    const std::vector<std::string> detail = ReadLines(dir / "detail.txt");
+    ASSERT_EQ(detail.size(), 2u + 360u);
+    EXPECT_EQ(detail[0], "Engine: Second engine");
+    EXPECT_EQ(detail[1],
+              "Angle Thick     DelT            Xi                Cond          v//vo          Tcov.");
+}
+
+TEST_F(ResultsTest, FileThatCannotBeOpenedIsReportedAndTheOtherIsKept) {
+    fs::create_directories(dir / "Results.txt");  // a folder cannot be opened as a file
+    SetExampleLocomotive();
+    std::string error;
+    EXPECT_FALSE(calc.OpenResultFiles(dir, "Example", error));
+    EXPECT_NE(error.find("Results.txt"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_EQ(error.find("detail.txt"), std::string::npos) << error;
+    EXPECT_EQ(calc.ResultsFile, nullptr);
+    ASSERT_NE(calc.DetailFile, nullptr);
+
+    Compute();
+    calc.Publish();
+    EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 2u + 360u);
+    EXPECT_TRUE(fs::is_directory(dir / "Results.txt"));
+}
+
+TEST_F(ResultsTest, NumbersInFilesUseThePointUnderACommaLocale) {
+    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "de_DE"};
+    locale_t comma = static_cast<locale_t>(nullptr);
+    for (const char* name : commaLocales) {
+        comma = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+        if (comma != static_cast<locale_t>(nullptr))
+            break;
+    }
+    if (comma == static_cast<locale_t>(nullptr))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const locale_t previous = uselocale(comma);
+
+    SetExampleLocomotive();
+    OpenFiles();
+    Compute();
+    calc.Publish();
+    uselocale(previous);
+    freelocale(comma);
+
+    EXPECT_EQ(SplitTabs(ReadLines(dir / "Results.txt")[3])[0], "25.0");
+    EXPECT_EQ(ReadLines(dir / "detail.txt")[2 + 7].substr(0, 12), "7,  0.000000");
+}
+
+TEST_F(ResultsTest, ValveEventsOnBothSides) {
+    // Lead one eighth of the lap, rod three strokes, 25 % cut-off, no exhaust lap.
+    calc.Lap = 0.0254;
+    calc.lead = calc.Lap * 0.125;
+    calc.Lex = 0;
+    calc.c_s = 3;
+    calc.Cutoff = 0.25;
+    calc.SetUpValveGear();
+
+    const double degree = 3.14159 / 180;
+    const auto frontX = [](double theta) {
+        const double s = std::sin(theta);
+        return 3 + 0.5 - std::sqrt(9 - s * s / 4) - 0.5 * std::cos(theta);
+    };
+    const auto backX = [](double theta) {
+        const double s = std::sin(theta);
+        return 0.5 - 3 + std::sqrt(9 - s * s / 4) - 0.5 * std::cos(theta);
+    };
+    calc.BackSide = 0;
+    EXPECT_NEAR(calc.PistonAtCutoff(), 0.25, 5e-6);  // the events use 3.14159 for pi
+    EXPECT_NEAR(calc.PistonAtAdmission(), frontX(-12.60 * degree), 2e-4);
+    EXPECT_NEAR(calc.PistonAtRelease(), frontX(111.75 * degree), 2e-4);
+    EXPECT_NEAR(calc.PistonAtCompression(), frontX(-68.25 * degree), 2e-4);
+    calc.BackSide = 1;
+    EXPECT_NEAR(calc.PistonAtCutoff(), 0.192307, 5e-6);
+    EXPECT_NEAR(calc.PistonAtAdmission(), backX(-12.60 * degree), 2e-4);
+    EXPECT_NEAR(calc.PistonAtRelease(), backX(111.75 * degree), 2e-4);
+    EXPECT_NEAR(calc.PistonAtCompression(), backX(-68.25 * degree), 2e-4);
+}
+
+}  // namespace
