@@ -1,0 +1,831 @@
+// The engine definition form's model driven as a user would: start-up, selection, new
+// engines, save and delete, "Get  Performance", with scripted boxes in a private folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "tests/library/LibraryTestSupport.h"
+#include "ui/forms/MainModel.h"
+#include "ui/slots/NumberFormat.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using libtest::NameTag;
+
+constexpr const char* kNote = "Works best at screen resolution of 1024x768, or greater";
+constexpr const char* kResultsHeader =
+    "Cut-off\tSpeed\tSt.cons\tSt,cMod\tIHP\tBackP\tITE\tMEP\tEffy\tCover\n"
+    "  %\t mph\t lb/hr\t lb/hr\t psi\t  lb\t psi\t\t%\tdeg C\n";
+constexpr const char* kDetailHeader =
+    "Angle Thick     DelT            Xi                Cond          v//vo          Tcov.\n";
+
+using SlotTexts = std::vector<std::string>;
+
+// What a selected locomotive made by Engine() shows in its 19 slots, every digit kept.
+const SlotTexts kLocoSlots = {"1", "1.0625", "0.15625", "0",  "1.5", "18", "0.7", "0.1",   "1.3", "1.3",
+                              "3", "200",    "300",     "18", "26",  "2",  "5",   "37.75", "0"};
+const SlotTexts kZeroSlots(kDataSlotCount, "0");
+const SlotTexts kEmptySlots(kDataSlotCount, "");
+
+// A working engine; the gap and reserved bytes carry a pattern so that their journey
+// through CurrentEngine shows.
+INDATA Engine(const std::string& name, int loco = 1) {
+    INDATA e{};
+    SetRecordName(e, name);
+    std::memset(e.Gap, 'g', sizeof e.Gap);
+    std::memset(e.Reserved, 0x5A, sizeof e.Reserved);
+    e.Loco = loco;
+    e.Lap = 1.0625;
+    e.lead = 0.15625;
+    e.Lex = 0;
+    e.pw = 1.5;
+    e.perim = 18;
+    e.Cd = 0.7;
+    e.xicv = 0.1;
+    e.n = 1.3;
+    e.m = 1.3 + 0.0001;
+    e.c_s = 3;
+    e.po = 200;
+    e.suptemp = 300;
+    e.Dp = 18;
+    e.stroke = 26;
+    e.Nc = 2;
+    e.Db = 5;
+    e.wdia = 37.75;
+    e.pex = 7.5;
+    return e;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Names(const std::vector<INDATA>& engines) {
+    std::vector<std::string> names;
+    for (const INDATA& e : engines) names.push_back(RecordName(e));
+    return names;
+}
+
+// Names a parameterised case after its `name`.
+struct ByName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& param) const {
+        return param.param.name;
+    }
+};
+
+TShownBox Box(const std::string& text, const std::string& caption = "Message",
+              TButtons buttons = TButtons::Ok) {
+    return {text, caption, buttons, false};
+}
+TShownBox ErrorBox(const std::string& text) {
+    return {text, "", TButtons::Ok, true};
+}
+
+class MainModelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The tests run in the build's bin folder, where the steam table is copied.
+        fs::copy_file("BINPSTM.BIN", dir / "BINPSTM.BIN");
+    }
+
+    // Writes the engine file (when given) and runs the creation handler; the start-up
+    // note is taken off the list of boxes. The cover temperature is given, as every
+    // reading of the slots needs it.
+    void Start(const std::vector<INDATA>& engines = {}) {
+        if (!engines.empty())
+            libtest::WriteEngines(DataFile(), engines);
+        form = std::make_unique<TMainFormModel>(slots, messages, nullptr, dir.Path());
+        form->FormCreate();
+        form->CalcUnit->SteamTableBesideExe = false;
+        ASSERT_EQ(TakeShown(), std::vector<TShownBox>{Box(kNote)});
+        form->Ed_Tcover.Text = "100";
+    }
+
+    void Select(const std::string& name) {
+        form->CbEngineText = name;
+        form->Dispatch(&TMainFormModel::CbEngineClick);
+    }
+    void TypeNew(const std::string& text) {
+        form->Dispatch([&] { form->SetEnterNewText(text); });
+    }
+    void Save() { form->Dispatch(&TMainFormModel::BtnSaveClick); }
+    void Delete(TModalResult answer) {
+        messages.Answers.push_back(answer);
+        form->Dispatch(&TMainFormModel::BtnDeleteClick);
+    }
+    void Perform(const std::string& speed, const std::string& cutoff, const std::string& tcover) {
+        form->EdSpeed.Text = speed;
+        form->EdCutoff.Text = cutoff;
+        form->Ed_Tcover.Text = tcover;
+        form->Dispatch(&TMainFormModel::BtnPerformClick);
+    }
+
+    void FillSlots(const SlotTexts& texts) {
+        for (int i = 0; i < kDataSlotCount; ++i) form->DataSlots[i].Text = texts[i];
+    }
+    SlotTexts Slots() const {
+        SlotTexts texts;
+        for (const TEditBox& box : form->DataSlots) texts.push_back(box.Text);
+        return texts;
+    }
+    bool Enabled(TDataSlot s) { return form->Slot(s).Enabled; }
+
+    std::vector<TShownBox> TakeShown() {
+        std::vector<TShownBox> shown = std::move(messages.Shown);
+        messages.Shown.clear();
+        return shown;
+    }
+
+    fs::path DataFile() const { return dir / "eng_cyl.dat"; }
+    std::vector<INDATA> FileEngines() const { return libtest::ReadEngines(DataFile()); }
+    // The file's engine as the one record of that name.
+    INDATA FileEngine(const std::string& name) const {
+        for (const INDATA& e : FileEngines())
+            if (RecordName(e) == name)
+                return e;
+        ADD_FAILURE() << "no engine " << name << " in the file";
+        return {};
+    }
+    std::string Results() const { return ReadText(dir / "Results.txt"); }
+    std::string Detail() const { return ReadText(dir / "detail.txt"); }
+
+    libtest::TempDir dir;
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    std::unique_ptr<TMainFormModel> form;
+};
+
+// Record fields are read through double{...}: the doubles of the packed record are not
+// 8-byte aligned, and a reference to one is not allowed.
+
+// ---- start-up ----
+
+TEST_F(MainModelTest, FirstStartCreatesEmptyFileWithoutQuestion) {
+    form = std::make_unique<TMainFormModel>(slots, messages, nullptr, dir.Path());
+    form->FormCreate();
+
+    EXPECT_EQ(messages.Shown, std::vector<TShownBox>{Box(kNote)});
+    ASSERT_TRUE(fs::exists(DataFile()));
+    EXPECT_EQ(fs::file_size(DataFile()), 0u);
+    EXPECT_TRUE(form->CbEngineItems.empty());
+    EXPECT_EQ(form->CbEngineText, "");
+    EXPECT_FALSE(form->BtnPerformEnabled);
+    EXPECT_EQ(form->Ed_Cb.Text, "0.9");
+    EXPECT_EQ(form->LblSpeed, "");
+    EXPECT_EQ(Slots(), kEmptySlots);
+    EXPECT_TRUE(libtest::SameBytes(form->CurrentEngine, INDATA{}));
+    ASSERT_NE(form->CalcUnit, nullptr);
+    EXPECT_EQ(form->CalcUnit->ResultsFile, nullptr);
+    EXPECT_FALSE(fs::exists(dir / "Results.txt"));
+}
+
+TEST_F(MainModelTest, SelectorHoldsStoredNamesInByteOrderWithDuplicates) {
+    Start({Engine("b"), Engine("A"), Engine("\xE9t\xE9"), Engine("a"), Engine("A"), Engine("B")});
+    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "A", "B", "a", "b", "\xE9t\xE9"}));
+    EXPECT_FALSE(form->BtnPerformEnabled);
+}
+
+// ---- selection ----
+
+TEST_F(MainModelTest, SelectionShowsEveryDigitAndCopiesWholeRecord) {
+    const INDATA stored = Engine("A");
+    Start({Engine("B"), stored});
+    Select("A");
+
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_TRUE(libtest::SameBytes(form->CurrentEngine, stored));
+    EXPECT_EQ(form->EdName.Text, "A");
+    EXPECT_EQ(Slots(), kLocoSlots);
+    EXPECT_TRUE(form->BtnPerformEnabled);
+}
+
+TEST_F(MainModelTest, SelectingAgainRestartsResultFilesWithHeaders) {
+    Start({Engine("A"), Engine("B")});
+    Select("A");
+    std::fputs("an earlier line\n", form->CalcUnit->ResultsFile);
+    std::fputs("an earlier line\n", form->CalcUnit->DetailFile);
+    std::fflush(form->CalcUnit->ResultsFile);
+    std::fflush(form->CalcUnit->DetailFile);
+
+    Select("A");
+    EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
+    EXPECT_EQ(Detail(), std::string("Engine: A\n") + kDetailHeader);
+
+    Select("B");
+    EXPECT_EQ(Results(), std::string("Engine: B\n") + kResultsHeader);
+    EXPECT_EQ(Detail(), std::string("Engine: B\n") + kDetailHeader);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(MainModelTest, EmptySelectorTextSelectsNothing) {
+    Start({Engine("A")});
+    Select("");
+    EXPECT_FALSE(form->BtnPerformEnabled);
+    EXPECT_EQ(Slots(), kEmptySlots);
+    EXPECT_FALSE(fs::exists(dir / "Results.txt"));
+}
+
+TEST_F(MainModelTest, UnknownNameShowsCurrentEngineAgain) {
+    Start({Engine("A")});
+    Select("A");
+    Select("Nobody");
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Engine not found")});
+    EXPECT_EQ(form->EdName.Text, "A");
+    EXPECT_EQ(Slots(), kLocoSlots);
+    EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
+}
+
+TEST_F(MainModelTest, ResultFileThatCannotBeOpenedIsReportedOnce) {
+    fs::create_directory(dir / "Results.txt");  // a folder cannot be opened as a file
+    Start({Engine("A")});
+    Select("A");
+
+    const std::vector<TShownBox> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Caption, "Message");
+    EXPECT_NE(shown[0].Text.find("Results.txt"), std::string::npos) << shown[0].Text;
+    EXPECT_TRUE(form->BtnPerformEnabled);
+    EXPECT_EQ(form->CalcUnit->ResultsFile, nullptr);
+    EXPECT_EQ(Detail(), std::string("Engine: A\n") + kDetailHeader);
+}
+
+// How a selection sets the enabling of the kind-specific slots and the speed unit.
+struct EnablingCase {
+    std::string name;
+    friend void PrintTo(const EnablingCase& c, std::ostream* os) { *os << c.name; }
+    int earlierLoco;  // the kind of an engine selected before, or -1 for none
+    int loco;
+    bool dbWdiaEnabled;
+    bool pexEnabled;
+    std::string db, wdia, pex;  // the slots' texts
+    std::string speedUnit;
+};
+
+class SelectionEnablingTest : public MainModelTest, public ::testing::WithParamInterface<EnablingCase> {};
+
+TEST_P(SelectionEnablingTest, FollowsOnlyLocoOneOrZero) {
+    const EnablingCase& c = GetParam();
+    Start({Engine("Earlier", c.earlierLoco), Engine("E", c.loco)});
+    if (c.earlierLoco >= 0)
+        Select("Earlier");
+    Select("E");
+
+    EXPECT_EQ(Enabled(TDataSlot::Ed_Db), c.dbWdiaEnabled);
+    EXPECT_EQ(Enabled(TDataSlot::Ed_wdia), c.dbWdiaEnabled);
+    EXPECT_EQ(Enabled(TDataSlot::Ed_pex), c.pexEnabled);
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_Db).Text, c.db);
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_wdia).Text, c.wdia);
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_pex).Text, c.pex);
+    EXPECT_EQ(form->LblSpeed, c.speedUnit);
+    EXPECT_TRUE(form->BtnPerformEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SelectionEnablingTest,
+    ::testing::Values(EnablingCase{"Locomotive", -1, 1, true, false, "5", "37.75", "0", "mph"},
+                      EnablingCase{"Stationary", -1, 0, false, true, "0", "0", "7.5", "rpm"},
+                      EnablingCase{"StationaryAfterLocomotive", 1, 0, false, true, "0", "0", "7.5", "rpm"},
+                      EnablingCase{"LocomotiveAfterStationary", 0, 1, true, false, "5", "37.75", "0", "mph"},
+                      EnablingCase{"Loco2First", -1, 2, true, true, "5", "37.75", "7.5", ""},
+                      EnablingCase{"Loco2AfterStationary", 0, 2, false, true, "5", "37.75", "7.5", "rpm"},
+                      EnablingCase{"Loco2AfterLocomotive", 1, 2, true, false, "5", "37.75", "7.5", "mph"}),
+    ByName());
+
+// ---- a new engine typed in ----
+
+TEST_F(MainModelTest, TypingNewEngineZeroesSlotsAndCopiesName) {
+    const INDATA stored = Engine("A");
+    Start({stored});
+    Select("A");
+    TypeNew("New");
+
+    EXPECT_EQ(form->CbEngineText, "");
+    EXPECT_EQ(form->EdName.Text, "New");
+    EXPECT_EQ(Slots(), kZeroSlots);
+    EXPECT_EQ(form->CbEngineItems, std::vector<std::string>{"A"});
+    EXPECT_FALSE(Enabled(TDataSlot::Ed_pex));
+    EXPECT_EQ(form->LblSpeed, "mph");
+    EXPECT_TRUE(form->BtnPerformEnabled);
+    EXPECT_TRUE(libtest::SameBytes(form->CurrentEngine, stored));
+
+    form->Slot(TDataSlot::Ed_Lap).Text = "2";
+    TypeNew("");
+    EXPECT_EQ(form->EdName.Text, "");
+    EXPECT_EQ(Slots(), kZeroSlots);
+
+    TypeNew(std::string(35, 'x'));
+    EXPECT_EQ(form->EdName.Text, std::string(29, 'x'));
+}
+
+// ---- save and delete ----
+
+TEST_F(MainModelTest, SavingNewEngineLeavesFormReset) {
+    Start({Engine("A")});
+    TypeNew("X");
+    FillSlots(kLocoSlots);
+    Save();
+
+    EXPECT_EQ(TakeShown(), (std::vector<TShownBox>{Box("X", "Saving "), Box("Records stored")}));
+    EXPECT_EQ(Names(FileEngines()), (std::vector<std::string>{"X", "A"}));
+    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "X"}));
+    EXPECT_EQ(form->Ed_EnterNew, "");
+    EXPECT_EQ(form->CbEngineText, "");
+    EXPECT_EQ(form->EdName.Text, "");
+    EXPECT_EQ(Slots(), kZeroSlots);
+    // Entered right after start: nothing of another record rides along.
+    const INDATA saved = FileEngine("X");
+    EXPECT_EQ(std::string(saved.Gap, sizeof saved.Gap), std::string(2, '\0'));
+    EXPECT_EQ(std::string(saved.Reserved, sizeof saved.Reserved), std::string(24, '\0'));
+    EXPECT_EQ(double{saved.wdia}, 37.75);
+}
+
+TEST_F(MainModelTest, SavingSelectedEngineLeavesSlotsAsTheyWere) {
+    Start({Engine("A"), Engine("B")});
+    Select("B");
+    form->Slot(TDataSlot::Ed_Lap).Text = "1.125";
+    const SlotTexts before = Slots();
+    Save();
+
+    EXPECT_EQ(Slots(), before);
+    EXPECT_EQ(form->EdName.Text, "B");
+    EXPECT_EQ(form->CbEngineText, "");
+    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(double{FileEngine("B").Lap}, 1.125);
+}
+
+TEST_F(MainModelTest, SavingWithoutNameAsksForOneAndChangesNothing) {
+    Start({Engine("A")});
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+    FillSlots(kLocoSlots);
+    Save();
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Engine name required")});
+    EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+    EXPECT_EQ(form->CbEngineItems, std::vector<std::string>{"A"});
+    EXPECT_TRUE(libtest::SameBytes(form->CurrentEngine, INDATA{}));
+}
+
+TEST_F(MainModelTest, DeletionAfterConfirmationClearsForm) {
+    Start({Engine("A"), Engine("B")});
+    Select("B");
+    Delete(TModalResult::Ok);
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Are you sure?", "Message", TButtons::OkCancel)});
+    EXPECT_EQ(Names(FileEngines()), std::vector<std::string>{"A"});
+    EXPECT_EQ(form->CbEngineItems, std::vector<std::string>{"A"});
+    EXPECT_EQ(form->CbEngineText, "");
+    EXPECT_EQ(form->EdName.Text, "");
+    EXPECT_EQ(Slots(), kEmptySlots);
+    EXPECT_EQ(RecordName(form->CurrentEngine), "B");
+    EXPECT_TRUE(form->BtnPerformEnabled);
+    EXPECT_NE(form->CalcUnit->ResultsFile, nullptr);
+}
+
+TEST_F(MainModelTest, CancelledDeletionChangesNothing) {
+    Start({Engine("A"), Engine("B")});
+    Select("B");
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+    Delete(TModalResult::Cancel);
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Are you sure?", "Message", TButtons::OkCancel)});
+    EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+    EXPECT_EQ(form->EdName.Text, "B");
+    EXPECT_EQ(Slots(), kLocoSlots);
+    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
+}
+
+// Sequences of the form's actions on the file [A1, B2, C3] and the file they leave.
+class StoreSequenceTest;
+struct StoreCase {
+    std::string name;
+    friend void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(StoreSequenceTest&)> actions;
+    std::vector<NameTag> expected;
+};
+
+class StoreSequenceTest : public MainModelTest, public ::testing::WithParamInterface<StoreCase> {
+  public:
+    using MainModelTest::Delete;
+    using MainModelTest::FillSlots;
+    using MainModelTest::Save;
+    using MainModelTest::Select;
+    using MainModelTest::TypeNew;
+    TMainFormModel& Form() { return *form; }
+};
+
+TEST_P(StoreSequenceTest, RewritesFileInStoreOrder) {
+    Start(libtest::MakeEngines({{"A", 1}, {"B", 2}, {"C", 3}}));
+    GetParam().actions(*this);
+
+    EXPECT_EQ(libtest::NameTags(FileEngines()), GetParam().expected);
+    std::vector<std::string> names = Names(FileEngines());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(form->CbEngineItems, names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, StoreSequenceTest,
+                         ::testing::Values(StoreCase{"SaveNew",
+                                                     [](StoreSequenceTest& f) {
+                                                         f.TypeNew("X");
+                                                         f.FillSlots(kLocoSlots);
+                                                         f.Form().Slot(TDataSlot::Ed_Lap).Text = "9";
+                                                         f.Save();
+                                                     },
+                                                     {{"X", 9}, {"C", 3}, {"B", 2}, {"A", 1}}},
+                                           StoreCase{"SaveChangedSelected",
+                                                     [](StoreSequenceTest& f) {
+                                                         f.Select("B");
+                                                         f.Form().Slot(TDataSlot::Ed_Lap).Text = "8";
+                                                         f.Save();
+                                                     },
+                                                     {{"B", 8}, {"C", 3}, {"A", 1}}},
+                                           StoreCase{"SaveSelectedTwice",
+                                                     [](StoreSequenceTest& f) {
+                                                         f.Select("B");
+                                                         f.Save();
+                                                         f.Select("B");
+                                                         f.Save();
+                                                     },
+                                                     {{"B", 2}, {"A", 1}, {"C", 3}}},
+                                           StoreCase{"DeleteSelected",
+                                                     [](StoreSequenceTest& f) {
+                                                         f.Select("B");
+                                                         f.Delete(TModalResult::Ok);
+                                                     },
+                                                     {{"C", 3}, {"A", 1}}},
+                                           StoreCase{"DeleteWhileNewNameTyped",
+                                                     [](StoreSequenceTest& f) {
+                                                         f.Select("B");
+                                                         f.TypeNew("B");
+                                                         f.Delete(TModalResult::Ok);
+                                                     },
+                                                     {{"C", 3}, {"B", 2}, {"A", 1}}},
+                                           StoreCase{"DeleteCancelled",
+                                                     [](StoreSequenceTest& f) {
+                                                         f.Select("B");
+                                                         f.Delete(TModalResult::Cancel);
+                                                     },
+                                                     {{"A", 1}, {"B", 2}, {"C", 3}}}),
+                         ByName());
+
+// ---- what a reading of the slots keeps and changes ----
+
+// m is stored as entered plus 0.0001 and shown as entered, so that it stays put through
+// any number of selections and saves.
+class CompressionIndexTest : public MainModelTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CompressionIndexTest, StaysEnteredValuePlusOffsetThroughRounds) {
+    const std::string entered = GetParam();
+    Start();
+    TypeNew("M");
+    FillSlots(kLocoSlots);
+    form->Slot(TDataSlot::Ed_m).Text = entered;
+    Save();
+    const INDATA first = FileEngine("M");
+    EXPECT_EQ(double{first.m}, std::stod(entered) + 0.0001);
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        Select("M");
+        EXPECT_EQ(form->Slot(TDataSlot::Ed_m).Text, entered);
+        Save();
+        EXPECT_TRUE(libtest::SameBytes(FileEngine("M"), first));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CompressionIndexTest,
+                         ::testing::Values("1.3", "1.25", "0.9999", "2", "1.0001"));
+
+TEST_F(MainModelTest, Loco2IsReadAsLocomotive) {
+    Start({Engine("S", 0), Engine("T", 2)});
+    Select("S");
+    Select("T");
+    form->Slot(TDataSlot::Ed_Db).Text = "4.5";
+    form->Slot(TDataSlot::Ed_wdia).Text = "40";
+    form->Slot(TDataSlot::Ed_pex).Text = "99";
+    form->Ed_Cb.Text = "0.8";
+    Save();
+
+    const INDATA saved = FileEngine("T");
+    EXPECT_EQ(saved.Loco, 2);
+    EXPECT_EQ(double{saved.Db}, 4.5);
+    EXPECT_EQ(double{saved.wdia}, 40);
+    EXPECT_EQ(double{saved.pex}, 7.5);
+    EXPECT_EQ(form->Cb, 0.8);
+}
+
+// A new engine of the other kind keeps what the engine selected before held in the
+// fields of its own kind, and that engine's gap and reserved bytes.
+struct KindCase {
+    std::string name;
+    friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+    int earlierLoco;
+    int newLoco;
+    double db, wdia, pex;
+};
+
+class KindFieldsTest : public MainModelTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(KindFieldsTest, OtherKindsFieldsComeFromEarlierEngine) {
+    const KindCase& c = GetParam();
+    Start({Engine("Earlier", c.earlierLoco)});
+    Select("Earlier");
+    TypeNew("New");
+    SlotTexts texts = kZeroSlots;
+    texts[0] = std::to_string(c.newLoco);
+    texts[static_cast<int>(TDataSlot::Ed_pex)] = c.newLoco == 0 ? "3" : "0";
+    FillSlots(texts);
+    Save();
+
+    const INDATA saved = FileEngine("New");
+    EXPECT_EQ(saved.Loco, c.newLoco);
+    EXPECT_EQ(double{saved.Db}, c.db);
+    EXPECT_EQ(double{saved.wdia}, c.wdia);
+    EXPECT_EQ(double{saved.pex}, c.pex);
+    EXPECT_EQ(std::string(saved.Gap, sizeof saved.Gap), "gg");
+    EXPECT_EQ(std::string(saved.Reserved, sizeof saved.Reserved), std::string(24, '\x5A'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindFieldsTest,
+                         ::testing::Values(KindCase{"LocomotiveAfterStationary", 0, 1, 0, 0, 7.5},
+                                           KindCase{"StationaryAfterLocomotive", 1, 0, 5, 37.75, 3}),
+                         ByName());
+
+TEST_F(MainModelTest, BlastCoefficientStaysWithFormNotEngine) {
+    Start({Engine("A"), Engine("S", 0)});
+    form->Ed_Cb.Text = "0.85";
+    Select("A");
+    Select("S");
+    TypeNew("L");
+    FillSlots(kLocoSlots);
+    Save();
+    Select("L");
+    Delete(TModalResult::Ok);
+
+    EXPECT_EQ(form->Ed_Cb.Text, "0.85");
+    EXPECT_EQ(form->Cb, 0.85);
+}
+
+// A slot that does not convert stops the reading there; the fields before it keep what
+// was read. The order of reading: Name, Loco, Lap..n, m, c_s..stroke, Nc, EnteredTcover,
+// Db, Cb, wdia.
+struct ConversionCase {
+    std::string name;
+    friend void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(TMainFormModel&)> spoil;
+    std::string message;
+    int fieldsRead;  // numeric fields assigned before the failing one
+};
+
+class ConversionErrorTest : public MainModelTest, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ConversionErrorTest, EarlierAssignmentsStay) {
+    const ConversionCase& c = GetParam();
+    Start();
+    TypeNew("E");
+    FillSlots(kLocoSlots);
+    form->Ed_Cb.Text = "0.8";
+    c.spoil(*form);
+    Save();
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{ErrorBox(c.message)});
+    EXPECT_EQ(fs::file_size(DataFile()), 0u);
+    EXPECT_EQ(RecordName(form->CurrentEngine), "E");
+    const INDATA& e = form->CurrentEngine;
+    // Each field copied out of the packed record, then what its slot holds.
+    const std::vector<std::pair<double, double>> readAndExpected = {{double(e.Loco), 1},
+                                                                    {double{e.Lap}, 1.0625},
+                                                                    {double{e.lead}, 0.15625},
+                                                                    {double{e.Lex}, 0},
+                                                                    {double{e.pw}, 1.5},
+                                                                    {double{e.perim}, 18},
+                                                                    {double{e.Cd}, 0.7},
+                                                                    {double{e.xicv}, 0.1},
+                                                                    {double{e.n}, 1.3},
+                                                                    {double{e.m}, 1.3 + 0.0001},
+                                                                    {double{e.c_s}, 3},
+                                                                    {double{e.po}, 200},
+                                                                    {double{e.suptemp}, 300},
+                                                                    {double{e.Dp}, 18},
+                                                                    {double{e.stroke}, 26},
+                                                                    {double(e.Nc), 2},
+                                                                    {form->EnteredTcover, 100},
+                                                                    {double{e.Db}, 5},
+                                                                    {form->Cb, 0.8},
+                                                                    {double{e.wdia}, 37.75}};
+    for (int i = 0; i < static_cast<int>(readAndExpected.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(readAndExpected[i].first, i < c.fieldsRead ? readAndExpected[i].second : 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, ConversionErrorTest,
+    ::testing::Values(ConversionCase{"Loco",
+                                     [](TMainFormModel& f) { f.Slot(TDataSlot::EdLoco).Text = "1.5"; },
+                                     "'1.5' is not a valid integer value", 0},
+                      ConversionCase{"Cs", [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_c_s).Text = "abc"; },
+                                     "'abc' is not a valid floating point value", 10},
+                      ConversionCase{"Nc", [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Nc).Text = ""; },
+                                     "'' is not a valid integer value", 15},
+                      ConversionCase{"Tcover", [](TMainFormModel& f) { f.Ed_Tcover.Text = ""; },
+                                     "'' is not a valid floating point value", 16},
+                      ConversionCase{"Wdia",
+                                     [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_wdia).Text = "1e"; },
+                                     "'1e' is not a valid floating point value", 19}),
+    ByName());
+
+// ---- "Get  Performance" ----
+
+struct MissingInputCase {
+    std::string name;
+    friend void PrintTo(const MissingInputCase& c, std::ostream* os) { *os << c.name; }
+    std::string speed, cutoff, tcover;
+    std::string shownSpeed, shownCutoff, shownTcover;
+};
+
+class MissingInputTest : public MainModelTest, public ::testing::WithParamInterface<MissingInputCase> {};
+
+TEST_P(MissingInputTest, ShowsGivenInputsAndNoteWithoutCalculation) {
+    const MissingInputCase& c = GetParam();
+    Start({Engine("A")});
+    Select("A");
+    Perform(c.speed, c.cutoff, c.tcover);
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Set Speed. Cut-off and Cover Temperature", "Note !")});
+    EXPECT_EQ(slots.Text(TSlot::EdSpeed), c.shownSpeed);
+    EXPECT_EQ(slots.Text(TSlot::EdCutoff), c.shownCutoff);
+    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), c.shownTcover);
+    EXPECT_EQ(slots.ShowRequests(), 0);
+    EXPECT_EQ(form->EnteredTcover, 0);
+    EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MissingInputTest,
+                         ::testing::Values(MissingInputCase{"NoCover", "30", "25", "", "30", "25", ""},
+                                           MissingInputCase{"NoSpeed", "", "12.345", "150", "", "12.3",
+                                                            "150"},
+                                           MissingInputCase{"OnlySpeed", "1234", "", "", "1.23E3", "", ""},
+                                           MissingInputCase{"None", "", "", "", "", "", ""}),
+                         ByName());
+
+// ---- calculations through the form ----
+
+TEST_F(MainModelTest, PerformCalculatesSelectedEngineAtEnteredPoint) {
+    Start({Engine("A")});
+    Select("A");
+    Perform("30", "25", "100");
+
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(slots.Text(TSlot::EdSpeed), "30");
+    EXPECT_EQ(slots.Text(TSlot::EdCutoff), "25");
+    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), "100");
+    EXPECT_EQ(form->EnteredSpeed, 30);
+    EXPECT_EQ(form->EnteredCutoff, 25);
+    EXPECT_EQ(form->EnteredTcover, 100);
+    EXPECT_EQ(form->Cb, 0.9);
+    EXPECT_EQ(slots.Text(TSlot::LbEngName), "A");
+    EXPECT_EQ(slots.ShowRequests(), 1);
+    form->BtnExitClick();
+    const std::vector<std::string> results = Lines(Results());
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[3].rfind("25.0\t30.0\t", 0), 0u) << results[3];
+    EXPECT_EQ(results[3].substr(results[3].size() - 5), "\t 100") << results[3];
+    EXPECT_EQ(Lines(Detail()).size(), 2u + 360u);
+}
+
+TEST_F(MainModelTest, CalculationAfterDeletionRunsOnDeletedEngine) {
+    Start({Engine("A")});
+    Select("A");
+    Perform("30", "25", "100");
+    Delete(TModalResult::Ok);
+    TakeShown();
+    ASSERT_EQ(form->EdName.Text, "");
+    ASSERT_EQ(Slots(), kEmptySlots);
+
+    // The slots are not read: no conversion error, and the cover temperature of the
+    // last reading is the one calculated with.
+    Perform("30", "25", "150");
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), "150");
+    EXPECT_EQ(slots.Text(TSlot::LbEngName), "A");
+    form->BtnExitClick();
+    const std::vector<std::string> results = Lines(Results());
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results[4], results[3]);
+}
+
+TEST_F(MainModelTest, NewUnsavedEngineIsCalculatedUnderEarlierSelection) {
+    Start({Engine("A")});
+    Select("A");
+    TypeNew("N");
+    FillSlots(kLocoSlots);
+    Perform("30", "25", "100");
+
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(slots.Text(TSlot::LbEngName), "N");
+    form->BtnExitClick();
+    const std::vector<std::string> results = Lines(Results());
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], "Engine: A");
+}
+
+// The slots keep every digit of the engine's dimensions: selecting, calculating and
+// saving give back the stored record byte for byte.
+TEST_F(MainModelTest, SelectCalculateSaveKeepsEveryByte) {
+    const INDATA stored = Engine("R");
+    Start({stored});
+    Select("R");
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_Lap).Text, "1.0625");
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_lead).Text, "0.15625");
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_wdia).Text, "37.75");
+    Perform("30", "25", "100");
+    Save();
+
+    EXPECT_EQ(TakeShown(), (std::vector<TShownBox>{Box("R", "Saving "), Box("Records stored")}));
+    const std::vector<INDATA> file = FileEngines();
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_TRUE(libtest::SameBytes(file[0], stored));
+}
+
+TEST_F(MainModelTest, LocaleSeparatorBothWays) {
+    slots.DecimalSeparator = ',';
+    const INDATA stored = Engine("A");
+    Start({stored});
+    Select("A");
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_Lap).Text, "1,0625");
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_m).Text, "1,3");
+    form->Ed_Cb.Text = "0,9";
+    Perform("30,5", "25", "100");
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(form->EnteredSpeed, 30.5);
+    EXPECT_EQ(slots.Text(TSlot::EdSpeed), "30,5");
+    Save();
+    EXPECT_TRUE(libtest::SameBytes(FileEngine("A"), stored));
+}
+
+// A calculation that fails is abandoned at the handler boundary with its message; no
+// result line is written and the window still hears of the change.
+struct AbandonCase {
+    std::string name;
+    friend void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(TMainFormModel&, const fs::path&)> spoil;
+    TShownBox box;
+};
+
+class AbandonedCalculationTest : public MainModelTest, public ::testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(AbandonedCalculationTest, ShownAndProgramGoesOn) {
+    Start({Engine("A")});
+    Select("A");
+    int changes = 0;
+    form->OnChanged = [&] { ++changes; };
+    GetParam().spoil(*form, dir.Path());
+    Perform("30", "25", "100");
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{GetParam().box});
+    EXPECT_EQ(changes, 1);
+    form->BtnExitClick();
+    EXPECT_EQ(Lines(Results()).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AbandonedCalculationTest,
+    ::testing::Values(
+        AbandonCase{"IterationLimit", [](TMainFormModel& f, const fs::path&) { f.CalcUnit->MaxPasses = 0; },
+                    Box("Iteration limit exceeded ")},
+        AbandonCase{"SteamTableMissing",
+                    [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
+                    Box("Failed to open steam file, 'binpstm.bin'")},
+        AbandonCase{"ZeroWheelDiameter",
+                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_wdia).Text = "0"; },
+                    ErrorBox("Floating point division by zero")}),
+    ByName());
+
+TEST_F(MainModelTest, ExitClosesResultFiles) {
+    Start({Engine("A")});
+    form->BtnExitClick();  // before any selection there is nothing to close
+    Select("A");
+    ASSERT_NE(form->CalcUnit->ResultsFile, nullptr);
+    form->BtnExitClick();
+    EXPECT_EQ(form->CalcUnit->ResultsFile, nullptr);
+    EXPECT_EQ(form->CalcUnit->DetailFile, nullptr);
+    EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
+}
+
+}  // namespace
