@@ -222,6 +222,55 @@ TEST_F(StrokeTest, EvaporatedFilmIsNoSink) {
     EXPECT_LT(withRate[1], without[1]);
 }
 
+struct PhaseCase {
+    const char* name;
+    double thetaDeg;
+    double y1;
+    int admittedSign;  // sign of dy3: steam admitted from the chest
+};
+
+class DerivativePhase : public StrokeTest, public ::testing::WithParamInterface<PhaseCase> {};
+
+// Steam is counted only through an open inlet; above chest pressure it flows back.
+TEST_P(DerivativePhase, SteamAdmittedOnlyThroughTheInlet) {
+    prepare(locomotive(), 45, 25, 150);
+    calc.SetUpSideRun();
+    calc.DelT = 10;
+    calc.CondRate = 0;
+    const double theta = GetParam().thetaDeg * (3.14159 / 180);
+    double y[5] = {0, GetParam().y1, 0.0, 1.0, 1e-6};
+    double dydx[5] = {};
+    calc.Derivatives(theta, y, dydx);
+    const int sign = (dydx[3] > 0) - (dydx[3] < 0);
+    EXPECT_EQ(sign, GetParam().admittedSign);
+    double x = 0, v = 0;
+    calc.PistonMotion(theta, x, v);
+    EXPECT_EQ(dydx[2], GetParam().y1 * v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, DerivativePhase,
+                         ::testing::Values(PhaseCase{"AdmissionBelowChest", 0, 0.5, 1},
+                                           PhaseCase{"AdmissionAboveChest", 0, 1.2, -1},
+                                           PhaseCase{"Closed", 90, 0.5, 0},
+                                           PhaseCase{"Exhaust", 200, 0.5, 0}),
+                         CaseName());
+
+// With the cover at the saturation temperature a dry wall stays dry and takes no steam.
+TEST_F(StrokeTest, NoFilmWithoutTemperatureDifference) {
+    prepare(locomotive(), 45, 25, 150);
+    calc.SetUpSideRun();
+    calc.DelT = 0;
+    calc.CondRate = 0;
+    const double theta = 90 * (3.14159 / 180);
+    double y[5] = {0, 0.5, 0.0, 1.0, 0.0};
+    double dydx[5] = {};
+    calc.Derivatives(theta, y, dydx);
+    double x = 0, v = 0;
+    calc.PistonMotion(theta, x, v);
+    EXPECT_EQ(dydx[4], 0.0);
+    EXPECT_EQ(dydx[1], -v * calc.n * 0.5 / (calc.xicv + x));
+}
+
 TEST_F(StrokeTest, CountsEveryDerivativeEvaluation) {
     prepare(locomotive(), 45, 25, 150);
     calc.SetUpSideRun();
