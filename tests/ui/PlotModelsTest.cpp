@@ -101,6 +101,9 @@ TEST(ClearDisplay, TwiceAndOverADrawnCardGiveThePictureOfOnce) {
         drawn.IndCard.PenColor = clBlack;
         drawn.IndCard.MoveTo(-50, 200);
         drawn.IndCard.LineTo(300, -40);
+        drawn.IndCard.PenColor = clBlue;  // as the card's cut-off lines
+        drawn.IndCard.MoveTo(80, 163);
+        drawn.IndCard.LineTo(80, 0);
         ClearDisplay(drawn);
         EXPECT_EQ(drawn.IndCard.Rgb(), once.IndCard.Rgb()) << "round " << round;
     }
