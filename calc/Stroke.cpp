@@ -59,11 +59,14 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
         Deg = deg;
         const double p = y[1] * po * 10;  // bar
         const double Ts = 104.87 * std::pow(0.94911, 1 / p) * std::pow(p, 0.23647);
-        DelT = Ts - Tcover;
-        SideTable[deg].DelT = DelT;
-        CondRate = CondCoef * DelT / std::pow(y[1], 1 / n);
+        const double delT = Ts - Tcover;
+        double condRate = CondCoef * delT / std::pow(y[1], 1 / n);
         if (y[4] < 0)
-            CondRate = 0;
+            condRate = 0;
+        CheckFpFlags();  // a pressure ratio at or below zero stops here, before the row
+        DelT = delT;
+        SideTable[deg].DelT = DelT;
+        CondRate = condRate;
         IntegrateInterval(y, 4, theta, theta + kDegreeStep, kTolerance, kFirstTrialStep, derivs);
         double xi = 0, v = 0;
         PistonMotion(theta + kDegreeStep, xi, v);
