@@ -2,6 +2,7 @@
 // engines, save and delete, "Get  Performance", with scripted boxes in a private folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -9,7 +10,6 @@
 
 #include "tests/library/LibraryTestSupport.h"
 #include "ui/forms/MainModel.h"
-#include "ui/slots/NumberFormat.h"
 
 namespace {
 
