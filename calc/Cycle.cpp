@@ -119,8 +119,7 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
         CheckFpFlags();
         m_slots.SetText(TSlot::Lbi, FormatInt(k));
 
-        // The original program ended itself here; the calculation is abandoned instead
-        // and the program goes on.
+        // A pass beyond the limit abandons the calculation; the program goes on.
         if (k > MaxPasses)
             throw IterationLimitError("Iteration limit exceeded ");
 
