@@ -1,0 +1,197 @@
+// Layout and handlers of the results window; it computes nothing itself.
+#include "ui/qt/DisplayUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/forms/PlotModels.h"
+#include "ui/qt/CanvasView.h"
+#include "ui/qt/FilmUnit.h"
+#include "ui/qt/FlowUnit.h"
+#include "ui/qt/FormLayout.h"
+#include "ui/qt/QtServices.h"
+#include "ui/qt/ValveUnit.h"
+
+namespace {
+
+struct TFixedLabel {
+    const char* Caption;
+    int Left, Top;
+};
+
+constexpr TFixedLabel kFixedLabels[] = {
+    {"ENGINE:", 7, 0},
+    {"Speed", 13, 13},
+    {"Cut-off", 13, 26},
+    {"%", 130, 26},
+    {"Cover temp", 13, 39},
+    {"Steam Consumption  (lb/hr)", 33, 91},
+    {"Indicated Horsepower  ", 33, 104},
+    {"Indicated Efficiency   (%)", 33, 117},
+    {"Blastpipe  Pressure (psig)", 33, 130},
+    {"Average MEP              (psi)  ", 33, 143},
+    {"Indicated Tractive Effort (lb)", 33, 156},
+    {"MEP/Steam chest pressure", 39, 176},
+    {"Front", 33, 189},
+    {"Back", 111, 189},
+    {"Relative steam consumption", 39, 208},
+    {"Front", 33, 221},
+    {"Back", 111, 221},
+    {"FLOW", 26, 254},
+    {"CHARACTERISTICS :", 26, 273},
+    {"Pressure", 13, 299},
+    {"Front", 39, 488},
+    {"Back", 254, 488},
+};
+
+// A value label sizes itself to its text; a value edit box has a fixed size.
+struct TValueControl {
+    TSlot Slot;
+    int Left, Top;
+    int Width, Height;  // 0 for a label
+    int TabOrder;       // edit boxes only
+};
+
+constexpr TValueControl kValueControls[] = {
+    {TSlot::LbEngName, 65, 0, 0, 0, 0},     {TSlot::Lbi, 195, 0, 0, 0, 0},
+    {TSlot::EdSpeed, 91, 13, 40, 14, 0},    {TSlot::LblSpeed, 130, 13, 0, 0, 0},
+    {TSlot::LbBackCo, 161, 25, 0, 0, 0},    {TSlot::EdCutoff, 91, 26, 40, 14, 1},
+    {TSlot::Ed_Tcover, 91, 39, 46, 14, 9},  {TSlot::R_Stcons, 189, 91, 0, 0, 0},
+    {TSlot::LbStmV, 228, 91, 0, 0, 0},      {TSlot::R_Ihp, 189, 104, 0, 0, 0},
+    {TSlot::R_Effy, 189, 117, 0, 0, 0},     {TSlot::R_Bpress, 189, 130, 0, 0, 0},
+    {TSlot::R_Mep, 189, 143, 0, 0, 0},      {TSlot::R_Teff, 189, 156, 0, 0, 0},
+    {TSlot::R_MepF, 65, 189, 0, 0, 0},      {TSlot::R_MepB, 143, 189, 0, 0, 0},
+    {TSlot::R_StmF, 65, 221, 0, 0, 0},      {TSlot::R_StmB, 143, 221, 0, 0, 0},
+    {TSlot::EdSonic, 156, 247, 118, 20, 3}, {TSlot::EdCrit, 156, 273, 118, 20, 4},
+    {TSlot::EdCret, 156, 293, 118, 19, 5},  {TSlot::LbHo, 23, 516, 0, 0, 0},
+};
+
+}  // namespace
+
+TDisplayForm::TDisplayForm(TDisplaySlots& displaySlots, IMessageService& messages, IFormPrinter& printer,
+                           QWidget* parent)
+    : QWidget(parent), m_slots(displaySlots), m_messages(messages), m_printer(printer) {
+    // Closing this window only hides it; the main window alone ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    CreateControls();
+    m_slots.OnTextChanged = [this](TSlot slot) { ShowText(slot); };
+    m_slots.OnShowRequested = [this] { ShowAndRaise(*this); };
+    Refresh();
+}
+
+TDisplayForm::~TDisplayForm() {
+    m_slots.OnTextChanged = nullptr;
+    m_slots.OnShowRequested = nullptr;
+}
+
+void TDisplayForm::CreateControls() {
+    // Outer size 293 x 574 less a standard frame and caption.
+    TFormLayout layout(*this, 96, 10);
+    layout.SetUpForm("PERFORMANCE", 108, 93, 285, 540, false);
+    const QColor face = layout.ButtonFace();
+
+    layout.Bevel(20, 85, 247, 156);
+    for (const TFixedLabel& label : kFixedLabels) layout.Label(label.Caption, label.Left, label.Top);
+    const QColor lime(0, 255, 0);
+    layout.Label("S/chest", 0, 338, 11, lime);
+    layout.Label("Atmos.", 0, 468, 11, lime);
+
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const TValueControl& value : kValueControls) {
+        QWidget* control = nullptr;
+        if (value.Width == 0) {
+            const bool name = value.Slot == TSlot::LbEngName;
+            control = layout.Label("", value.Left, value.Top, name ? 11 : 0, {}, name);
+        } else {
+            QLineEdit* edit = layout.Edit(value.Left, value.Top, value.Width, value.Height, face, false);
+            const TSlot slot = value.Slot;
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, slot](const QString& text) { m_slots.SetText(slot, FromQt(text)); });
+            if (slot == TSlot::EdSpeed || slot == TSlot::EdCutoff)
+                edit->setFocusPolicy(Qt::ClickFocus);
+            tabOrder.emplace_back(value.TabOrder, edit);
+            control = edit;
+        }
+        control->setObjectName(QString::fromLatin1(SlotName(value.Slot)));
+        m_controls[static_cast<int>(value.Slot)] = control;
+    }
+
+    BtPrint = layout.Button("Print Form", 208, 0, 61, 20);
+    BtValve = layout.Button("More Detail", 13, 59, 72, 20);
+    BtFilm = layout.Button("Liquid film", 98, 59, 60, 20);
+    BtnClose = layout.Button("Clear", 208, 59, 61, 20);
+    IndCard = layout.Image(m_slots.IndCard, 46, 319, 221, 163);
+    tabOrder.insert(tabOrder.end(), {{2, BtnClose}, {6, BtPrint}, {7, BtValve}, {8, BtFilm}});
+    TFormLayout::SetTabOrder(std::move(tabOrder));
+
+    connect(BtnClose, &QPushButton::clicked, this,
+            [this] { RunHandler(m_messages, [this] { BtnCloseClick(); }); });
+    connect(BtPrint, &QPushButton::clicked, this,
+            [this] { RunHandler(m_messages, [this] { BtPrintClick(); }); });
+    connect(BtValve, &QPushButton::clicked, this,
+            [this] { RunHandler(m_messages, [this] { BtValveClick(); }); });
+    connect(BtFilm, &QPushButton::clicked, this,
+            [this] { RunHandler(m_messages, [this] { BtFilmClick(); }); });
+}
+
+void TDisplayForm::SetPlotForms(TValveForm* valve, TFlowForm* flow, TFilmForm* film) {
+    m_valve = valve;
+    m_flow = flow;
+    m_film = film;
+}
+
+QString TDisplayForm::ControlText(TSlot slot) const {
+    if (auto* label = qobject_cast<QLabel*>(Control(slot)))
+        return label->text();
+    return static_cast<QLineEdit*>(Control(slot))->text();
+}
+
+void TDisplayForm::ShowText(TSlot slot) {
+    const QString text = ToQt(m_slots.Text(slot));
+    if (auto* label = qobject_cast<QLabel*>(Control(slot))) {
+        label->setText(text);
+        label->adjustSize();
+        // The pass count changes while the calculation holds the event loop.
+        if (slot == TSlot::Lbi && label->isVisible())
+            label->repaint();
+        return;
+    }
+    auto* edit = static_cast<QLineEdit*>(Control(slot));
+    if (edit->text() != text) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    }
+}
+
+void TDisplayForm::Refresh() {
+    for (int i = 0; i < kSlotCount; ++i) ShowText(static_cast<TSlot>(i));
+    RefreshCard();
+}
+
+void TDisplayForm::RefreshCard() {
+    IndCard->update();
+}
+
+void TDisplayForm::BtnCloseClick() {
+    ClearDisplay(m_slots);
+    RefreshCard();
+}
+
+void TDisplayForm::BtPrintClick() {
+    if (m_messages.Show("Are you sure?", "Message", TButtons::OkCancel) != TModalResult::Ok)
+        return;
+    m_printer.PrintForm(*this);
+}
+
+void TDisplayForm::BtValveClick() {
+    ShowAndRaise(*m_valve);
+    m_valve->Plot();
+    ShowAndRaise(*m_flow);
+    m_flow->Plot();
+}
+
+void TDisplayForm::BtFilmClick() {
+    ShowAndRaise(*m_film);
+    m_film->Plot();
+}

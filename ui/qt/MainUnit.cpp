@@ -1,0 +1,223 @@
+// Layout and event forwarding of the engine definition window.
+#include "ui/qt/MainUnit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "ui/qt/FormLayout.h"
+#include "ui/qt/QtServices.h"
+
+namespace {
+
+constexpr int kMaxBoxChars = 29;  // a name must fit its record
+
+// Which model box a data row shows.
+enum class TRowBox { Name, Data, Cb, Tcover };
+
+struct TRow {
+    int Top;
+    const char* LabelName;
+    const char* Caption;
+    TRowBox Box;
+    TDataSlot Slot;  // for TRowBox::Data
+    int SlotWidth;
+    int TabOrder;
+};
+
+constexpr TDataSlot kNone = TDataSlot::Count;
+
+// The engine's rows, top to bottom: label at left 20, borderless slot at left 169.
+constexpr TRow kRows[] = {
+    {72, "Label2", "Engine name", TRowBox::Name, kNone, 65, 1},
+    {85, "Label3", "Loco (1) or stationary (0)", TRowBox::Data, TDataSlot::EdLoco, 66, 2},
+    {111, "Label4", "Steam lap  (in)", TRowBox::Data, TDataSlot::Ed_Lap, 65, 3},
+    {124, "Label5", "Lead  (in)", TRowBox::Data, TDataSlot::Ed_lead, 65, 4},
+    {137, "Label6", "Exhaust lap  (in)", TRowBox::Data, TDataSlot::Ed_Lex, 65, 5},
+    {150, "Label7", "Port width  (in)", TRowBox::Data, TDataSlot::Ed_pw, 65, 6},
+    {163, "Label8", "Effective. perim. of ports (in)", TRowBox::Data, TDataSlot::Ed_perim, 65, 7},
+    {176, "Label9", "Discharge coefficient", TRowBox::Data, TDataSlot::Ed_Cd, 65, 8},
+    {189, "Label10", "Clearance.vol. / swept vol", TRowBox::Data, TDataSlot::Ed_xicv, 65, 9},
+    {202, "Label11", "Expansion index", TRowBox::Data, TDataSlot::Ed_n, 65, 10},
+    {215, "Label12", "Compression index", TRowBox::Data, TDataSlot::Ed_m, 65, 11},
+    {228, "Label13", "Con.rod / stroke", TRowBox::Data, TDataSlot::Ed_c_s, 65, 12},
+    {241, "Label14", "Steam chest pressure (psig)", TRowBox::Data, TDataSlot::Ed_po, 65, 13},
+    {254, "Label15", "Steam temperature  (deg.C)", TRowBox::Data, TDataSlot::Ed_suptemp, 65, 14},
+    {267, "Label16", "Piston dia.  (in)", TRowBox::Data, TDataSlot::Ed_Dp, 65, 15},
+    {280, "Label17", "Stroke  (in)", TRowBox::Data, TDataSlot::Ed_stroke, 65, 16},
+    {293, "Label18", "No. of cylinders", TRowBox::Data, TDataSlot::Ed_Nc, 65, 17},
+    {319, "Label19", " Blast orifice dia.  (in)", TRowBox::Data, TDataSlot::Ed_Db, 65, 18},
+    {332, "Label29", "Blast Disch. coeff.", TRowBox::Cb, kNone, 66, 28},
+    {345, "Label20", " Wheel dia.  (in)", TRowBox::Data, TDataSlot::Ed_wdia, 65, 19},
+    {371, "Label21", " Exhaust pressure (psig)", TRowBox::Data, TDataSlot::Ed_pex, 65, 20},
+    {397, "Label25", "Cover Temperature  (deg.C)", TRowBox::Tcover, kNone, 66, 30},
+};
+
+}  // namespace
+
+TMainForm::TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICursor* cursor,
+                     IFormPrinter& printer, std::filesystem::path workDir, QWidget* parent)
+    : QWidget(parent),
+      m_model(displaySlots, messages, cursor, std::move(workDir)),
+      m_messages(messages),
+      m_printer(printer) {
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    CreateControls(tabOrder);
+    TFormLayout::SetTabOrder(std::move(tabOrder));
+
+    m_model.OnChanged = [this] { Refresh(); };
+    m_model.FormCreate();
+    Refresh();
+}
+
+void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) {
+    TFormLayout layout(*this, 96, 10);
+    layout.SetUpForm("DEFINE THE ENGINE", 5, 185, 251, 501, true);
+    const QColor face = layout.ButtonFace();
+
+    layout.Bevel(7, 46, 241, 371);
+    layout.Label("SELECT ENGINE", 20, 7);
+    layout.Label("ENTER NEW ENGINE", 124, 7);
+    layout.Label("CURRENT  ENGINE", 65, 52);
+    layout.Label("(loco)", 13, 306);
+    layout.Label("(stationary)", 13, 358);
+
+    CbEngine = new QComboBox(this);
+    CbEngine->setGeometry(layout.Rect(7, 20, 117, 21));
+    CbEngine->setEditable(true);
+    CbEngine->setInsertPolicy(QComboBox::NoInsert);  // items come from the store only
+    CbEngine->lineEdit()->setMaxLength(kMaxBoxChars);
+    CbEngine->setToolTip(QStringLiteral("Select engine and then use 'Tab' to move through data slots"));
+    QPalette comboPalette = CbEngine->palette();
+    comboPalette.setColor(QPalette::Base, face);
+    CbEngine->setPalette(comboPalette);
+    connect(CbEngine, &QComboBox::activated, this, &TMainForm::CbEngineSelected);
+    connect(CbEngine->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.CbEngineText = FromQt(text); });
+    tabOrder.emplace_back(0, CbEngine);
+
+    Ed_EnterNew = layout.Edit(137, 20, 111, 21, face, true);
+    Ed_EnterNew->setMaxLength(kMaxBoxChars);
+    connect(Ed_EnterNew, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::string typed = FromQt(text);
+        Run([this, typed] { m_model.SetEnterNewText(typed); });
+    });
+    tabOrder.emplace_back(23, Ed_EnterNew);
+
+    for (const TRow& row : kRows) {
+        layout.Label(row.Caption, 20, row.Top)->setObjectName(QString::fromLatin1(row.LabelName));
+        QLineEdit* edit = layout.Edit(169, row.Top, row.SlotWidth, 13, kScrollBarColour, false);
+        TEditBox* box = nullptr;
+        switch (row.Box) {
+            case TRowBox::Name:
+                box = &m_model.EdName;
+                EdName = edit;
+                break;
+            case TRowBox::Data:
+                box = &m_model.Slot(row.Slot);
+                DataSlots[static_cast<int>(row.Slot)] = edit;
+                break;
+            case TRowBox::Cb:
+                box = &m_model.Ed_Cb;
+                Ed_Cb = edit;
+                break;
+            case TRowBox::Tcover:
+                box = &m_model.Ed_Tcover;
+                Ed_Tcover = edit;
+                break;
+        }
+        BindBox(edit, *box);
+        tabOrder.emplace_back(row.TabOrder, edit);
+    }
+
+    BtnDelete = layout.Button("Delete Current Engine", 7, 423, 111, 20);
+    BtnSave = layout.Button("Save Current Engine", 137, 423, 111, 20);
+    layout.Label("Speed", 13, 449);
+    EdSpeed = BindBox(layout.Edit(52, 449, 46, 21, kScrollBarColour, true), m_model.EdSpeed);
+    LblSpeed = layout.Label("", 104, 449);
+    layout.Label("Cut-off %", 150, 449);
+    EdCutoff = BindBox(layout.Edit(195, 449, 46, 21, kScrollBarColour, true), m_model.EdCutoff);
+    BtnPerform = layout.Button("Get  Performance", 13, 475, 98, 20);
+    Button1 = layout.Button("Print Form", 124, 475, 59, 20);
+    BtnExit = layout.Button("Exit", 195, 475, 48, 20);
+    tabOrder.insert(tabOrder.end(), {{21, BtnSave},
+                                     {22, BtnDelete},
+                                     {24, BtnExit},
+                                     {25, BtnPerform},
+                                     {26, EdSpeed},
+                                     {27, EdCutoff},
+                                     {29, Button1}});
+
+    connect(BtnSave, &QPushButton::clicked, this, [this] { Run([this] { m_model.BtnSaveClick(); }); });
+    connect(BtnDelete, &QPushButton::clicked, this, [this] { Run([this] { m_model.BtnDeleteClick(); }); });
+    connect(BtnPerform, &QPushButton::clicked, this, [this] { Run([this] { m_model.BtnPerformClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(BtnExit, &QPushButton::clicked, this, &TMainForm::BtnExitClick);
+}
+
+QLineEdit* TMainForm::BindBox(QLineEdit* edit, TEditBox& box) {
+    edit->setMaxLength(kMaxBoxChars);
+    // textEdited comes from the user only, never from Refresh's setText.
+    connect(edit, &QLineEdit::textEdited, this, [&box](const QString& text) { box.Text = FromQt(text); });
+    m_boxes.emplace_back(edit, &box);
+    return edit;
+}
+
+void TMainForm::Run(const std::function<void()>& action) {
+    // The model shows its own errors; anything else still must not cross the event loop.
+    RunHandler(m_messages, [this, &action] { m_model.Dispatch(action); });
+    Refresh();
+    emit Handled();
+}
+
+void TMainForm::Refresh() {
+    for (auto& [edit, box] : m_boxes) {
+        const QString text = ToQt(box->Text);
+        if (edit->text() != text) {
+            edit->setText(text);
+            edit->setCursorPosition(0);
+        }
+        edit->setEnabled(box->Enabled);
+    }
+    {
+        const QSignalBlocker blocker(CbEngine);
+        QStringList items;
+        for (const std::string& name : m_model.CbEngineItems) items.append(ToQt(name));
+        QStringList shown;
+        for (int i = 0; i < CbEngine->count(); ++i) shown.append(CbEngine->itemText(i));
+        if (shown != items) {
+            // The model keeps the one sorted order; the combo box only shows it.
+            CbEngine->clear();
+            CbEngine->addItems(items);
+            CbEngine->setCurrentIndex(-1);
+        }
+        const QString text = ToQt(m_model.CbEngineText);
+        if (CbEngine->currentText() != text)
+            CbEngine->setEditText(text);
+    }
+    if (Ed_EnterNew->text() != ToQt(m_model.Ed_EnterNew))
+        Ed_EnterNew->setText(ToQt(m_model.Ed_EnterNew));
+    LblSpeed->setText(ToQt(m_model.LblSpeed));
+    LblSpeed->adjustSize();
+    BtnPerform->setEnabled(m_model.BtnPerformEnabled);
+}
+
+void TMainForm::CbEngineSelected(int index) {
+    const std::string name = FromQt(CbEngine->itemText(index));
+    Run([this, name] {
+        m_model.CbEngineText = name;
+        m_model.CbEngineClick();
+    });
+}
+
+void TMainForm::Button1Click() {
+    RunHandler(m_messages, [this] { m_printer.PrintForm(*this); });
+}
+
+void TMainForm::BtnExitClick() {
+    Run([this] { m_model.BtnExitClick(); });
+    close();
+}

@@ -1,0 +1,66 @@
+// The engine definition window "DEFINE THE ENGINE": presents TMainFormModel and forwards
+// the user's selections, typing and clicks to its handlers.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "ui/forms/MainModel.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class IFormPrinter;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Runs the creation handler (store, selector, calculation object, the note on the
+    // screen resolution) before the window is shown; its errors reach the caller.
+    TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICursor* cursor, IFormPrinter& printer,
+              std::filesystem::path workDir, QWidget* parent = nullptr);
+
+    TMainFormModel& Model() { return m_model; }
+
+    // Every widget from the model; setting a text here never reaches the model again.
+    void Refresh();
+
+    QComboBox* CbEngine = nullptr;
+    QLineEdit* Ed_EnterNew = nullptr;
+    QLineEdit* EdName = nullptr;
+    std::array<QLineEdit*, kDataSlotCount> DataSlots{};
+    QLineEdit* Slot(TDataSlot s) const { return DataSlots[static_cast<int>(s)]; }
+    QLineEdit* Ed_Cb = nullptr;
+    QLineEdit* Ed_Tcover = nullptr;
+    QLineEdit* EdSpeed = nullptr;
+    QLineEdit* EdCutoff = nullptr;
+    QLabel* LblSpeed = nullptr;
+    QPushButton* BtnDelete = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnPerform = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* BtnExit = nullptr;
+
+  signals:
+    // After every handler, when what the model shows may have changed.
+    void Handled();
+
+  private:
+    void CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder);
+    QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
+    void Run(const std::function<void()>& action);
+    void CbEngineSelected(int index);
+    void Button1Click();
+    void BtnExitClick();
+
+    TMainFormModel m_model;
+    IMessageService& m_messages;
+    IFormPrinter& m_printer;
+    std::vector<std::pair<QLineEdit*, TEditBox*>> m_boxes;
+};

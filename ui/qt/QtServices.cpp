@@ -1,0 +1,122 @@
+// Message boxes, wait cursor and form printing on Qt, behind the core's interfaces.
+#include "ui/qt/QtServices.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+#include <algorithm>
+#include <clocale>
+#include <exception>
+
+QString ToQt(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQt(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+char PrepareNumberLocale() {
+    std::setlocale(LC_NUMERIC, "C");
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() != 1)
+        return '.';
+    const char16_t c = point.front().unicode();
+    return (c > 0 && c < 256) ? static_cast<char>(c) : '.';
+}
+
+TModalResult TQtMessages::Show(const std::string& text, const std::string& caption, TButtons buttons) {
+    const QMessageBox::StandardButtons shown =
+        buttons == TButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text), shown, QApplication::activeWindow());
+    return box.exec() == QMessageBox::Ok ? TModalResult::Ok : TModalResult::Cancel;
+}
+
+void TQtMessages::ShowError(const std::string& message) {
+    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), ToQt(message));
+}
+
+void TQtCursor::BeginWait() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TQtCursor::EndWait() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void RunHandler(IMessageService& messages, const std::function<void()>& handler) {
+    // Nothing may leave a Qt slot by exception; what the handler did before stays done.
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        messages.ShowError(error.what());
+    }
+}
+
+namespace {
+
+// Draws the form's screen image on the page at its size on the screen, shrunk to fit
+// the page when larger. Returns false when the printer cannot be started.
+bool PaintFormImage(QPrinter& printer, QWidget& form) {
+    const QPixmap image = form.grab();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = painter.viewport();
+    const double width = image.width() / image.devicePixelRatio();
+    const double height = image.height() / image.devicePixelRatio();
+    const double scale = std::min({printer.resolution() / static_cast<double>(form.logicalDpiX()),
+                                   page.width() / width, page.height() / height});
+    painter.drawPixmap(QRectF(0, 0, width * scale, height * scale), image, QRectF(image.rect()));
+    return painter.end();
+}
+
+}  // namespace
+
+TPdfFormPrinter::TPdfFormPrinter(std::filesystem::path folder, IMessageService& messages)
+    : m_folder(std::move(folder)), m_messages(messages) {}
+
+std::filesystem::path TPdfFormPrinter::FileFor(const QString& caption) const {
+    std::string name = FromQt(caption.simplified());
+    std::replace(name.begin(), name.end(), '/', '_');
+    return m_folder / (name + ".pdf");
+}
+
+void TPdfFormPrinter::PrintForm(QWidget& form) {
+    const std::filesystem::path file = FileFor(form.windowTitle());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    printer.setDocName(form.windowTitle());
+    const std::string shown = std::filesystem::absolute(file).lexically_normal().string();
+    if (!PaintFormImage(printer, form)) {
+        m_messages.Show("The form could not be saved as " + shown, "Message", TButtons::Ok);
+        return;
+    }
+    m_messages.Show("No printer is installed: the form was saved as " + shown, "Message", TButtons::Ok);
+}
+
+TQtFormPrinter::TQtFormPrinter(std::filesystem::path pdfFolder, IMessageService& messages)
+    : m_pdf(std::move(pdfFolder), messages), m_messages(messages) {}
+
+void TQtFormPrinter::PrintForm(QWidget& form) {
+    // Without an installed printer a default QPrinter claims PDF output but cannot begin
+    // without a file name: ask for the default printer first.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        m_pdf.PrintForm(form);
+        return;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(form.windowTitle());
+    if (!PaintFormImage(printer, form))
+        m_messages.Show("The form could not be printed on " + FromQt(info.printerName()), "Message",
+                        TButtons::Ok);
+}

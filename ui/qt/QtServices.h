@@ -1,0 +1,72 @@
+// The platform services in Qt: message boxes and the standard exception box, the wait
+// cursor, form printing, and the 8-bit text boundary between the form models and Qt.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "library/Dialogs.h"
+
+class QWidget;
+
+// The forms and the engine file keep 8-bit (Latin-1) text; a character outside
+// Latin-1 becomes '?' on its way in.
+QString ToQt(const std::string& text);
+std::string FromQt(const QString& text);
+
+// QApplication sets the C library's locale from the environment, and printf would then
+// write "3,1" into the result files: numbers in files always use '.'. Call right after
+// creating the QApplication. Returns the user's decimal separator for numbers shown on
+// the forms (Latin-1; '.' when the locale's is not a single Latin-1 character).
+char PrepareNumberLocale();
+
+// Modal QMessageBoxes; errors in a critical box captioned with the application's name.
+class TQtMessages : public IMessageService {
+  public:
+    TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) override;
+    void ShowError(const std::string& message) override;
+};
+
+// The wait cursor over the whole application while a calculation runs.
+class TQtCursor : public ICursor {
+  public:
+    void BeginWait() override;
+    void EndWait() override;
+};
+
+// Runs a window's event handler at the handler boundary: an error escaping it goes to
+// the exception box, the handler is abandoned and the program goes on.
+void RunHandler(IMessageService& messages, const std::function<void()>& handler);
+
+// Prints a form's client area as it is shown on the screen.
+class IFormPrinter {
+  public:
+    virtual ~IFormPrinter() = default;
+    virtual void PrintForm(QWidget& form) = 0;
+};
+
+// Saves the form's image as "<caption>.pdf" in a folder and tells the user where it went.
+class TPdfFormPrinter : public IFormPrinter {
+  public:
+    TPdfFormPrinter(std::filesystem::path folder, IMessageService& messages);
+    void PrintForm(QWidget& form) override;
+    // The file the form of that caption is saved to.
+    std::filesystem::path FileFor(const QString& caption) const;
+
+  private:
+    std::filesystem::path m_folder;
+    IMessageService& m_messages;
+};
+
+// Prints on the default printer; with no printer installed, saves a PDF instead.
+class TQtFormPrinter : public IFormPrinter {
+  public:
+    TQtFormPrinter(std::filesystem::path pdfFolder, IMessageService& messages);
+    void PrintForm(QWidget& form) override;
+
+  private:
+    TPdfFormPrinter m_pdf;
+    IMessageService& m_messages;
+};

@@ -1,0 +1,40 @@
+// The program's windows and the display slots they share, created in the start-up
+// order: engine definition, display, pressure plot, flow plot, film plot.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "ui/qt/DisplayUnit.h"
+#include "ui/qt/FilmUnit.h"
+#include "ui/qt/FlowUnit.h"
+#include "ui/qt/MainUnit.h"
+#include "ui/qt/ValveUnit.h"
+#include "ui/slots/DisplaySlots.h"
+
+class IFormPrinter;
+
+struct TPlatformServices {
+    IMessageService& Messages;
+    ICursor* Cursor;  // may be null
+    IFormPrinter& Printer;
+    std::filesystem::path WorkDir;  // "eng_cyl.dat", "BINPSTM.BIN" and the result files
+    char DecimalSeparator = '.';    // of numbers shown on the forms
+};
+
+class TSteamcardWindows {
+  public:
+    // Creates the five windows; the main form's creation handler runs first and its
+    // errors reach the caller. The display form is visible from the start.
+    explicit TSteamcardWindows(const TPlatformServices& services);
+
+    // Shows the main window.
+    void Show();
+
+    TDisplaySlots Slots;  // outlives the windows that present it
+    std::unique_ptr<TMainForm> MainForm;
+    std::unique_ptr<TDisplayForm> DisplayForm;
+    std::unique_ptr<TValveForm> ValveForm;
+    std::unique_ptr<TFlowForm> FlowForm;
+    std::unique_ptr<TFilmForm> FilmForm;
+};
