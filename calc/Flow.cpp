@@ -51,6 +51,18 @@ double TPCalcUnit::ExhaustFlow(double y) {
 }
 
 double TPCalcUnit::BlastPipe() {
+    // A stationary engine without a blast orifice (its orifice slot shows "0", and the
+    // form never reads the discharge coefficient for it) exhausts straight into its
+    // exhaust pressure: the limit of the orifice flow below for an unbounded orifice.
+    // Without this every such engine would end in a division by zero.
+    if (Loco == 0 && DbEff == 0) {
+        const double P = ExhRatio * po;
+        const double backRatio = P / po;
+        CheckFpFlags();
+        BackRatio = backRatio;
+        Slots().SetText(TSlot::EdSonic, "Sub-sonic Blast");
+        return P;
+    }
     const double W = po * MepRatio * 1000 * vs / StmRatio;  // indicated work, kJ/kg
     const double He = Hs - W;                               // exhaust enthalpy, kJ/kg
     const double Ar = 4 * Cd * perim * Lap * Nc / (3.14159 * (DbEff * DbEff));

@@ -159,4 +159,21 @@ TEST_F(BlastPipeTest, ZeroOrificeFaultsAndKeepsBackRatio) {
     EXPECT_EQ(slots.Text(TSlot::EdSonic), "");
 }
 
+TEST_F(BlastPipeTest, StationaryEngineWithoutOrificeExhaustsIntoItsExhaustPressure) {
+    calc.Loco = 0;
+    calc.Rpm = 200;
+    calc.pex = (5 + 14.7) / 145;  // 5 psig
+    calc.SetUpSideRun();
+    for (double cb : {0.0, 0.81}) {
+        calc.DbEff = std::sqrt(cb) * (0 / 39.37);
+        calc.BackRatio = 0.1;
+        EXPECT_DOUBLE_EQ(calc.BlastPipe(), calc.pex);
+        EXPECT_DOUBLE_EQ(calc.BackRatio, calc.pex / calc.po);
+        EXPECT_EQ(slots.Text(TSlot::EdSonic), "Sub-sonic Blast");
+    }
+    // With an orifice a stationary engine is throttled like a locomotive.
+    calc.DbEff = 0.07;
+    EXPECT_GT(calc.BlastPipe(), calc.pex);
+}
+
 }  // namespace
