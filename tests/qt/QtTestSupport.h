@@ -1,0 +1,129 @@
+// The five windows on a scratch working folder with the sample engines, scripted
+// message boxes and PDF printing, and the user's ways of selecting an engine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/qt/CanvasView.h"
+#include "ui/qt/QtServices.h"
+#include "ui/qt/Windows.h"
+
+namespace fs = std::filesystem;
+
+inline fs::path MakeScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "steamcard-qt-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a scratch folder");
+    return pattern;
+}
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// True when every pixel of the image is white.
+inline bool AllWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+// What a canvas view shows on the screen, as RGB888 to compare with the canvas.
+inline QImage Shown(TCanvasView* view) {
+    return view->grab().toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+class WindowsFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir = MakeScratchFolder();
+        fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", m_dir / "eng_cyl.dat");
+        fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "BINPSTM.BIN", m_dir / "BINPSTM.BIN");
+        m_printer = std::make_unique<TPdfFormPrinter>(m_dir, m_messages);
+    }
+    void TearDown() override {
+        m_windows.reset();
+        fs::remove_all(m_dir);
+    }
+
+    TSteamcardWindows& Start(char decimalSeparator = '.') {
+        m_windows = std::make_unique<TSteamcardWindows>(
+            TPlatformServices{m_messages, nullptr, *m_printer, m_dir, decimalSeparator});
+        m_windows->Show();
+        return *m_windows;
+    }
+
+    TMainForm& Main() { return *m_windows->MainForm; }
+    TDisplayForm& Display() { return *m_windows->DisplayForm; }
+
+    // Opens the selector's list and clicks the engine's line, as the user does.
+    void SelectEngine(const QString& name) {
+        QComboBox* combo = Main().CbEngine;
+        const int index = combo->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        // The list ignores a release that follows its opening too closely.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect line = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+        ASSERT_FALSE(list->isVisible());
+    }
+
+    // Replaces a box's text by typing, as the user does.
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {  // a key of a national keyboard: its text without an ASCII key code
+                QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+
+    void Calculate(const QString& speed, const QString& cutoff, const QString& tcover) {
+        Type(Main().EdSpeed, speed);
+        Type(Main().EdCutoff, cutoff);
+        Type(Main().Ed_Tcover, tcover);
+        QTest::mouseClick(Main().BtnPerform, Qt::LeftButton);
+    }
+
+    bool ShownBox(const std::string& text, const std::string& caption) const {
+        for (const TShownBox& box : m_messages.Shown)
+            if (box.Text == text && box.Caption == caption)
+                return true;
+        return false;
+    }
+
+    fs::path m_dir;
+    TScriptedMessages m_messages;
+    std::unique_ptr<TPdfFormPrinter> m_printer;
+    std::unique_ptr<TSteamcardWindows> m_windows;
+};
