@@ -32,6 +32,9 @@ QRect TFormLayout::Rect(int left, int top, int width, int height) const {
 QFont TFormLayout::Font(int charHeight, bool bold) const {
     QFont font = QApplication::font();
     font.setPixelSize(Px(charHeight));
+    // The forms were laid out for a narrow sans-serif: the condensed cut of the platform's
+    // sans-serif keeps long captions clear of the controls beside them.
+    font.setStretch(QFont::SemiCondensed);
     font.setBold(bold);
     return font;
 }
