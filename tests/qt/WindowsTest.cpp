@@ -49,8 +49,12 @@ TEST_F(UserPath, SelectCalculatePlotClearSaveDeleteExit) {
     EXPECT_TRUE(fs::exists(m_dir / "Results.txt"));
 
     // "Get  Performance": the results appear in the display form's controls and the card.
+    // Closing the display only hides it; the calculation shows it again.
+    Display().close();
+    EXPECT_FALSE(Display().isVisible());
     const QImage blankCard = CanvasImage(w.Slots.IndCard);
     Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
+    EXPECT_TRUE(Display().isVisible());
     EXPECT_EQ(Display().ControlText(TSlot::LbEngName), kBlackFive);
     EXPECT_EQ(Display().ControlText(TSlot::EdSpeed), QStringLiteral("45"));
     EXPECT_EQ(Display().ControlText(TSlot::EdCutoff), QStringLiteral("25"));
@@ -146,6 +150,7 @@ struct PrintCase {
     QPushButton* (*Button)(TSteamcardWindows&);
     bool Asks;
     const char* File;
+    friend void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 const PrintCase kPrintCases[] = {
