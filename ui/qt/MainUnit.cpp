@@ -95,7 +95,8 @@ void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) 
     comboPalette.setColor(QPalette::Base, face);
     CbEngine->setPalette(comboPalette);
     connect(CbEngine, &QComboBox::activated, this, &TMainForm::CbEngineSelected);
-    connect(CbEngine->lineEdit(), &QLineEdit::textEdited, this,
+    // Typing and completion both change the text; Refresh blocks the combo's signals.
+    connect(CbEngine, &QComboBox::editTextChanged, this,
             [this](const QString& text) { m_model.CbEngineText = FromQt(text); });
     tabOrder.emplace_back(0, CbEngine);
 
