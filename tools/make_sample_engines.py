@@ -25,7 +25,7 @@ small regulator drop), steam temperature and blast orifice diameter.
 
 The mill engine is not one particular engine: it has the proportions of a typical
 single-cylinder, non-condensing slide-valve mill engine of about 1900 (14 x 28 in,
-100 psi saturated steam, exhausting at 2 psig through a 5 in exhaust pipe); all its
+100 psi saturated steam, exhausting at 2 psig); all its
 figures are typical.
 
 Run: /usr/bin/python3 tools/make_sample_engines.py   (from the repository root)
@@ -92,8 +92,8 @@ ENGINES = [
          Cd=0.8, xicv=0.07, n=1.05, m=1.2, c_s=2.5,
          po=100.0, suptemp=171.0,              # just dry saturated at 100 psig
          Dp=14.0, stroke=28.0, Nc=1,
-         Db=5.0,                               # exhaust pipe bore: the back pressure is
-                                               # computed through it for stationary engines too
+         Db=0.0,                               # no blast orifice: it exhausts straight
+                                               # into its exhaust pressure
          wdia=0.0,
          pex=2.0),                             # non-condensing
 ]

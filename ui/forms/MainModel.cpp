@@ -24,7 +24,11 @@ std::string TakeText(const std::string& text) {
 
 TMainFormModel::TMainFormModel(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor,
                                std::filesystem::path workDir)
-    : m_slots(slots), m_messages(messages), m_cursor(cursor), m_workDir(std::move(workDir)) {}
+    : m_slots(slots), m_messages(messages), m_cursor(cursor), m_workDir(std::move(workDir)) {
+    // The default blast discharge coefficient in the user's own notation, so that it
+    // reads back under a decimal-comma locale too.
+    Ed_Cb.Text = FormatDisplay(0.9, m_slots.DecimalSeparator);
+}
 
 TMainFormModel::~TMainFormModel() = default;
 
