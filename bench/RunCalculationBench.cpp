@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calc/PCalcUnit.h"
+#include "tests/support/ReferenceEngines.h"
 
 namespace {
 
@@ -13,51 +14,14 @@ struct TReference {
     double Speed, CutoffPercent, Tcover;
 };
 
-// A two-cylinder express locomotive, 18 x 26 in, 6 ft 2 in wheels, 200 psig, at 30 mph.
+// The two-cylinder locomotive at 30 mph and 25 % cut-off.
 TReference TwoCylinderLoco() {
-    INDATA e{};
-    SetRecordName(e, "Two-cylinder locomotive");
-    e.Loco = 1;
-    e.Lap = 1.125;
-    e.lead = 0.1875;
-    e.pw = 1.75;
-    e.perim = 12;
-    e.Cd = 0.7;
-    e.xicv = 0.09;
-    e.n = 1.3;
-    e.m = 1.3001;
-    e.c_s = 3.2;
-    e.po = 200;
-    e.suptemp = 330;
-    e.Dp = 18;
-    e.stroke = 26;
-    e.Nc = 2;
-    e.Db = 5;
-    e.wdia = 74;
-    return {e, 30, 25, 150};
+    return {testsupport::TwoCylinderLoco("Two-cylinder locomotive"), 30, 25, 150};
 }
 
-// A single-cylinder mill engine, 14 x 24 in, 120 psig, at 120 rev/min.
+// The mill engine at 120 rev/min and 30 % cut-off.
 TReference MillEngine() {
-    INDATA e{};
-    SetRecordName(e, "Mill engine");
-    e.Lap = 0.75;
-    e.lead = 0.0625;
-    e.pw = 1.25;
-    e.perim = 16;
-    e.Cd = 0.7;
-    e.xicv = 0.07;
-    e.n = 1.3;
-    e.m = 1.3001;
-    e.c_s = 2.5;
-    e.po = 120;
-    e.suptemp = 250;
-    e.Dp = 14;
-    e.stroke = 24;
-    e.Nc = 1;
-    e.Db = 4;
-    e.pex = 2;
-    return {e, 120, 30, 150};
+    return {testsupport::MillEngine(), 120, 30, 150};
 }
 
 void RunCalculation(benchmark::State& state, TReference (*reference)()) {

@@ -6,33 +6,9 @@
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "tests/support/ReferenceEngines.h"
 
 namespace {
-
-// 18 x 26 in cylinders, 68 in wheels, 200 psig at 300 deg C, 45 mph, 25 % cut-off.
-INDATA typicalLocomotive() {
-    INDATA r{};
-    SetRecordName(r, "Bench Pacific");
-    r.Loco = 1;
-    r.Lap = 1.0;
-    r.lead = 0.125;
-    r.Lex = 0.0;
-    r.pw = 1.5;
-    r.perim = 18.0;
-    r.Cd = 0.7;
-    r.xicv = 0.1;
-    r.n = 1.3;
-    r.m = 1.3001;
-    r.c_s = 3.0;
-    r.po = 200.0;
-    r.suptemp = 300.0;
-    r.Dp = 18.0;
-    r.stroke = 26.0;
-    r.Nc = 2;
-    r.Db = 5.0;
-    r.wdia = 68.0;
-    return r;
-}
 
 // The chest state of 200 psig and 300 deg C, for a run without the steam table.
 void setChestDirectly(TPCalcUnit& calc) {
@@ -47,10 +23,11 @@ void BM_SimulateSide(benchmark::State& state) {
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);
     ClearFpFlags();
+    // The test Pacific at 45 mph and 25 % cut-off.
     calc.Speed = 45;
     calc.Cutoff = 0.25;
     calc.Tcover = 150;
-    calc.ConvertEngine(typicalLocomotive(), 0.81);
+    calc.ConvertEngine(testsupport::TestPacific("Bench Pacific"), 0.81);
     if (!TStmData::FindFile(calc.SteamTableDir).empty()) {
         calc.SteamChestState();
     } else {

@@ -1,75 +1,31 @@
 // The whole calculation end to end: passes to convergence, repeatability, the result
 // files, and the paths that abandon a calculation (faults, iteration limit, steam table).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "library/Errors.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 #include "ui/slots/NumberFormat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A two-cylinder express locomotive, 18 x 26 in, 6 ft 2 in wheels, 200 psig.
-INDATA TwoCylinderLoco() {
-    INDATA e{};
-    SetRecordName(e, "Test 2-cyl loco");
-    e.Loco = 1;
-    e.Lap = 1.125;
-    e.lead = 0.1875;
-    e.Lex = 0;
-    e.pw = 1.75;
-    e.perim = 12;
-    e.Cd = 0.7;
-    e.xicv = 0.09;
-    e.n = 1.3;
-    e.m = 1.3001;
-    e.c_s = 3.2;
-    e.po = 200;
-    e.suptemp = 330;
-    e.Dp = 18;
-    e.stroke = 26;
-    e.Nc = 2;
-    e.Db = 5;
-    e.wdia = 74;
-    return e;
-}
-
-// A single-cylinder mill engine, 14 x 24 in, 120 psig, exhausting at 2 psig.
-INDATA MillEngine() {
-    INDATA e{};
-    SetRecordName(e, "Mill engine");
-    e.Loco = 0;
-    e.Lap = 0.75;
-    e.lead = 0.0625;
-    e.Lex = 0;
-    e.pw = 1.25;
-    e.perim = 16;
-    e.Cd = 0.7;
-    e.xicv = 0.07;
-    e.n = 1.3;
-    e.m = 1.3001;
-    e.c_s = 2.5;
-    e.po = 120;
-    e.suptemp = 250;
-    e.Dp = 14;
-    e.stroke = 24;
-    e.Nc = 1;
-    e.Db = 4;
-    e.pex = 2;
-    return e;
-}
+using testsupport::MillEngine;
+using testsupport::ReadLines;
+using testsupport::SplitTabs;
+using testsupport::TwoCylinderLoco;
 
 class TCountingCursor : public ICursor {
   public:
@@ -78,22 +34,6 @@ class TCountingCursor : public ICursor {
     void BeginWait() override { ++Begins; }
     void EndWait() override { ++Ends; }
 };
-
-std::vector<std::string> ReadLines(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
 
 // Everything a calculation leaves that a user sees or a later step reads.
 struct TOutcome {
@@ -128,21 +68,7 @@ bool BitIdentical(const std::vector<DegRow>& a, const std::vector<DegRow>& b) {
 
 class CycleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("steamcard_cycle_") + info->test_suite_name() + "_" + info->name() +
-                           "_" + std::to_string(getpid());
-        for (char& ch : name)
-            if (ch == '/')
-                ch = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        calc.CloseResultFiles();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { calc.CloseResultFiles(); }
 
     void OpenFiles(const std::string& engineName) {
         std::string error;
@@ -155,7 +81,8 @@ class CycleTest : public ::testing::Test {
     TScriptedMessages messages;
     TCountingCursor cursor;
     TPCalcUnit calc{slots, messages, &cursor};
-    fs::path dir;
+    testsupport::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 TEST_F(CycleTest, LocomotiveConvergesAndLeavesBothSidesReadyForAFurtherPass) {

@@ -7,16 +7,11 @@
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "tests/support/TestNaming.h"
 
 namespace {
 
-// Names a parameterised case after the `name` of its table row.
-struct CaseName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
-        return info.param.name;
-    }
-};
+using testsupport::CaseName;
 
 class FlowTest : public ::testing::Test {
   protected:

@@ -2,58 +2,32 @@
 // lines of "Results.txt" and "detail.txt", the valve events and the result files' opening.
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "library/Errors.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestNaming.h"
+#include "tests/support/TextLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> ReadLines(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
+using testsupport::ReadLines;
+using testsupport::SplitTabs;
 
 class ResultsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ClearFpFlags();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("steamcard_results_") + info->test_suite_name() + "_" + info->name() +
-                           "_" + std::to_string(getpid());
-        for (char& ch : name)
-            if (ch == '/')
-                ch = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        calc.CloseResultFiles();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { ClearFpFlags(); }
+    void TearDown() override { calc.CloseResultFiles(); }
 
     // The worked example: a locomotive at 30 mph and 25 % cut-off.
     void SetExampleLocomotive() {
@@ -88,7 +62,8 @@ class ResultsTest : public ::testing::Test {
     TDisplaySlots slots;
     TScriptedMessages messages;
     TPCalcUnit calc{slots, messages};
-    fs::path dir;
+    testsupport::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 TEST_F(ResultsTest, LocomotiveFiguresAndTheirDisplay) {
@@ -177,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(AdmRatio, ModifiedConsumptionTest,
                          ::testing::Values(AdmissionCase{"Below1", 0.95, "1.58E4", "15766"},
                                            AdmissionCase{"Exactly1", 1.0, "", "    0"},
                                            AdmissionCase{"Above1", 1.2, "", "    0"}),
-                         [](const ::testing::TestParamInfo<AdmissionCase>& param) {
-                             return param.param.name;
-                         });
+                         testsupport::CaseName());
 
 TEST_F(ResultsTest, ZeroAdmittedSteamFaultsBeforeAnythingIsShownOrWritten) {
     SetExampleLocomotive();

@@ -8,42 +8,13 @@
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TestNaming.h"
 
 namespace {
 
-// Names a parameterised case after the `name` of its table row.
-struct CaseName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
-        return info.param.name;
-    }
-};
-
-// A locomotive in the record's own units (inches, psig, deg C).
-INDATA locomotiveRecord() {
-    INDATA r{};
-    SetRecordName(r, "Test Pacific");
-    r.Loco = 1;
-    r.Lap = 1.0;
-    r.lead = 0.125;
-    r.Lex = 0.0;
-    r.pw = 1.5;
-    r.perim = 18.0;
-    r.Cd = 0.7;
-    r.xicv = 0.1;
-    r.n = 1.3;
-    r.m = 1.3001;
-    r.c_s = 3.0;
-    r.po = 200.0;
-    r.suptemp = 300.0;
-    r.Dp = 18.0;
-    r.stroke = 26.0;
-    r.Nc = 2;
-    r.Db = 5.0;
-    r.wdia = 68.0;
-    r.pex = 0.0;
-    return r;
-}
+using testsupport::CaseName;
+using testsupport::TestPacific;
 
 class SetupTest : public ::testing::Test {
   protected:
@@ -71,7 +42,7 @@ TEST_F(SetupTest, NewStateIsAllZero) {
 }
 
 TEST_F(SetupTest, ConvertsInchesAndGaugePressure) {
-    INDATA r = locomotiveRecord();
+    INDATA r = TestPacific();
     r.po = 0.0;
     r.pex = 200.0;
     calc.ConvertEngine(r, 0.81);
@@ -104,7 +75,7 @@ struct BlastCase {
 class BlastOrifice : public SetupTest, public ::testing::WithParamInterface<BlastCase> {};
 
 TEST_P(BlastOrifice, EffectiveDiameterIsRootCbTimesDiameter) {
-    INDATA r = locomotiveRecord();
+    INDATA r = TestPacific();
     r.Db = GetParam().dbInches;
     calc.ConvertEngine(r, GetParam().Cb);
     EXPECT_NEAR(calc.DbEff, GetParam().expected, 5e-7);
@@ -120,7 +91,7 @@ TEST_F(SetupTest, NegativeCbIsAnInvalidOperation) {
     EXPECT_THROW(
         {
             try {
-                calc.ConvertEngine(locomotiveRecord(), -0.5);
+                calc.ConvertEngine(TestPacific(), -0.5);
             } catch (const ArithmeticFault& e) {
                 EXPECT_STREQ(e.what(), "Invalid floating point operation");
                 throw;
@@ -139,7 +110,7 @@ class EngineKind : public SetupTest, public ::testing::WithParamInterface<KindCa
 
 // Any non-zero Loco is a locomotive: the speed is in mph.
 TEST_P(EngineKind, SpeedGoesToItsUnit) {
-    INDATA r = locomotiveRecord();
+    INDATA r = TestPacific();
     r.Loco = GetParam().loco;
     calc.Mph = 11;
     calc.Rpm = 22;
@@ -161,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Loco, EngineKind,
 
 TEST_F(SetupTest, StationaryAfterLocomotiveKeepsItsMph) {
     calc.Speed = 45;
-    calc.ConvertEngine(locomotiveRecord(), 0.81);
-    INDATA mill = locomotiveRecord();
+    calc.ConvertEngine(TestPacific(), 0.81);
+    INDATA mill = TestPacific();
     mill.Loco = 0;
     SetRecordName(mill, "Mill");
     calc.Speed = 120;

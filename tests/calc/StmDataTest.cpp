@@ -1,7 +1,6 @@
 // The saturated-steam table: the shipped file against IAPWS-IF97, the two lookups at
 // the table's edges, and where and how the file is found and read.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cfenv>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
 #include "library/Errors.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -198,15 +198,10 @@ TEST(SteamLookupNaN, IsAnInvalidOperationInEitherMode) {
 class SteamFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_dir = fs::temp_directory_path() / ("steamcard-stm-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         TScriptedMessages messages;
         TStmData reference(messages, kDataDir, false);
         std::memcpy(m_reference, reference.Table, sizeof m_reference);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void writeBytes(const std::string& name, std::size_t count) {
         std::ifstream in(kDataDir / "BINPSTM.BIN", std::ios::binary);
@@ -216,7 +211,8 @@ class SteamFile : public ::testing::Test {
             .write(bytes.data(), static_cast<std::streamsize>(count));
     }
 
-    fs::path m_dir;
+    testsupport::TempDir m_temp;
+    fs::path m_dir = m_temp.Path();
     double m_reference[kSteamRows][kSteamCols];
 };
 

@@ -11,45 +11,16 @@
 #include "calc/FpFault.h"
 #include "calc/Integrator.h"
 #include "calc/PCalcUnit.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TestNaming.h"
 
 namespace {
 
-// Names a parameterised case after the `name` of its table row.
-struct CaseName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
-        return info.param.name;
-    }
-};
-
-// A two-cylinder locomotive in the record's own units (inches, psig, deg C).
-INDATA locomotive() {
-    INDATA r{};
-    SetRecordName(r, "Test Pacific");
-    r.Loco = 1;
-    r.Lap = 1.0;
-    r.lead = 0.125;
-    r.Lex = 0.0;
-    r.pw = 1.5;
-    r.perim = 18.0;
-    r.Cd = 0.7;
-    r.xicv = 0.1;
-    r.n = 1.3;
-    r.m = 1.3001;
-    r.c_s = 3.0;
-    r.po = 200.0;
-    r.suptemp = 300.0;
-    r.Dp = 18.0;
-    r.stroke = 26.0;
-    r.Nc = 2;
-    r.Db = 5.0;
-    r.wdia = 68.0;
-    r.pex = 0.0;
-    return r;
-}
+using testsupport::CaseName;
+using testsupport::TestPacific;
 
 INDATA stationary() {
-    INDATA r = locomotive();
+    INDATA r = TestPacific();
     SetRecordName(r, "Mill engine");
     r.Loco = 0;
     r.pex = 0.0;
@@ -94,7 +65,7 @@ class StrokeTest : public ::testing::Test {
 };
 
 TEST_F(StrokeTest, FillsEveryRowFromTheStartState) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     for (int side : {1, 0}) {
         for (DegRow& r : calc.SideTable) r = DegRow{-9, -9, -9, -9, -9, -9};
         calc.BackSide = side;
@@ -129,7 +100,7 @@ TEST_F(StrokeTest, FillsEveryRowFromTheStartState) {
 
 // A positive lead opens the inlet at the dead centre: the first degree admits steam.
 TEST_F(StrokeTest, LeadAdmitsSteamInTheFirstDegree) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     calc.SimulateSide(0.5, 0.0);
     EXPECT_GT(calc.SideTable[1].Adm, 0.0);
     EXPECT_GT(calc.SideTable[1].Pr, 0.5);
@@ -147,7 +118,7 @@ class SaturationTemperature : public StrokeTest, public ::testing::WithParamInte
 
 TEST_P(SaturationTemperature, FirstDegreeDelT) {
     const SaturationCase& c = GetParam();
-    prepare(locomotive(), 45, 25, c.cover);
+    prepare(TestPacific(), 45, 25, c.cover);
     calc.po = c.po;
     calc.SimulateSide(c.prStart, 0.0);
     EXPECT_NEAR(calc.SideTable[1].DelT, c.delT, 0.005);
@@ -163,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Ts, SaturationTemperature,
 // A negative exhaust lap larger than the steam lap: wherever the inlet is open the
 // exhaust is too, and the port exhausts: no steam is counted as admitted.
 TEST_F(StrokeTest, BothPortsOpenIsExhaust) {
-    INDATA engine = locomotive();
+    INDATA engine = TestPacific();
     engine.Lex = -1.5;
     prepare(engine, 45, 25, 150);
     double in = 0, ex = 0;
@@ -177,7 +148,7 @@ TEST_F(StrokeTest, BothPortsOpenIsExhaust) {
 // With the cover hotter than the exhaust steam the film evaporates in the exhaust and
 // goes below zero; there it neither takes nor gives steam, and nothing faults.
 TEST_F(StrokeTest, EvaporatingFilmStopsAtZero) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     bool evaporated = false;
     for (int pass = 0; pass < 3; ++pass) {
         calc.BackSide = 1;
@@ -198,7 +169,7 @@ TEST_F(StrokeTest, EvaporatingFilmStopsAtZero) {
 
 // Below zero the film is no sink of steam, however large the condensation rate.
 TEST_F(StrokeTest, EvaporatedFilmIsNoSink) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     calc.SetUpSideRun();
     calc.DelT = -20;
     const double theta = 100 * (3.14159 / 180);  // expansion, both ports closed
@@ -233,7 +204,7 @@ class DerivativePhase : public StrokeTest, public ::testing::WithParamInterface<
 
 // Steam is counted only through an open inlet; above chest pressure it flows back.
 TEST_P(DerivativePhase, SteamAdmittedOnlyThroughTheInlet) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     calc.SetUpSideRun();
     calc.DelT = 10;
     calc.CondRate = 0;
@@ -257,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, DerivativePhase,
 
 // With the cover at the saturation temperature a dry wall stays dry and takes no steam.
 TEST_F(StrokeTest, NoFilmWithoutTemperatureDifference) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     calc.SetUpSideRun();
     calc.DelT = 0;
     calc.CondRate = 0;
@@ -272,7 +243,7 @@ TEST_F(StrokeTest, NoFilmWithoutTemperatureDifference) {
 }
 
 TEST_F(StrokeTest, CountsEveryDerivativeEvaluation) {
-    prepare(locomotive(), 45, 25, 150);
+    prepare(TestPacific(), 45, 25, 150);
     calc.SetUpSideRun();
     calc.DerivativeCalls = 0;
     std::uint64_t seen = 0;
@@ -298,7 +269,7 @@ struct RegimeCase {
 class PortRegime : public StrokeTest, public ::testing::WithParamInterface<RegimeCase> {};
 
 TEST_P(PortRegime, ShownAfterTheRun) {
-    prepare(locomotive(), GetParam().speed, 25, 150);
+    prepare(TestPacific(), GetParam().speed, 25, 150);
     calc.BackRatio = GetParam().backRatio;
     calc.BackSide = 0;
     calc.SimulateSide(1.0, 0.0);
@@ -336,7 +307,7 @@ struct FaultCase {
 class FaultingEngine : public StrokeTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultingEngine, AbandonsWithTheFaultAndLeavesNoNaN) {
-    INDATA engine = locomotive();
+    INDATA engine = TestPacific();
     GetParam().change(engine);
     std::string message;
     try {

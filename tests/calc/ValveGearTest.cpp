@@ -8,16 +8,11 @@
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "tests/support/TestNaming.h"
 
 namespace {
 
-// Names a parameterised case after the `name` of its table row.
-struct CaseName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
-        return info.param.name;
-    }
-};
+using testsupport::CaseName;
 
 constexpr double kPi = 3.14159;  // the calculation's pi
 constexpr double kDeg = kPi / 180;

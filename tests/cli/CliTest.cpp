@@ -1,7 +1,6 @@
 // steamcard-cli run in-process on an engine file written by the test: the engine list,
 // the printed texts and JSON, the result files, the card image and the exit codes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -16,55 +15,17 @@
 #include "calc/PCalcUnit.h"
 #include "cli/Cli.h"
 #include "library/Record.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-INDATA TwoCylinderLoco(const char* name) {
-    INDATA e{};
-    SetRecordName(e, name);
-    e.Loco = 1;
-    e.Lap = 1.125;
-    e.lead = 0.1875;
-    e.pw = 1.75;
-    e.perim = 12;
-    e.Cd = 0.7;
-    e.xicv = 0.09;
-    e.n = 1.3;
-    e.m = 1.3001;
-    e.c_s = 3.2;
-    e.po = 200;
-    e.suptemp = 330;
-    e.Dp = 18;
-    e.stroke = 26;
-    e.Nc = 2;
-    e.Db = 5;
-    e.wdia = 74;
-    return e;
-}
-
-INDATA MillEngine(const char* name) {
-    INDATA e{};
-    SetRecordName(e, name);
-    e.Lap = 0.75;
-    e.lead = 0.0625;
-    e.pw = 1.25;
-    e.perim = 16;
-    e.Cd = 0.7;
-    e.xicv = 0.07;
-    e.n = 1.3;
-    e.m = 1.3001;
-    e.c_s = 2.5;
-    e.po = 120;
-    e.suptemp = 250;
-    e.Dp = 14;
-    e.stroke = 24;
-    e.Nc = 1;
-    e.Db = 4;
-    e.pex = 2;
-    return e;
-}
+using testsupport::Lines;
+using testsupport::MillEngine;
+using testsupport::TwoCylinderLoco;
 
 INDATA Spoilt(INDATA e) {
     e.Lap = 0;  // the valve gear divides by the steam lap
@@ -169,13 +130,6 @@ class TJsonReader {
     std::size_t m_i = 0;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::size_t CountLines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::size_t count = 0;
@@ -186,15 +140,6 @@ std::size_t CountLines(const fs::path& path) {
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("steamcard_cli_") + info->test_suite_name() + "_" + info->name() +
-                           "_" + std::to_string(getpid());
-        for (char& ch : name)
-            if (ch == '/')
-                ch = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         // Two records named "Dup": the one nearest the start of the file is sound.
         const INDATA records[] = {TwoCylinderLoco("Test 2-cyl loco"),
                                   MillEngine("Mill engine"),
@@ -208,8 +153,6 @@ class CliTest : public ::testing::Test {
         ASSERT_EQ(std::fwrite(records, sizeof(INDATA), std::size(records), file), std::size(records));
         std::fclose(file);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(), "steamcard-cli");
         std::vector<char*> argv;
@@ -226,7 +169,8 @@ class CliTest : public ::testing::Test {
                 "25",  "--tcover", "150",  "--dir",   dir.string()};
     }
 
-    fs::path dir;
+    testsupport::TempDir temp;
+    fs::path dir = temp.Path();
     std::string out, err;
 };
 

@@ -4,18 +4,17 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "library/Dialogs.h"
 #include "library/Record.h"
+#include "tests/support/TempDir.h"
 
 // Boxes compare and print whole, so a failure shows text and caption.
 inline bool operator==(const TShownBox& a, const TShownBox& b) {
@@ -29,35 +28,7 @@ namespace libtest {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<unsigned> serial{0};
-        std::random_device random;
-        m_path = fs::temp_directory_path() / ("steamcard_lib_" + std::to_string(::getpid()) + "_" +
-                                              std::to_string(serial++) + "_" + std::to_string(random()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Tests make folders read-only; give them back before removing.
-        for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::end(it);
-             it.increment(ec)) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-
-  private:
-    fs::path m_path;
-};
+using testsupport::TempDir;
 
 // True when permission bits do not stop this process (root), so read-only cases cannot fail.
 inline bool PermissionsIgnored() {

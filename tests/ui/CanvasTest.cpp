@@ -13,17 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TestNaming.h"
 #include "ui/slots/Canvas.h"
 
 namespace {
 
-// Names each instance after its case, so that a failure names it.
-struct CaseName {
-    template <class Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& p) const {
-        return p.param.name;
-    }
-};
+using testsupport::CaseName;
 
 using PixelSet = std::set<std::pair<int, int>>;
 

@@ -9,12 +9,17 @@
 #include <sstream>
 
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TestNaming.h"
+#include "tests/support/TextLines.h"
 #include "ui/forms/MainModel.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using libtest::NameTag;
+using testsupport::CaseName;
+using testsupport::Lines;
 
 constexpr const char* kNote = "Works best at screen resolution of 1024x768, or greater";
 constexpr const char* kResultsHeader =
@@ -31,30 +36,16 @@ const SlotTexts kLocoSlots = {"1", "1.0625", "0.15625", "0",  "1.5", "18", "0.7"
 const SlotTexts kZeroSlots(kDataSlotCount, "0");
 const SlotTexts kEmptySlots(kDataSlotCount, "");
 
-// A working engine; the gap and reserved bytes carry a pattern so that their journey
-// through CurrentEngine shows.
+// A working engine: the test Pacific with its own lap, lead, wheels and exhaust pressure;
+// the gap and reserved bytes carry a pattern so that their journey through CurrentEngine shows.
 INDATA Engine(const std::string& name, int loco = 1) {
-    INDATA e{};
-    SetRecordName(e, name);
+    INDATA e = testsupport::TestPacific(name);
     std::memset(e.Gap, 'g', sizeof e.Gap);
     std::memset(e.Reserved, 0x5A, sizeof e.Reserved);
     e.Loco = loco;
     e.Lap = 1.0625;
     e.lead = 0.15625;
-    e.Lex = 0;
-    e.pw = 1.5;
-    e.perim = 18;
-    e.Cd = 0.7;
-    e.xicv = 0.1;
-    e.n = 1.3;
     e.m = 1.3 + 0.0001;
-    e.c_s = 3;
-    e.po = 200;
-    e.suptemp = 300;
-    e.Dp = 18;
-    e.stroke = 26;
-    e.Nc = 2;
-    e.Db = 5;
     e.wdia = 37.75;
     e.pex = 7.5;
     return e;
@@ -67,26 +58,11 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> Names(const std::vector<INDATA>& engines) {
     std::vector<std::string> names;
     for (const INDATA& e : engines) names.push_back(RecordName(e));
     return names;
 }
-
-// Names a parameterised case after its `name`.
-struct ByName {
-    template <class Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& param) const {
-        return param.param.name;
-    }
-};
 
 TShownBox Box(const std::string& text, const std::string& caption = "Message",
               TButtons buttons = TButtons::Ok) {
@@ -304,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"Loco2First", -1, 2, true, true, "5", "37.75", "7.5", ""},
                       EnablingCase{"Loco2AfterStationary", 0, 2, false, true, "5", "37.75", "7.5", "rpm"},
                       EnablingCase{"Loco2AfterLocomotive", 1, 2, true, false, "5", "37.75", "7.5", "mph"}),
-    ByName());
+    CaseName());
 
 // ---- a new engine typed in ----
 
@@ -481,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, StoreSequenceTest,
                                                          f.Delete(TModalResult::Cancel);
                                                      },
                                                      {{"A", 1}, {"B", 2}, {"C", 3}}}),
-                         ByName());
+                         CaseName());
 
 // ---- what a reading of the slots keeps and changes ----
 
@@ -564,7 +540,7 @@ TEST_P(KindFieldsTest, OtherKindsFieldsComeFromEarlierEngine) {
 INSTANTIATE_TEST_SUITE_P(Kinds, KindFieldsTest,
                          ::testing::Values(KindCase{"LocomotiveAfterStationary", 0, 1, 0, 0, 7.5},
                                            KindCase{"StationaryAfterLocomotive", 1, 0, 5, 37.75, 3}),
-                         ByName());
+                         CaseName());
 
 TEST_F(MainModelTest, BlastCoefficientStaysWithFormNotEngine) {
     Start({Engine("A"), Engine("S", 0)});
@@ -648,7 +624,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"Wdia",
                                      [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_wdia).Text = "1e"; },
                                      "'1e' is not a valid floating point value", 19}),
-    ByName());
+    CaseName());
 
 // ---- "Get  Performance" ----
 
@@ -682,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MissingInputTest,
                                                             "150"},
                                            MissingInputCase{"OnlySpeed", "1234", "", "", "1.23E3", "", ""},
                                            MissingInputCase{"None", "", "", "", "", "", ""}),
-                         ByName());
+                         CaseName());
 
 // ---- calculations through the form ----
 
@@ -815,7 +791,7 @@ INSTANTIATE_TEST_SUITE_P(
         AbandonCase{"ZeroWheelDiameter",
                     [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_wdia).Text = "0"; },
                     ErrorBox("Floating point division by zero")}),
-    ByName());
+    CaseName());
 
 TEST_F(MainModelTest, ExitClosesResultFiles) {
     Start({Engine("A")});

@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestNaming.h"
 #include "ui/slots/PlotFrame.h"
 
 namespace {
 
-// Names each instance after its case, so that a failure names it.
-struct CaseName {
-    template <class Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& p) const {
-        return p.param.name;
-    }
-};
+using testsupport::CaseName;
 
 PlotFrame makeFrame(int pixW, int pixH, double xMin, double xMax, double xDiv, double yMin, double yMax,
                     double yDiv) {

@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestNaming.h"
 #include "ui/forms/PlotModels.h"
 
 namespace {
 
-// Names each instance after its case, so that a failure names it.
-struct CaseName {
-    template <class Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& p) const {
-        return p.param.name;
-    }
-};
+using testsupport::CaseName;
 
 // Every pixel of the rectangle (inclusive) must be of the colour.
 struct Probe {
