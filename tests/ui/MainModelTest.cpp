@@ -13,6 +13,7 @@
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
 #include "ui/forms/MainModel.h"
+#include "ui/slots/NumberFormat.h"
 
 namespace {
 
@@ -685,6 +686,24 @@ TEST_F(MainModelTest, PerformCalculatesSelectedEngineAtEnteredPoint) {
     EXPECT_EQ(Lines(Detail()).size(), 2u + 360u);
 }
 
+// A stationary engine is calculated in a fresh session too: the blast coefficient is
+// never read for it (it is still 0), so its exhaust goes straight into its exhaust
+// pressure instead of ending in a division by zero.
+TEST_F(MainModelTest, StationaryEngineCalculatesBeforeAnyLocomotive) {
+    Start({Engine("S", 0)});
+    Select("S");
+    Perform("120", "25", "150");
+
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(form->Cb, 0);
+    EXPECT_EQ(slots.Text(TSlot::LblSpeed), "rpm");
+    EXPECT_EQ(slots.Text(TSlot::R_Teff), "");
+    EXPECT_EQ(slots.Text(TSlot::EdSonic), "Sub-sonic Blast");
+    // The exhaust pressure of 7.5 psig, gauged against the calculation's 0.1013 MPa atmosphere.
+    EXPECT_EQ(slots.Text(TSlot::R_Bpress), FormatDisplay(((7.5 + 14.7) / 145 - 0.1013) * 145));
+    EXPECT_FALSE(slots.Text(TSlot::R_Stcons).empty());
+}
+
 TEST_F(MainModelTest, CalculationAfterDeletionRunsOnDeletedEngine) {
     Start({Engine("A")});
     Select("A");
@@ -746,7 +765,8 @@ TEST_F(MainModelTest, LocaleSeparatorBothWays) {
     Select("A");
     EXPECT_EQ(form->Slot(TDataSlot::Ed_Lap).Text, "1,0625");
     EXPECT_EQ(form->Slot(TDataSlot::Ed_m).Text, "1,3");
-    form->Ed_Cb.Text = "0,9";
+    // The default blast coefficient is shown in the same notation, so it reads back.
+    EXPECT_EQ(form->Ed_Cb.Text, "0,9");
     Perform("30,5", "25", "100");
     EXPECT_TRUE(messages.Shown.empty());
     EXPECT_EQ(form->EnteredSpeed, 30.5);
