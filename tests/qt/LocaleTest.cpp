@@ -57,8 +57,8 @@ TEST_F(GermanLocale, ResultFilesKeepThePointWhileTheFormsShowTheComma) {
     EXPECT_STREQ(text, "3.1") << "every printf of the program writes '.' after the set-up";
     Start(',');
     SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
-    // The blast coefficient's default reads "0.9" in every locale: a decimal-comma user retypes it.
-    Type(Main().Ed_Cb, QStringLiteral("0,9"));
+    // The blast coefficient's default is shown in the user's notation and reads back as is.
+    EXPECT_EQ(Main().Ed_Cb->text(), QStringLiteral("0,9"));
     Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
 
     ASSERT_FALSE(m_messages.Shown.back().IsError) << m_messages.Shown.back().Text;
