@@ -10,28 +10,33 @@
 
 inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-inline void ClearFpFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void ClearFpFlags() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 // Throws ArithmeticFault when a fault flag is raised. When several are, the cause is
 // named: a division by zero or an overflow usually precedes the invalid operation
 // that follows from its infinity.
 inline void CheckFpFlags() {
     const int raised = std::fetestexcept(kFaultFlags);
-    if (raised == 0) return;
+    if (raised == 0)
+        return;
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (raised & FE_DIVBYZERO) throw ArithmeticFault("Floating point division by zero");
-    if (raised & FE_OVERFLOW) throw ArithmeticFault("Floating point overflow");
+    if (raised & FE_DIVBYZERO)
+        throw ArithmeticFault("Floating point division by zero");
+    if (raised & FE_OVERFLOW)
+        throw ArithmeticFault("Floating point overflow");
     throw ArithmeticFault("Invalid floating point operation");
 }
 
 // Keeps the calculation's flags apart from whatever a message box does meanwhile.
 class TFpFlagsGuard {
-public:
+  public:
     TFpFlagsGuard() { std::fegetexceptflag(&m_saved, FE_ALL_EXCEPT); }
     ~TFpFlagsGuard() { std::fesetexceptflag(&m_saved, FE_ALL_EXCEPT); }
     TFpFlagsGuard(const TFpFlagsGuard&) = delete;
     TFpFlagsGuard& operator=(const TFpFlagsGuard&) = delete;
 
-private:
+  private:
     std::fexcept_t m_saved;
 };

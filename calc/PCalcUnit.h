@@ -34,7 +34,7 @@ struct TSideResult {
 };
 
 class TPCalcUnit {
-public:
+  public:
     // The state is all zero; the calculation writes to `slots` and shows its
     // messages through `messages`; `cursor` (may be null) shows the wait cursor.
     TPCalcUnit(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor = nullptr);
@@ -100,10 +100,10 @@ public:
     std::int32_t Nc = 0;
     double Lap = 0, lead = 0, Lex = 0, pw = 0, perim = 0;  // m
     double Cd = 0, xicv = 0, n = 0, m = 0, c_s = 0;
-    double po = 0;       // MPa abs
-    double suptemp = 0;  // deg C
+    double po = 0;                                   // MPa abs
+    double suptemp = 0;                              // deg C
     double Dp = 0, stroke = 0, DbEff = 0, wdia = 0;  // m
-    double pex = 0;      // MPa abs
+    double pex = 0;                                  // MPa abs
     std::int32_t BackSide = 0;
     std::int32_t InletSonic = 0;
     std::int32_t ExhaustSonic = 0;
@@ -125,8 +125,8 @@ public:
     double hf = 0;  // kJ/kg
     double BackRatioPrev = 0;
     double FilmFront = 0, FilmBack = 0, FilmEnd = 0;  // m
-    double DelT = 0;    // K
-    double Omega = 0;   // rad/s
+    double DelT = 0;                                  // K
+    double Omega = 0;                                 // rad/s
     double CondRate = 0;
     double Latent = 0;  // J/kg
     double MepRatio = 0, StmRatio = 0;
@@ -151,17 +151,17 @@ public:
     std::FILE* DetailFile = nullptr;
 
     // ---- bookkeeping outside the calculation record ----
-    int Passes = 0;                      // passes of the last calculation
-    int MaxPasses = 100;                 // a pass beyond this abandons the calculation
-    double CutoffPercent = 0;            // cut-off as entered, percent ("Results.txt" column 1)
-    std::uint64_t DerivativeCalls = 0;   // evaluations of Derivatives, for benchmarks
+    int Passes = 0;                             // passes of the last calculation
+    int MaxPasses = 100;                        // a pass beyond this abandons the calculation
+    double CutoffPercent = 0;                   // cut-off as entered, percent ("Results.txt" column 1)
+    std::uint64_t DerivativeCalls = 0;          // evaluations of Derivatives, for benchmarks
     std::filesystem::path SteamTableDir = ".";  // where "BINPSTM.BIN" is looked for first
     bool SteamTableBesideExe = true;            // then beside the executable, unless false
 
     TDisplaySlots& Slots() { return m_slots; }
     IMessageService& Messages() { return m_messages; }
 
-private:
+  private:
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;

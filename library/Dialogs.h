@@ -11,7 +11,7 @@ enum class TModalResult { Ok, Cancel };
 
 // Modal message boxes and the standard exception box.
 class IMessageService {
-public:
+  public:
     virtual ~IMessageService() = default;
     // A modal box with text, caption and buttons; returns the button pressed.
     virtual TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) = 0;
@@ -21,7 +21,7 @@ public:
 
 // The screen's mouse cursor: the wait cursor during a calculation.
 class ICursor {
-public:
+  public:
     virtual ~ICursor() = default;
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
@@ -29,19 +29,21 @@ public:
 
 // Restores the cursor on every path out of a scope, faults included.
 class TWaitCursor {
-public:
+  public:
     explicit TWaitCursor(ICursor* cursor) : m_cursor(cursor) {
-        if (m_cursor) m_cursor->BeginWait();
+        if (m_cursor)
+            m_cursor->BeginWait();
     }
     ~TWaitCursor() { Restore(); }
     void Restore() {
-        if (m_cursor) m_cursor->EndWait();
+        if (m_cursor)
+            m_cursor->EndWait();
         m_cursor = nullptr;
     }
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 
-private:
+  private:
     ICursor* m_cursor;
 };
 
@@ -56,16 +58,19 @@ struct TShownBox {
 // A message service whose answers are scripted: each OK/Cancel box takes the next
 // answer (OK when none is left); every box is recorded.
 class TScriptedMessages : public IMessageService {
-public:
+  public:
     std::deque<TModalResult> Answers;
     std::vector<TShownBox> Shown;
 
     TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) override {
         Shown.push_back({text, caption, buttons, false});
-        if (buttons == TButtons::Ok || Answers.empty()) return TModalResult::Ok;
+        if (buttons == TButtons::Ok || Answers.empty())
+            return TModalResult::Ok;
         TModalResult answer = Answers.front();
         Answers.pop_front();
         return answer;
     }
-    void ShowError(const std::string& message) override { Shown.push_back({message, "", TButtons::Ok, true}); }
+    void ShowError(const std::string& message) override {
+        Shown.push_back({message, "", TButtons::Ok, true});
+    }
 };

@@ -12,28 +12,28 @@ static_assert(std::endian::native == std::endian::little, "the engine file is li
 
 #pragma pack(push, 4)
 struct INDATA {
-    char Name[30];          // at most 29 characters of an 8-bit code page, NUL-terminated
-    char Gap[2];            // never set by the program
-    std::int32_t Loco;      // 1 = locomotive, 0 = stationary; any non-zero is a locomotive
-    double Lap;             // steam lap, in
-    double lead;            // lead, in
-    double Lex;             // exhaust lap, in
-    double pw;              // port width, in
-    double perim;           // effective perimeter of the ports, in
-    double Cd;              // port discharge coefficient
-    double xicv;            // clearance volume / swept volume
-    double n;               // expansion index
-    double m;               // compression index, stored as entered + 0.0001
-    double c_s;             // connecting-rod length / stroke
-    double po;              // steam chest pressure, psig
-    double suptemp;         // steam temperature, deg C
-    double Dp;              // piston diameter, in
-    double stroke;          // stroke, in
-    std::int32_t Nc;        // number of cylinders
-    double Db;              // blast orifice diameter, in (locomotives)
-    double wdia;            // driving wheel diameter, in (locomotives)
-    double pex;             // exhaust pressure, psig (stationary engines)
-    char Reserved[24];      // never set by the program
+    char Name[30];      // at most 29 characters of an 8-bit code page, NUL-terminated
+    char Gap[2];        // never set by the program
+    std::int32_t Loco;  // 1 = locomotive, 0 = stationary; any non-zero is a locomotive
+    double Lap;         // steam lap, in
+    double lead;        // lead, in
+    double Lex;         // exhaust lap, in
+    double pw;          // port width, in
+    double perim;       // effective perimeter of the ports, in
+    double Cd;          // port discharge coefficient
+    double xicv;        // clearance volume / swept volume
+    double n;           // expansion index
+    double m;           // compression index, stored as entered + 0.0001
+    double c_s;         // connecting-rod length / stroke
+    double po;          // steam chest pressure, psig
+    double suptemp;     // steam temperature, deg C
+    double Dp;          // piston diameter, in
+    double stroke;      // stroke, in
+    std::int32_t Nc;    // number of cylinders
+    double Db;          // blast orifice diameter, in (locomotives)
+    double wdia;        // driving wheel diameter, in (locomotives)
+    double pex;         // exhaust pressure, psig (stationary engines)
+    char Reserved[24];  // never set by the program
 };
 #pragma pack(pop)
 

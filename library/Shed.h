@@ -11,7 +11,7 @@
 #include "library/Record.h"
 
 class TShed {
-public:
+  public:
     // Receives each name read by ReadAll (the engine selector adds it to its items).
     using TNameSink = std::function<void(const std::string& name)>;
 
@@ -42,7 +42,7 @@ public:
     const std::list<INDATA>& Engines() const { return m_engines; }
     const std::string& FileName() const { return m_fileName; }
 
-private:
+  private:
     // Writes the list to a temporary file beside the data file, syncs it and renames
     // it over the data file; on failure shows why and leaves the old file intact.
     bool RewriteFile();

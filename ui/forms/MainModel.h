@@ -23,13 +23,31 @@ struct TEditBox {
 
 // The 19 data slots bound to the record fields from Loco to pex, in record order.
 enum class TDataSlot {
-    EdLoco, Ed_Lap, Ed_lead, Ed_Lex, Ed_pw, Ed_perim, Ed_Cd, Ed_xicv, Ed_n, Ed_m,
-    Ed_c_s, Ed_po, Ed_suptemp, Ed_Dp, Ed_stroke, Ed_Nc, Ed_Db, Ed_wdia, Ed_pex, Count
+    EdLoco,
+    Ed_Lap,
+    Ed_lead,
+    Ed_Lex,
+    Ed_pw,
+    Ed_perim,
+    Ed_Cd,
+    Ed_xicv,
+    Ed_n,
+    Ed_m,
+    Ed_c_s,
+    Ed_po,
+    Ed_suptemp,
+    Ed_Dp,
+    Ed_stroke,
+    Ed_Nc,
+    Ed_Db,
+    Ed_wdia,
+    Ed_pex,
+    Count
 };
 inline constexpr int kDataSlotCount = static_cast<int>(TDataSlot::Count);
 
 class TMainFormModel {
-public:
+  public:
     // `workDir` holds "eng_cyl.dat" and receives "Results.txt" and "detail.txt".
     TMainFormModel(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor = nullptr,
                    std::filesystem::path workDir = ".");
@@ -94,7 +112,7 @@ public:
     TDisplaySlots& DisplaySlots() { return m_slots; }
     const std::filesystem::path& WorkDir() const { return m_workDir; }
 
-private:
+  private:
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;

@@ -12,7 +12,7 @@ void ClearDisplay(TDisplaySlots& slots);
 
 // Pressure near the dead centres, on an image of 265 x 233 design pixels.
 class TValvePlot {
-public:
+  public:
     TCanvas Card{265, 233};
     PlotFrame Frame{};
     void SetPlotFrame();
@@ -23,7 +23,7 @@ public:
 
 // Steam admitted near the dead centres, on an image of 265 x 233 design pixels.
 class TFlowPlot {
-public:
+  public:
     TCanvas FlowCard{265, 233};
     PlotFrame Frame{};
     void SetPlotFrame();
@@ -34,7 +34,7 @@ public:
 
 // Water film over both strokes, on an image of 449 x 209 design pixels.
 class TFilmPlot {
-public:
+  public:
     TCanvas ImFilm{449, 209};
     PlotFrame Frame{};
     void SetPlotFrame();

@@ -22,7 +22,7 @@ inline constexpr TColor clRed{255, 0, 0};
 inline constexpr TColor clMaroon{128, 0, 0};
 
 class TCanvas {
-public:
+  public:
     TCanvas(int width, int height);
 
     int Width() const { return m_width; }
@@ -30,7 +30,7 @@ public:
     // Resizes to a new size, white again; pen and brush stay.
     void Resize(int width, int height);
 
-    TColor Pixel(int x, int y) const;  // white outside the image
+    TColor Pixel(int x, int y) const;       // white outside the image
     void SetPixel(int x, int y, TColor c);  // ignored outside the image
 
     int PenWidth = 1;
@@ -50,7 +50,7 @@ public:
     bool SavePng(const std::string& path) const;
     std::vector<std::uint8_t> EncodePng() const;
 
-private:
+  private:
     int m_width;
     int m_height;
     int m_penX = 0;

@@ -12,12 +12,15 @@ const char* SlotName(TSlot slot) {
 
 void TDisplaySlots::SetText(TSlot slot, const std::string& text) {
     std::string& current = m_texts[static_cast<int>(slot)];
-    if (current == text) return;
+    if (current == text)
+        return;
     current = text;
-    if (OnTextChanged) OnTextChanged(slot);
+    if (OnTextChanged)
+        OnTextChanged(slot);
 }
 
 void TDisplaySlots::RequestShow() {
     ++m_showRequests;
-    if (OnShowRequested) OnShowRequested();
+    if (OnShowRequested)
+        OnShowRequested();
 }

@@ -71,7 +71,7 @@ inline constexpr int kCardWidth = 221;
 inline constexpr int kCardHeight = 163;
 
 class TDisplaySlots {
-public:
+  public:
     // Replaces the text; tells the listener when it differs from the old text.
     void SetText(TSlot slot, const std::string& text);
     const std::string& Text(TSlot slot) const { return m_texts[static_cast<int>(slot)]; }
@@ -92,7 +92,7 @@ public:
     std::function<void(TSlot)> OnTextChanged;
     std::function<void()> OnShowRequested;
 
-private:
+  private:
     std::array<std::string, kSlotCount> m_texts{};
     int m_showRequests = 0;
 };
