@@ -128,8 +128,13 @@ int TStmData::Lookup(SteamProps& result, std::int32_t byPressure, double x) {
         int i = 0;
         while (i < kLastRow && Table[i][kPressureCol] < x) ++i;
         if (i >= 1) {
-            t = (x - Table[i - 1][kPressureCol]) / (Table[i][kPressureCol] - Table[i - 1][kPressureCol]) +
-                (i - 1);
+            const double step = Table[i][kPressureCol] - Table[i - 1][kPressureCol];
+            t = (x - Table[i - 1][kPressureCol]) / step + (i - 1);
+            // Rows a short file left zero give a zero pressure step: that division is a
+            // fault of its own, raised before any out-of-range message.
+            if (std::isinf(t) && std::isfinite(x))
+                throw ArithmeticFault(step == 0 ? "Floating point division by zero"
+                                                : "Floating point overflow");
         } else if (x == Table[0][kPressureCol]) {
             t = 0;
         } else {

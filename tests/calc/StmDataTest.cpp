@@ -261,4 +261,28 @@ TEST_F(SteamFile, AShortFileLeavesTheUnreadValuesZero) {
     EXPECT_TRUE(messages.Shown.empty());
 }
 
+// Above the last pressure read, the search reaches the zero rows and divides by their zero
+// pressure step: a division-by-zero fault, without an out-of-range box before it. Below
+// it the short table serves as the whole one does.
+TEST_F(SteamFile, APressureBeyondAShortFileIsADivisionByZeroWithoutABox) {
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{100 * 56}}) {
+        writeBytes("BINPSTM.BIN", bytes);
+        TScriptedMessages messages;
+        TStmData steam(messages, m_dir, false);
+        SteamProps props{};
+        try {
+            steam.Lookup(props, 1, 1.0);
+            FAIL() << bytes << " bytes: no fault";
+        } catch (const ArithmeticFault& e) {
+            EXPECT_STREQ(e.what(), "Floating point division by zero") << bytes << " bytes";
+        }
+        EXPECT_TRUE(messages.Shown.empty()) << bytes << " bytes";
+    }
+    TScriptedMessages messages;
+    TStmData steam(messages, m_dir, false);
+    SteamProps props{};
+    EXPECT_EQ(steam.Lookup(props, 1, m_reference[50][kP]), 0);
+    EXPECT_EQ(props[7], 50.0);
+}
+
 }  // namespace
