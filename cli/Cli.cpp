@@ -80,13 +80,15 @@ class TUsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Message boxes of the calculation and the store become lines on the error stream.
+// Message boxes of the calculation and the store become lines on the error stream. No
+// one is there to confirm a question, so it is declined: "Open new file?" must not
+// truncate an engine file that exists but cannot be read.
 class TStreamMessages : public IMessageService {
   public:
     explicit TStreamMessages(std::ostream& err) : m_err(err) {}
-    TModalResult Show(const std::string& text, const std::string&, TButtons) override {
+    TModalResult Show(const std::string& text, const std::string&, TButtons buttons) override {
         m_err << text << '\n';
-        return TModalResult::Ok;
+        return buttons == TButtons::OkCancel ? TModalResult::Cancel : TModalResult::Ok;
     }
     void ShowError(const std::string& message) override { m_err << message << '\n'; }
 

@@ -1,6 +1,7 @@
 // steamcard-cli run in-process on an engine file written by the test: the engine list,
 // the printed texts and JSON, the result files, the card image and the exit codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -319,6 +320,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"OptionWithoutValue", {"list", "--dir"}, 2, "usage:"},
                       ExitCase{"NoCommand", {}, 2, "usage:"}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
+
+// An engine file that cannot be read brings the store's question "Open new file?": the
+// command line declines it, so the file is never truncated.
+TEST_F(CliTest, AnUnreadableEngineFileIsNeverTruncated) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not apply to root";
+    const fs::path file = dir / "eng_cyl.dat";
+    const std::uintmax_t size = fs::file_size(file);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::replace);
+    for (const auto& args : {std::vector<std::string>{"list", "--dir", dir.string()}, RunArgs("Dup")}) {
+        Run(args);
+        EXPECT_NE(err.find("Open new file?"), std::string::npos) << err;
+        EXPECT_EQ(fs::file_size(file), size) << args[0];
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+}
 
 TEST_F(CliTest, HelpDescribesEveryCommandAndOption) {
     ASSERT_EQ(Run({"--help"}), 0);
