@@ -61,6 +61,8 @@ void TFormLayout::SetUpForm(const char* caption, int left, int top, int clientWi
 QLabel* TFormLayout::Label(const char* text, int left, int top, int charHeight, QColor textColour,
                            bool bold) {
     auto* label = new QLabel(QString::fromLatin1(text), &m_form);
+    // A label shows its text as it is (an engine name may hold a "<"), never as markup.
+    label->setTextFormat(Qt::PlainText);
     if (charHeight != 0 || bold)
         label->setFont(Font(charHeight != 0 ? charHeight : m_fontHeight, bold));
     if (textColour.isValid()) {

@@ -36,11 +36,16 @@ TModalResult TQtMessages::Show(const std::string& text, const std::string& capti
     const QMessageBox::StandardButtons shown =
         buttons == TButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
     QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text), shown, QApplication::activeWindow());
+    // Names and typed entries are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok ? TModalResult::Ok : TModalResult::Cancel;
 }
 
 void TQtMessages::ShowError(const std::string& message) {
-    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), ToQt(message));
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ToQt(message),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TQtCursor::BeginWait() {
@@ -95,7 +100,9 @@ void TPdfFormPrinter::PrintForm(QWidget& form) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file.string()));
     printer.setDocName(form.windowTitle());
-    const std::string shown = std::filesystem::absolute(file).lexically_normal().string();
+    // The path comes from the file system in UTF-8; message texts are Latin-1.
+    const std::string shown =
+        FromQt(QString::fromStdString(std::filesystem::absolute(file).lexically_normal().string()));
     if (!PaintFormImage(printer, form)) {
         m_messages.Show("The form could not be saved as " + shown, "Message", TButtons::Ok);
         return;
