@@ -661,6 +661,47 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MissingInputTest,
                                            MissingInputCase{"None", "", "", "", "", "", ""}),
                          CaseName());
 
+// An operating input that does not convert stops "Get  Performance" there: the inputs
+// before it stay read and shown, nothing after it is, and nothing is calculated.
+struct PerformConversionCase {
+    std::string name;
+    friend void PrintTo(const PerformConversionCase& c, std::ostream* os) { *os << c.name; }
+    std::string speed, cutoff, tcover;
+    std::string message;
+    double enteredSpeed, enteredCutoff;
+    std::string shownSpeed, shownCutoff;
+};
+
+class PerformConversionTest : public MainModelTest,
+                              public ::testing::WithParamInterface<PerformConversionCase> {};
+
+TEST_P(PerformConversionTest, EarlierInputsStayReadAndShown) {
+    const PerformConversionCase& c = GetParam();
+    Start({Engine("A")});
+    Select("A");
+    Perform(c.speed, c.cutoff, c.tcover);
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{ErrorBox(c.message)});
+    EXPECT_EQ(form->EnteredSpeed, c.enteredSpeed);
+    EXPECT_EQ(form->EnteredCutoff, c.enteredCutoff);
+    EXPECT_EQ(slots.Text(TSlot::EdSpeed), c.shownSpeed);
+    EXPECT_EQ(slots.Text(TSlot::EdCutoff), c.shownCutoff);
+    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), "");
+    EXPECT_EQ(form->EnteredTcover, 0);
+    EXPECT_EQ(slots.ShowRequests(), 0);
+    EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PerformConversionTest,
+    ::testing::Values(PerformConversionCase{"Speed", "30 mph", "25", "100",
+                                            "'30 mph' is not a valid floating point value", 0, 0, "", ""},
+                      PerformConversionCase{"Cutoff", "30", "2x", "100",
+                                            "'2x' is not a valid floating point value", 30, 0, "30", ""},
+                      PerformConversionCase{"Cover", "30", "25", "hot",
+                                            "'hot' is not a valid floating point value", 30, 25, "30", "25"}),
+    CaseName());
+
 // ---- calculations through the form ----
 
 TEST_F(MainModelTest, PerformCalculatesSelectedEngineAtEnteredPoint) {
