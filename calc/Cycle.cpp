@@ -2,6 +2,7 @@
 // front side until the blast-pipe back pressure converges, then results and the card.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
@@ -28,6 +29,17 @@ TValveEvents ValveEventsOfSide(TPCalcUnit& calc) {
     events.Com = calc.PistonAtCompression();
     CheckFpFlags();
     return events;
+}
+
+// A figure that is not a finite number raises no flag while it is only carried along, so
+// a damaged engine or steam-table file could take it through the whole calculation into a
+// display text or a result file. With finite inputs every infinity or NaN comes from an
+// operation that raises a flag. Fields the kind of engine does not use are not checked.
+void RequireFinite(std::initializer_list<double> figures) {
+    for (const double figure : figures) {
+        if (!std::isfinite(figure))
+            throw ArithmeticFault("Invalid floating point operation");
+    }
 }
 
 void ClearTables(TPCalcUnit& calc) {
@@ -92,10 +104,14 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
     TWaitCursor wait(m_cursor);
     ConvertEngine(engine, Cb);
     CheckFpFlags();
+    const bool loco = Loco != 0;
+    RequireFinite({Lap, lead, Lex, pw, perim, Cd, xicv, n, m, c_s, po, suptemp, Dp, stroke, DbEff,
+                   loco ? wdia : pex, loco ? Mph : Rpm, Cutoff, Tcover});
     PrepareDisplay();
     CheckFpFlags();
     SteamChestState();
     CheckFpFlags();
+    RequireFinite({Tsat, Hs, vs, hf});
     SetUpValveGear();
     CheckFpFlags();
 

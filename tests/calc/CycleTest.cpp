@@ -191,6 +191,7 @@ TEST_P(CycleFaultTest, FaultAbandonsTheCalculationShowingAndWritingNothing) {
     RunLoco();
     const TOutcome before = Outcome(calc, slots);
     const auto pressure = slots.Pressure.PFront;
+    const double admissionBack = slots.Pressure.XadmB;
 
     INDATA engine = TwoCylinderLoco();
     GetParam().spoil(engine);
@@ -206,13 +207,14 @@ TEST_P(CycleFaultTest, FaultAbandonsTheCalculationShowingAndWritingNothing) {
     EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
     EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 362u);
     const TOutcome after = Outcome(calc, slots);
-    for (TSlot s : {TSlot::Lbi, TSlot::R_Stcons, TSlot::R_Ihp, TSlot::R_Effy, TSlot::R_Bpress, TSlot::R_Mep,
-                    TSlot::R_Teff, TSlot::LbHo}) {
+    for (TSlot s : {TSlot::LbBackCo, TSlot::Lbi, TSlot::R_Stcons, TSlot::R_Ihp, TSlot::R_Effy,
+                    TSlot::R_Bpress, TSlot::R_Mep, TSlot::R_Teff, TSlot::LbHo}) {
         const int i = static_cast<int>(s);
         EXPECT_EQ(after.Texts[i], before.Texts[i]) << SlotName(s);
     }
     EXPECT_EQ(after.Card, before.Card);
     EXPECT_EQ(slots.Pressure.PFront, pressure);
+    EXPECT_EQ(slots.Pressure.XadmB, admissionBack);
 
     // The object goes on: the next calculation gives what it gave before.
     RunLoco();
@@ -227,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NoBlastOrificeInBlastPipe", [](INDATA& e) { e.Db = 0; },
                   "Floating point division by zero"},
         FaultCase{"RodShorterThanHalfStroke", [](INDATA& e) { e.c_s = 0.4; },
+                  "Invalid floating point operation"},
+        // Figures of a damaged engine file that are not finite numbers raise no flag of
+        // their own as they are carried along.
+        FaultCase{"InfiniteRodRatio", [](INDATA& e) { e.c_s = -INFINITY; },
+                  "Invalid floating point operation"},
+        FaultCase{"InfiniteLead", [](INDATA& e) { e.lead = INFINITY; }, "Invalid floating point operation"},
+        FaultCase{"NotANumberWheel", [](INDATA& e) { e.wdia = std::nan(""); },
                   "Invalid floating point operation"}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
@@ -287,6 +296,40 @@ TEST_F(CycleTest, MissingSteamTableAbandonsTheCalculationAndTheObjectGoesOn) {
     calc.SteamTableDir = ".";
     calc.SteamTableBesideExe = true;
     RunLoco();
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
+}
+
+// A steam table whose saturated-liquid enthalpy is not a finite number (a damaged file)
+// abandons the calculation instead of showing that figure.
+TEST_F(CycleTest, NonFiniteSteamTableValueAbandonsTheCalculation) {
+    OpenFiles("Test 2-cyl loco");
+    RunLoco();
+    const std::string shownHf = slots.Text(TSlot::LbHo);
+    std::vector<char> bytes(21000);
+    {
+        std::FILE* in = std::fopen((fs::path(STEAMCARD_SOURCE_DIR) / "data" / "BINPSTM.BIN").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
+        std::fclose(in);
+    }
+    // The row above the chest's saturation temperature: the interpolation gives hf = inf
+    // without any invalid operation on the way.
+    const double inf = INFINITY;
+    const int row = static_cast<int>(calc.Tsat) + 1;
+    std::memcpy(bytes.data() + row * 56 + 2 * 8, &inf, sizeof inf);
+    std::FILE* out = std::fopen((dir / "BINPSTM.BIN").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    calc.SteamTableDir = dir;
+
+    try {
+        RunLoco();
+        FAIL() << "no fault";
+    } catch (const ArithmeticFault& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    EXPECT_EQ(slots.Text(TSlot::LbHo), shownHf);
     EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
 }
 
