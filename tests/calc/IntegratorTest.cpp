@@ -53,9 +53,12 @@ TEST(IntegratorTest, OneDegreeTakesAFullThenAClippedStep) {
     IntegrateInterval(y, 1, 0.0, x2, 1e-7, 0.01, f);
     ASSERT_EQ(f.xs.size(), 22u);
     EXPECT_EQ(f.xs[0], 0.0);
-    EXPECT_EQ(f.xs[11], 0.01);                // the first step was 0.01
-    EXPECT_NEAR(x2 - 0.01, 0.0074533, 5e-8);  // the second, cut to the remainder
-    EXPECT_EQ(f.xs[21], x2);                  // ends exactly at x2
+    EXPECT_EQ(f.xs[11], 0.01);  // the first step was 0.01
+    // The second trial is cut to the remaining 0.0074533: its first half step's midpoint
+    // lies a quarter of that beyond 0.01 (an uncut step would reach four times as far).
+    const double rest = x2 - 0.01;
+    EXPECT_EQ(f.xs[12], 0.01 + rest / 2 * 0.5);
+    EXPECT_EQ(f.xs[21], x2);  // ends exactly at x2
     EXPECT_NEAR(y[1], std::exp(x2), 1e-12);
 }
 
