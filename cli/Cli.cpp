@@ -254,7 +254,9 @@ int ListEngines(const TArgs& args, std::ostream& out, std::ostream& err) {
 }
 
 int RunEngine(const TArgs& args, std::ostream& out, std::ostream& err) {
-    const std::string& name = args.Required("--engine");
+    // The name as the engine selector hands it on: at most 29 characters, as the store
+    // itself searches for it.
+    const std::string name = args.Required("--engine").substr(0, kMaxNameLength);
     const double speed = ParseNumber(args.Required("--speed"));
     const double cutoff = ParseNumber(args.Required("--cutoff"));
     const double tcover = ParseNumber(args.Required("--tcover"));

@@ -321,6 +321,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"NoCommand", {}, 2, "usage:"}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
+// A longer name is taken, as from the engine selector's box, up to its 29th character.
+TEST_F(CliTest, EngineNameIsTakenUpTo29Characters) {
+    const std::string stored = "Twenty-nine characters long..";
+    ASSERT_EQ(stored.size(), 29u);
+    const INDATA record = TwoCylinderLoco(stored);
+    std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(&record, sizeof record, 1, file), 1u);
+    std::fclose(file);
+
+    ASSERT_EQ(Run(RunArgs(stored + " and more")), 0) << err;
+    EXPECT_EQ(Lines(out)[0], "LbEngName: " + stored);
+    EXPECT_EQ(err, "");
+}
+
 // An engine file that cannot be read brings the store's question "Open new file?": the
 // command line declines it, so the file is never truncated.
 TEST_F(CliTest, AnUnreadableEngineFileIsNeverTruncated) {
