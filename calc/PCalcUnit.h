@@ -80,12 +80,10 @@ class TPCalcUnit {
     void FinalResults();
     void Publish();
 
-    // Result files: opened afresh with their header lines at each selection of an
-    // engine. Returns false and fills `error` with the file and the reason when one
-    // cannot be opened; nothing is then written to that file.
-    bool OpenResultFiles(const std::filesystem::path& dir, std::string& error);
-    // The same with the engine line naming `engineName` (the record just selected);
-    // the two-argument form names the engine in the state's `Name`.
+    // Result files: opened afresh at each selection of an engine, with header lines
+    // naming `engineName` (the record just selected). Returns false and fills `error`
+    // with the file and the reason when one cannot be opened; nothing is then written
+    // to that file.
     bool OpenResultFiles(const std::filesystem::path& dir, const std::string& engineName, std::string& error);
     void CloseResultFiles();
 

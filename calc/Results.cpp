@@ -157,10 +157,6 @@ void TPCalcUnit::Publish() {
 
 // ---- result files ----
 
-bool TPCalcUnit::OpenResultFiles(const std::filesystem::path& dir, std::string& error) {
-    return OpenResultFiles(dir, std::string(Name, strnlen(Name, sizeof Name)), error);
-}
-
 bool TPCalcUnit::OpenResultFiles(const std::filesystem::path& dir, const std::string& engineName,
                                  std::string& error) {
     error.clear();
