@@ -6,7 +6,7 @@
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
-#include "ui/slots/NumberFormat.h"
+#include "display/NumberFormat.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "calc/StmData.h"
 #include "library/Dialogs.h"
 #include "library/Record.h"
-#include "ui/slots/DisplaySlots.h"
-#include "ui/slots/PlotFrame.h"
+#include "display/DisplaySlots.h"
+#include "display/PlotFrame.h"
 
 // One crank degree of one side.
 struct DegRow {

@@ -20,8 +20,8 @@
 #include "library/Errors.h"
 #include "library/Record.h"
 #include "library/Shed.h"
-#include "ui/slots/DisplaySlots.h"
-#include "ui/slots/NumberFormat.h"
+#include "display/DisplaySlots.h"
+#include "display/NumberFormat.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
-#include "ui/slots/NumberFormat.h"
+#include "display/NumberFormat.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
 #include "ui/forms/MainModel.h"
-#include "ui/slots/NumberFormat.h"
+#include "display/NumberFormat.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "library/Errors.h"
-#include "ui/slots/NumberFormat.h"
+#include "display/NumberFormat.h"
 
 namespace {
 

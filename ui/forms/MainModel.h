@@ -14,7 +14,7 @@
 #include "library/Dialogs.h"
 #include "library/Record.h"
 #include "library/Shed.h"
-#include "ui/slots/DisplaySlots.h"
+#include "display/DisplaySlots.h"
 
 struct TEditBox {
     std::string Text;

@@ -2,9 +2,9 @@
 // plain logic on the canvas and the plot data, which the Qt windows present.
 #pragma once
 
-#include "ui/slots/Canvas.h"
-#include "ui/slots/DisplaySlots.h"
-#include "ui/slots/PlotFrame.h"
+#include "display/Canvas.h"
+#include "display/DisplaySlots.h"
+#include "display/PlotFrame.h"
 
 // "Clear" of the display form: flood-fills the card white up to maroon, empties the
 // result texts, and draws the maroon frame with a 3-pixel pen.

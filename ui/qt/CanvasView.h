@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/slots/Canvas.h"
+#include "display/Canvas.h"
 
 // A copy of the canvas's pixels.
 QImage CanvasImage(const TCanvas& canvas);

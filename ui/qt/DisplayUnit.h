@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-#include "ui/slots/DisplaySlots.h"
+#include "display/DisplaySlots.h"
 
 class QLabel;
 class QLineEdit;

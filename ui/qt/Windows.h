@@ -10,7 +10,7 @@
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
 #include "ui/qt/ValveUnit.h"
-#include "ui/slots/DisplaySlots.h"
+#include "display/DisplaySlots.h"
 
 class IFormPrinter;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/slots/Canvas.h"
+#include "display/Canvas.h"
 
 struct PlotFrame {
     std::int32_t PixW = 0;

@@ -1,5 +1,5 @@
 // World-to-pixel mapping of a plot frame, and the outline and grid every plot begins with.
-#include "ui/slots/PlotFrame.h"
+#include "display/PlotFrame.h"
 
 #include <cmath>
 #include <limits>

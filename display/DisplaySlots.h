@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/slots/Canvas.h"
+#include "display/Canvas.h"
 
 enum class TSlot {
     LbEngName,

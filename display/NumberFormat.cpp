@@ -1,7 +1,7 @@
 // Numbers to text and back for the forms: the 3-digit display format, the slot format
 // that reads back to the same double, and the strict text-to-number conversions.
 // Nothing here looks at the C locale; the decimal separator is always passed in.
-#include "ui/slots/NumberFormat.h"
+#include "display/NumberFormat.h"
 
 #include <algorithm>
 #include <charconv>

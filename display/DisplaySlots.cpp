@@ -1,5 +1,5 @@
 // Display texts and the display request.
-#include "ui/slots/DisplaySlots.h"
+#include "display/DisplaySlots.h"
 
 const char* SlotName(TSlot slot) {
     static constexpr const char* kNames[kSlotCount] = {

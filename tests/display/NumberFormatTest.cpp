@@ -8,7 +8,7 @@
 #include <string>
 
 #include "library/Errors.h"
-#include "ui/slots/NumberFormat.h"
+#include "display/NumberFormat.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/TestNaming.h"
-#include "ui/slots/PlotFrame.h"
+#include "display/PlotFrame.h"
 
 namespace {
 

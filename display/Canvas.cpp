@@ -1,6 +1,6 @@
 // The raster canvas: pixels, Bresenham lines clipped before they are rasterized, and
 // an iterative 4-connected flood fill. PNG export lives in Png.cpp.
-#include "ui/slots/Canvas.h"
+#include "display/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/support/TestNaming.h"
-#include "ui/slots/Canvas.h"
+#include "display/Canvas.h"
 
 namespace {
 

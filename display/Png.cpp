@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "ui/slots/Canvas.h"
+#include "display/Canvas.h"
 
 namespace {
 
