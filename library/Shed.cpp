@@ -34,6 +34,16 @@ void RemoveFirst(std::list<INDATA>& engines, INDATA& buffer, const std::string& 
     }
 }
 
+// Opens an existing regular file for reading only; a folder or anything else is not a
+// library that could be read.
+FilePtr OpenRegularReadOnly(const std::string& fileName) {
+    FilePtr f{std::fopen(fileName.c_str(), "rb")};
+    struct stat info {};
+    if (f && (::fstat(::fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode)))
+        f.reset();
+    return f;
+}
+
 // Why a rewrite failed: the step and the system's reason.
 struct RewriteError {
     std::string step;
@@ -52,10 +62,18 @@ TShed::~TShed() {
 
 void TShed::OpenDataFile(const std::string& fileName) {
     m_fileName = fileName;
+    m_readOnlyError = 0;
     // "a+b" creates a missing file without asking; only a file that can neither be
     // opened nor created brings the question.
     if (FilePtr f{std::fopen(m_fileName.c_str(), "a+b")})
         return;
+    // A library that can be read but not written is used read-only; answering the question
+    // with OK would otherwise truncate it, or fail and leave it unusable.
+    const int updateError = errno;
+    if (OpenRegularReadOnly(m_fileName)) {
+        m_readOnlyError = updateError;
+        return;
+    }
     if (m_messages.Show("Open new file?", "Failed to find data file", TButtons::OkCancel) != TModalResult::Ok)
         return;
     // When even this fails there is no file; ReadAll then finds nothing and the first
@@ -64,8 +82,36 @@ void TShed::OpenDataFile(const std::string& fileName) {
         std::fclose(created);
 }
 
+std::FILE* TShed::OpenForReading() {
+    if (std::FILE* f = std::fopen(m_fileName.c_str(), "r+b")) {
+        m_readOnlyError = 0;
+        return f;
+    }
+    const int updateError = errno;
+    FilePtr f = OpenRegularReadOnly(m_fileName);
+    m_readOnlyError = f ? updateError : 0;
+    return f.release();
+}
+
+std::string TShed::ReadOnlyReason() const {
+    return m_readOnlyError != 0 ? std::strerror(m_readOnlyError) : std::string();
+}
+
+bool TShed::RefuseWhenReadOnly(const std::string& notDone) {
+    FilePtr probe{OpenForReading()};
+    probe.reset();
+    if (!ReadOnly())
+        return false;
+    m_messages.Show(
+        "The engine file \"" + m_fileName + "\" is read-only (" + ReadOnlyReason() + "): " + notDone + ".",
+        "Message", TButtons::Ok);
+    // As after any save or delete the list is empty, and the form's reload shows the file.
+    ClearList();
+    return true;
+}
+
 int TShed::ReadAll(const TNameSink& addName) {
-    FilePtr f{std::fopen(m_fileName.c_str(), "r+b")};
+    FilePtr f{OpenForReading()};
     if (!f)
         return 0;
     std::rewind(f.get());
@@ -100,6 +146,8 @@ void TShed::FindEngine(const std::string& name, INDATA& dest) {
 
 void TShed::SaveEngine(const INDATA& record) {
     m_workName = RecordName(record);
+    if (RefuseWhenReadOnly("the engine \"" + m_workName + "\" was not saved"))
+        return;
     m_messages.Show(m_workName, "Saving ", TButtons::Ok);
     RemoveFirst(m_engines, m_buffer, m_workName);
     m_engines.push_front(record);
@@ -112,6 +160,8 @@ void TShed::SaveEngine(const INDATA& record) {
 }
 
 void TShed::DeleteEngine(const INDATA& record) {
+    if (RefuseWhenReadOnly("no engine was deleted"))
+        return;
     RemoveFirst(m_engines, m_buffer, RecordName(record));
     RewriteFile();  // a failure has been told to the user; the file keeps its records
     ClearList();
@@ -119,6 +169,15 @@ void TShed::DeleteEngine(const INDATA& record) {
 
 void TShed::ClearList() {
     m_engines.clear();
+}
+
+bool TShed::RewriteWith(const std::list<INDATA>& fileOrder) {
+    if (RefuseWhenReadOnly("nothing was written"))
+        return false;
+    m_engines = fileOrder;
+    const bool stored = RewriteFile();
+    ClearList();
+    return stored;
 }
 
 namespace {

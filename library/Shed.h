@@ -36,13 +36,32 @@ class TShed {
     // When save or delete cannot rewrite the file, the file keeps its previous bytes, a
     // box (caption "Message") names the file and the reason, "Records stored" is not
     // shown, and the list is cleared all the same so that ReadAll reloads the old file.
+    // A read-only library is not touched at all: save and delete say so and show nothing else.
     void ClearList();
+
+    // Makes the file hold exactly these records, in this order, through the same atomic
+    // rewrite as save and delete; the list is cleared afterwards. Returns false, after a
+    // box that names the file and the reason, when the file is read-only or cannot be
+    // rewritten; it then keeps its previous bytes.
+    bool RewriteWith(const std::list<INDATA>& fileOrder);
+
+    // True when the last load, save or delete found the file readable but not writable
+    // (mode, owner, a read-only mount): it is then read and searched, never written.
+    bool ReadOnly() const { return m_readOnlyError != 0; }
+    // The system's reason the file cannot be opened for writing, e.g. "Permission denied".
+    std::string ReadOnlyReason() const;
 
     // The records in list order, front first.
     const std::list<INDATA>& Engines() const { return m_engines; }
     const std::string& FileName() const { return m_fileName; }
 
   private:
+    // Opens the file for update, or, when that is refused, for reading only (a regular file
+    // only), noting why it cannot be written. Null when it cannot be read either.
+    std::FILE* OpenForReading();
+    // Looks again whether the file may be written; when it is read-only, says so in a box
+    // (naming what was not done), clears the list and returns true.
+    bool RefuseWhenReadOnly(const std::string& notDone);
     // Writes the list to a temporary file beside the data file, syncs it and renames
     // it over the data file; on failure shows why and leaves the old file intact.
     bool RewriteFile();
@@ -52,4 +71,5 @@ class TShed {
     INDATA m_buffer{};
     IMessageService& m_messages;
     std::list<INDATA> m_engines;
+    int m_readOnlyError = 0;  // errno of the refused open for update; 0 when writable
 };

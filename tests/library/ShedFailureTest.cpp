@@ -169,11 +169,6 @@ std::shared_ptr<void> ReadOnlyFolder(const fs::path& dir, const fs::path&) {
     return std::shared_ptr<void>(
         nullptr, [dir](void*) { fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add); });
 }
-std::shared_ptr<void> ReadOnlyFile(const fs::path&, const fs::path& file) {
-    MakeReadOnly(file);
-    return std::shared_ptr<void>(
-        nullptr, [file](void*) { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); });
-}
 
 void PrintTo(const MendCase& c, std::ostream* os) {
     *os << c.label;
@@ -236,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MendCase{"SaveOnFullDisk", Op::Save, false, EFBIG, DiskFull},
                       MendCase{"DeleteOnFullDisk", Op::Delete, false, EFBIG, DiskFull},
                       MendCase{"SaveInReadOnlyFolder", Op::Save, true, EACCES, ReadOnlyFolder},
-                      MendCase{"DeleteInReadOnlyFolder", Op::Delete, true, EACCES, ReadOnlyFolder},
-                      MendCase{"SaveToReadOnlyFile", Op::Save, true, EACCES, ReadOnlyFile}),
+                      MendCase{"DeleteInReadOnlyFolder", Op::Delete, true, EACCES, ReadOnlyFolder}),
     [](const ::testing::TestParamInfo<MendCase>& param) { return std::string(param.param.label); });
 
 // A folder standing where the data file should be is never replaced by a save.

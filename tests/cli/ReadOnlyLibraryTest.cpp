@@ -1,0 +1,58 @@
+// steamcard-cli on a library it may read but not write: it lists and calculates, and never
+// truncates, creates or rewrites the file. Runs unprivileged, so also as root.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/Unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "steamcard-cli");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    const int code = RunCli(static_cast<int>(args.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(ReadOnlyLibraryCli, ListsAndRunsWithoutTouchingTheFile) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "eng_cyl.dat";
+    libtest::WriteEngines(file, {testsupport::TwoCylinderLoco("Loco"), testsupport::MillEngine("Mill")});
+    const std::vector<char> before = libtest::ReadBytes(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    fs::permissions(dir.Path(), fs::perms::all, fs::perm_options::replace);
+    const std::string folder = dir.Path().string();
+
+    EXPECT_UNPRIVILEGED(dir.Path(), [&] {
+        const CliRun list = Cli({"list", "--dir", folder});
+        EXPECT_EQ(list.code, 0) << list.err;
+        EXPECT_EQ(list.out, "Loco\nMill\n");
+        EXPECT_EQ(list.err, "");
+
+        const CliRun run = Cli({"run", "--dir", folder, "--engine", "Mill", "--speed", "120", "--cutoff",
+                                "30", "--tcover", "150", "--results"});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find("R_Ihp: "), std::string::npos) << run.out;
+        EXPECT_TRUE(fs::is_regular_file(dir / "Results.txt"));
+        EXPECT_EQ(libtest::ReadBytes(file), before);
+    });
+}
+
+}  // namespace
