@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // A text that does not convert to a number:
 // "'%s' is not a valid integer value" / "'%s' is not a valid floating point value".
@@ -37,4 +38,18 @@ class SteamFileError : public CalculationAbandoned {
 class IterationLimitError : public CalculationAbandoned {
   public:
     using CalculationAbandoned::CalculationAbandoned;
+};
+
+// An input outside the range in which the calculation means anything, found before it
+// runs: "Cut-off % must be greater than 0 and less than 100". `Field` names the record
+// field or operating-point input concerned ("Cutoff", "wdia"), so that the form can put
+// the focus on its box and the command line can name it.
+class InputCheckError : public std::runtime_error {
+  public:
+    InputCheckError(std::string field, const std::string& message)
+        : std::runtime_error(message), m_field(std::move(field)) {}
+    const std::string& Field() const { return m_field; }
+
+  private:
+    std::string m_field;
 };

@@ -1,0 +1,118 @@
+// The ranges in which the calculation means anything, checked before it runs, and the
+// warnings for values it calculates as they stand.
+#include "calc/InputChecks.h"
+
+#include <cstdio>
+#include <string>
+
+#include "calc/FpFault.h"
+#include "calc/StmData.h"
+#include "library/Dialogs.h"
+#include "library/Errors.h"
+
+namespace {
+
+// Absolute zero in deg C: no temperature lies below it.
+constexpr double kAbsoluteZeroC = -273.15;
+// Atmospheric pressure in psi: a gauge pressure at or below its negative is no pressure.
+constexpr double kAtmospherePsi = 14.7;
+// The calculation's conversion of the steam-chest pressure, psig to MPa abs.
+double ChestPressureMPa(const INDATA& engine) {
+    return (engine.po + kAtmospherePsi) / 145;
+}
+
+// A number in a message as the user typed it: up to 6 significant digits, '.' decimal.
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// One rule: the field it concerns, whether the value passes (written so that a value that
+// is not a number fails), and the message. Each rule guards a case that is calculated
+// as if it meant something, or runs for seconds before it faults.
+struct TRule {
+    const char* Field;
+    bool Passes;
+    std::string Message;
+};
+
+std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
+    const bool loco = e.Loco != 0;
+    std::vector<TRule> rules = {
+        // A lead below minus the lap turns the valve's travel negative: the admission
+        // comes out as large as with a positive travel.
+        {"lead", e.lead > -e.Lap,
+         "Lead (in) must be greater than minus the steam lap (" + Number(-e.Lap) + ")"},
+        // An index of 1 or less has no sonic flow; the flow terms then take any value.
+        {"n", e.n > 1, "Expansion index must be greater than 1"},
+        // m is stored with 0.0001 added, so an entered 1 passes.
+        {"m", e.m > 1, "Compression index must be 1 or more"},
+        // At 0.5 or less the connecting rod cannot reach the crank at mid-stroke.
+        {"c_s", e.c_s > 0.5, "Con.rod / stroke must be greater than 0.5"},
+        // A locomotive exhausts into the atmosphere.
+        {"po", !loco || e.po > 0, "Steam chest pressure (psig) must be greater than 0"},
+        {"Dp", e.Dp > 0, "Piston dia. (in) must be greater than 0"},
+        {"Nc", e.Nc >= 1, "No. of cylinders must be 1 or more"},
+        {"Db", !loco || e.Db > 0, "Blast orifice dia. (in) must be greater than 0"},
+        {"wdia", !loco || e.wdia > 0, "Wheel dia. (in) must be greater than 0"},
+        // A stationary engine exhausts into pex, which must lie between vacuum and the chest.
+        {"pex", loco || (e.pex > -kAtmospherePsi && e.pex < e.po),
+         "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest pressure (" +
+             Number(e.po) + ")"},
+        {"Tcover", p.Tcover > kAbsoluteZeroC, "Cover Temperature (deg.C) must be greater than -273.15"},
+        {"Speed", p.Speed > 0, "Speed must be greater than 0"},
+        {"Cutoff", p.CutoffPercent > 0 && p.CutoffPercent < 100,
+         "Cut-off % must be greater than 0 and less than 100"},
+    };
+    return rules;
+}
+
+// Boxes of the steam table's own messages have no one to read them here: the
+// calculation shows them when it runs.
+class TSilentMessages : public IMessageService {
+  public:
+    TModalResult Show(const std::string&, const std::string&, TButtons) override { return TModalResult::Ok; }
+    void ShowError(const std::string&) override {}
+};
+
+}  // namespace
+
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point) {
+    for (const TRule& rule : Rules(engine, point)) {
+        if (!rule.Passes)
+            return TInputProblem{rule.Field, rule.Message};
+    }
+    return std::nullopt;
+}
+
+void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
+    if (const std::optional<TInputProblem> problem = FindInputProblem(engine, point))
+        throw InputCheckError(problem->Field, problem->Message);
+}
+
+std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest) {
+    std::vector<std::string> warnings;
+    if (tsatAtChest > 0 && engine.suptemp < tsatAtChest) {
+        warnings.push_back("Steam temperature " + Number(engine.suptemp) +
+                           " deg.C is below the saturation temperature " + Number(tsatAtChest) +
+                           " deg.C at " + Number(engine.po) +
+                           " psig: calculated with the superheat formulas as they stand");
+    }
+    if (engine.Loco != 0 && engine.Loco != 1) {
+        warnings.push_back("Loco (1) or stationary (0) is " + std::to_string(engine.Loco) +
+                           ": calculated as a locomotive");
+    }
+    return warnings;
+}
+
+std::vector<std::string> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
+                                       bool besideExe) {
+    // The lookup must not leave flags behind for a calculation that follows.
+    const TFpFlagsGuard flags;
+    TSilentMessages silent;
+    TStmData table(silent, steamDir, besideExe);
+    SteamProps chest{};
+    table.Lookup(chest, 1, ChestPressureMPa(engine));
+    return InputWarnings(engine, chest[7]);
+}

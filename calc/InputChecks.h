@@ -1,0 +1,45 @@
+// Checks of an engine and an operating point before a calculation: values for which the
+// model means nothing (and which would otherwise be calculated as if they did, or run for
+// seconds before a fault), and warnings for values it accepts on purpose.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/Record.h"
+
+// The operating point as the form or the command line hands it to the calculation.
+struct TOperatingPoint {
+    double Speed = 0;          // mph for a locomotive, rev/min for a stationary engine
+    double CutoffPercent = 0;  // percent of the stroke
+    double Tcover = 0;         // deg C
+    double Cb = 0;             // blast-pipe discharge coefficient
+};
+
+// One failed check: the field concerned, named as in the record ("wdia") or as the
+// operating-point input ("Speed", "Cutoff", "Tcover", "Cb"), and the message for the user.
+struct TInputProblem {
+    std::string Field;
+    std::string Message;
+};
+
+// The first problem in the order of the engine definition form's boxes, top to bottom
+// (the engine's slots, then the cover temperature, speed and cut-off), or none.
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point);
+
+// Throws InputCheckError for the first problem FindInputProblem finds.
+void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
+
+// Values the model accepts on purpose but an engineer should hear about: steam below its
+// saturation temperature at the steam-chest pressure, and a Loco other than 0 and 1. The
+// saturation temperature comes from the steam table the calculation reads (`steamDir`,
+// then beside the executable unless `besideExe` is false); throws SteamFileError when it
+// cannot be read. A pressure outside the table gives no steam warning: the calculation
+// reports that itself.
+std::vector<std::string> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
+                                       bool besideExe = true);
+
+// The same from a saturation temperature already known (deg C; 0 or below: unknown).
+std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest);

@@ -1,0 +1,196 @@
+// Checks before a calculation: each rule rejects the values the model cannot mean and
+// passes its neighbours; the first problem is the one highest on the form; the warnings
+// for steam below saturation and an odd Loco.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "calc/FpFault.h"
+#include "calc/InputChecks.h"
+#include "calc/PCalcUnit.h"
+#include "library/Errors.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TestNaming.h"
+
+namespace {
+
+using testsupport::CaseName;
+using testsupport::MillEngine;
+using testsupport::TwoCylinderLoco;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A sound operating point for both reference engines.
+TOperatingPoint GoodPoint() {
+    return {.Speed = 45, .CutoffPercent = 25, .Tcover = 150, .Cb = 0.9};
+}
+
+struct CheckCase {
+    std::string name;
+    bool loco;  // TwoCylinderLoco, else MillEngine
+    std::function<void(INDATA&, TOperatingPoint&)> change;
+    std::string field;    // empty: no problem
+    std::string message;  // checked when not empty
+};
+
+class InputCheckCases : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(InputCheckCases, FindsTheFieldOrNothing) {
+    const CheckCase& c = GetParam();
+    INDATA engine = c.loco ? TwoCylinderLoco() : MillEngine();
+    TOperatingPoint point = GoodPoint();
+    c.change(engine, point);
+    const std::optional<TInputProblem> problem = FindInputProblem(engine, point);
+    if (c.field.empty()) {
+        if (problem) {
+            ADD_FAILURE() << problem->Field << ": " << problem->Message;
+        }
+        EXPECT_NO_THROW(CheckInputs(engine, point));
+        return;
+    }
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->Field, c.field);
+    if (!c.message.empty()) {
+        EXPECT_EQ(problem->Message, c.message);
+    }
+    try {
+        CheckInputs(engine, point);
+        ADD_FAILURE() << "no InputCheckError";
+    } catch (const InputCheckError& error) {
+        EXPECT_EQ(error.Field(), problem->Field);
+        EXPECT_EQ(std::string(error.what()), problem->Message);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
+    CheckCase{"SoundLoco", true, [](INDATA&, TOperatingPoint&) {}, "", ""},
+    CheckCase{"SoundMill", false, [](INDATA&, TOperatingPoint&) {}, "", ""},
+    CheckCase{"CutoffZero", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 0; }, "Cutoff",
+              "Cut-off % must be greater than 0 and less than 100"},
+    CheckCase{"CutoffHundred", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 100; }, "Cutoff", ""},
+    CheckCase{"CutoffAboveHundred", false, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 150; }, "Cutoff", ""},
+    CheckCase{"CutoffNegative", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = -5; }, "Cutoff", ""},
+    CheckCase{"CutoffNotANumber", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = kNaN; }, "Cutoff", ""},
+    CheckCase{"CutoffJustInside", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 99.99; }, "", ""},
+    CheckCase{"CutoffSmallButPositive", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 0.01; }, "", ""},
+    CheckCase{"SpeedZero", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 0; }, "Speed",
+              "Speed must be greater than 0"},
+    CheckCase{"SpeedNegativeMill", false, [](INDATA&, TOperatingPoint& p) { p.Speed = -100; }, "Speed", ""},
+    CheckCase{"CoverBelowAbsoluteZero", true, [](INDATA&, TOperatingPoint& p) { p.Tcover = -300; }, "Tcover",
+              "Cover Temperature (deg.C) must be greater than -273.15"},
+    CheckCase{"CoverFreezing", true, [](INDATA&, TOperatingPoint& p) { p.Tcover = -20; }, "", ""},
+    CheckCase{"WheelZero", true, [](INDATA& e, TOperatingPoint&) { e.wdia = 0; }, "wdia",
+              "Wheel dia. (in) must be greater than 0"},
+    CheckCase{"WheelNegative", true, [](INDATA& e, TOperatingPoint&) { e.wdia = -72; }, "wdia", ""},
+    CheckCase{"MillIgnoresWheelAndOrifice", false, [](INDATA& e, TOperatingPoint&) { e.wdia = -1; e.Db = 0; }, "", ""},
+    CheckCase{"OrificeNegative", true, [](INDATA& e, TOperatingPoint&) { e.Db = -5; }, "Db",
+              "Blast orifice dia. (in) must be greater than 0"},
+    CheckCase{"OrificeZero", true, [](INDATA& e, TOperatingPoint&) { e.Db = 0; }, "Db", ""},
+    CheckCase{"AnyNonZeroLocoIsALocomotive", true, [](INDATA& e, TOperatingPoint&) { e.Loco = 2; e.wdia = 0; }, "wdia", ""},
+    CheckCase{"PistonNegative", true, [](INDATA& e, TOperatingPoint&) { e.Dp = -18; }, "Dp",
+              "Piston dia. (in) must be greater than 0"},
+    CheckCase{"NoCylinders", false, [](INDATA& e, TOperatingPoint&) { e.Nc = 0; }, "Nc",
+              "No. of cylinders must be 1 or more"},
+    CheckCase{"NegativeCylinders", true, [](INDATA& e, TOperatingPoint&) { e.Nc = -2; }, "Nc", ""},
+    CheckCase{"ExpansionIndexOne", true, [](INDATA& e, TOperatingPoint&) { e.n = 1; }, "n",
+              "Expansion index must be greater than 1"},
+    CheckCase{"ExpansionIndexBelowOne", true, [](INDATA& e, TOperatingPoint&) { e.n = 0.9; }, "n", ""},
+    CheckCase{"CompressionIndexBelowOne", true, [](INDATA& e, TOperatingPoint&) { e.m = 0.9; }, "m",
+              "Compression index must be 1 or more"},
+    CheckCase{"CompressionIndexEnteredAsOne", true, [](INDATA& e, TOperatingPoint&) { e.m = 1.0001; }, "", ""},
+    CheckCase{"RodHalfTheStroke", true, [](INDATA& e, TOperatingPoint&) { e.c_s = 0.5; }, "c_s",
+              "Con.rod / stroke must be greater than 0.5"},
+    CheckCase{"LeadBelowMinusLap", true, [](INDATA& e, TOperatingPoint&) { e.lead = -1.2; }, "lead",
+              "Lead (in) must be greater than minus the steam lap (-1.125)"},
+    CheckCase{"NegativeLeadWithinLap", true, [](INDATA& e, TOperatingPoint&) { e.lead = -0.25; }, "", ""},
+    CheckCase{"LocoChestAtAtmosphere", true, [](INDATA& e, TOperatingPoint&) { e.po = 0; }, "po",
+              "Steam chest pressure (psig) must be greater than 0"},
+    CheckCase{"MillExhaustAboveChest", false, [](INDATA& e, TOperatingPoint&) { e.pex = 150; }, "pex",
+              "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest pressure (120)"},
+    CheckCase{"MillExhaustEqualsChest", false, [](INDATA& e, TOperatingPoint&) { e.pex = 120; }, "pex", ""},
+    CheckCase{"MillExhaustBelowVacuum", false, [](INDATA& e, TOperatingPoint&) { e.pex = -20; }, "pex", ""},
+    CheckCase{"MillCondensing", false, [](INDATA& e, TOperatingPoint&) { e.pex = -12; }, "", ""},
+    CheckCase{"LocoIgnoresExhaustPressure", true, [](INDATA& e, TOperatingPoint&) { e.pex = 500; }, "", ""},
+    // Two problems: the one higher on the form is named.
+    CheckCase{"FirstOnTheFormWins", true, [](INDATA& e, TOperatingPoint& p) { e.wdia = 0; p.CutoffPercent = 0; }, "wdia", ""},
+    CheckCase{"EngineBeforeSpeed", false, [](INDATA& e, TOperatingPoint& p) { e.Nc = 0; p.Speed = 0; }, "Nc", ""}),
+    CaseName());
+// clang-format on
+
+// The calculation's own saturation temperature at the chest pressure decides the warning.
+class InputWarningsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ClearFpFlags(); }
+    double ChestSaturation(const INDATA& engine) {
+        TScriptedMessages messages;
+        TDisplaySlots slots;
+        TPCalcUnit calc(slots, messages);
+        calc.Speed = 45;
+        calc.ConvertEngine(engine, 0.9);
+        calc.SteamChestState();
+        return calc.Tsat;
+    }
+};
+
+TEST_F(InputWarningsTest, SteamBelowSaturationIsNamedWithBothTemperatures) {
+    INDATA engine = TwoCylinderLoco();
+    const double tsat = ChestSaturation(engine);
+    ASSERT_GT(tsat, 190.0);  // 200 psig
+    ASSERT_LT(tsat, 200.0);
+
+    engine.suptemp = 150;
+    const std::vector<std::string> warnings = InputWarnings(engine, std::filesystem::path("."));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Steam temperature 150 deg.C is below the saturation temperature"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[0].find("at 200 psig"), std::string::npos) << warnings[0];
+    EXPECT_EQ(InputWarnings(engine, tsat), warnings);
+    EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
+}
+
+TEST_F(InputWarningsTest, SaturatedAndSuperheatedSteamGiveNone) {
+    INDATA engine = TwoCylinderLoco();
+    const double tsat = ChestSaturation(engine);
+    for (const double suptemp : {tsat, tsat + 0.01, 330.0}) {
+        engine.suptemp = suptemp;
+        EXPECT_TRUE(InputWarnings(engine, std::filesystem::path(".")).empty()) << suptemp;
+    }
+    engine.suptemp = tsat - 0.01;
+    EXPECT_EQ(InputWarnings(engine, std::filesystem::path(".")).size(), 1u);
+}
+
+TEST_F(InputWarningsTest, LocoOtherThanZeroAndOneIsCalculatedAsLocomotive) {
+    struct LocoCase {
+        std::int32_t loco;
+        bool warned;
+    };
+    for (const LocoCase c : {LocoCase{0, false}, LocoCase{1, false}, LocoCase{2, true}, LocoCase{-1, true}}) {
+        INDATA engine = c.loco == 0 ? MillEngine() : TwoCylinderLoco();
+        engine.Loco = c.loco;
+        const std::vector<std::string> warnings = InputWarnings(engine, std::filesystem::path("."));
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.loco;
+        if (c.warned) {
+            EXPECT_EQ(warnings[0], "Loco (1) or stationary (0) is " + std::to_string(c.loco) +
+                                       ": calculated as a locomotive");
+        }
+    }
+}
+
+TEST_F(InputWarningsTest, ChestPressureOutsideTheTableLeavesTheWarningToTheCalculation) {
+    INDATA engine = TwoCylinderLoco();
+    engine.po = 5000;  // above the critical pressure
+    engine.suptemp = 100;
+    EXPECT_TRUE(InputWarnings(engine, std::filesystem::path(".")).empty());
+}
+
+TEST(InputWarningsFile, MissingSteamTableIsAFileError) {
+    EXPECT_THROW(InputWarnings(TwoCylinderLoco(), std::filesystem::path("/nonexistent-folder"), false),
+                 SteamFileError);
+}
+
+}  // namespace
