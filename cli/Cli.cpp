@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "calc/PCalcUnit.h"
+#include "display/DisplaySlots.h"
+#include "display/NumberFormat.h"
 #include "library/Dialogs.h"
 #include "library/Errors.h"
 #include "library/Record.h"
 #include "library/Shed.h"
-#include "display/DisplaySlots.h"
-#include "display/NumberFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +88,7 @@ class TStreamMessages : public IMessageService {
     explicit TStreamMessages(std::ostream& err) : m_err(err) {}
     TModalResult Show(const std::string& text, const std::string&, TButtons buttons) override {
         m_err << text << '\n';
-        return buttons == TButtons::OkCancel ? TModalResult::Cancel : TModalResult::Ok;
+        return buttons == TButtons::Ok ? TModalResult::Ok : TModalResult::Cancel;
     }
     void ShowError(const std::string& message) override { m_err << message << '\n'; }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-enum class TButtons { Ok, OkCancel };
+// OkCancelDefaultCancel: a question about something that cannot be undone, whose
+// default button (Enter) is Cancel.
+enum class TButtons { Ok, OkCancel, OkCancelDefaultCancel };
 enum class TModalResult { Ok, Cancel };
 
 // Modal message boxes and the standard exception box.

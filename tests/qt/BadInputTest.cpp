@@ -24,9 +24,10 @@ const BadInputCase kCases[] = {
      "'1,5' is not a valid floating point value"},
     {"RealSlotOnPerform", [](TMainForm& f) { return f.Slot(TDataSlot::Ed_stroke); }, "28in", "28", false,
      "'28in' is not a valid floating point value"},
-    {"BlastCoefficientOnSave", [](TMainForm& f) { return f.Ed_Cb; }, ".", "0.9", true,
+    // The blast coefficient and the cover temperature are read when calculating, not when saving.
+    {"BlastCoefficientOnPerform", [](TMainForm& f) { return f.Ed_Cb; }, ".", "0.9", false,
      "'.' is not a valid floating point value"},
-    {"CoverTemperatureOnSave", [](TMainForm& f) { return f.Ed_Tcover; }, "hot", "150", true,
+    {"CoverTemperatureOnPerform", [](TMainForm& f) { return f.Ed_Tcover; }, "hot", "150", false,
      "'hot' is not a valid floating point value"},
     {"SpeedOnPerform", [](TMainForm& f) { return f.EdSpeed; }, "1e999", "45", false,
      "'1e999' is not a valid floating point value"},

@@ -112,12 +112,12 @@ TEST_F(UserPath, SelectCalculatePlotClearSaveDeleteExit) {
     EXPECT_TRUE(Main().EdName->text().isEmpty());
     EXPECT_EQ(Items(Main().CbEngine).size(), 5);
 
-    // Delete it again, answering "Are you sure?" with OK.
+    // Delete it again, answering the question that names it with OK.
     SelectEngine(QString::fromUtf8("Test M\u00fcller ?"));
     m_messages.Answers.push_back(TModalResult::Ok);
     QTest::mouseClick(Main().BtnDelete, Qt::LeftButton);
-    EXPECT_EQ(m_messages.Shown.back().Text, "Are you sure?");
-    EXPECT_EQ(m_messages.Shown.back().Buttons, TButtons::OkCancel);
+    EXPECT_EQ(m_messages.Shown.back().Text, "Delete the engine \"Test M\xfcller ?\" from the library?");
+    EXPECT_EQ(m_messages.Shown.back().Buttons, TButtons::OkCancelDefaultCancel);
     EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat").size(), 800u);
     EXPECT_EQ(Items(Main().CbEngine).size(), 4);
     EXPECT_TRUE(Main().Slot(TDataSlot::Ed_Lap)->text().isEmpty());

@@ -8,12 +8,12 @@
 #include <functional>
 #include <sstream>
 
+#include "display/NumberFormat.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
 #include "ui/forms/MainModel.h"
-#include "display/NumberFormat.h"
 
 namespace {
 
@@ -71,6 +71,11 @@ TShownBox Box(const std::string& text, const std::string& caption = "Message",
 }
 TShownBox ErrorBox(const std::string& text) {
     return {text, "", TButtons::Ok, true};
+}
+// The delete question names the engine, and Enter answers Cancel.
+TShownBox DeleteQuestion(const std::string& name) {
+    return Box("Delete the engine \"" + name + "\" from the library?", "Message",
+               TButtons::OkCancelDefaultCancel);
 }
 
 class MainModelTest : public ::testing::Test {
@@ -362,7 +367,7 @@ TEST_F(MainModelTest, DeletionAfterConfirmationClearsForm) {
     Select("B");
     Delete(TModalResult::Ok);
 
-    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Are you sure?", "Message", TButtons::OkCancel)});
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{DeleteQuestion("B")});
     EXPECT_EQ(Names(FileEngines()), std::vector<std::string>{"A"});
     EXPECT_EQ(form->CbEngineItems, std::vector<std::string>{"A"});
     EXPECT_EQ(form->CbEngineText, "");
@@ -379,7 +384,7 @@ TEST_F(MainModelTest, CancelledDeletionChangesNothing) {
     const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
     Delete(TModalResult::Cancel);
 
-    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Are you sure?", "Message", TButtons::OkCancel)});
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{DeleteQuestion("B")});
     EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
     EXPECT_EQ(form->EdName.Text, "B");
     EXPECT_EQ(Slots(), kLocoSlots);
@@ -445,13 +450,15 @@ INSTANTIATE_TEST_SUITE_P(Sequences, StoreSequenceTest,
                                                          f.Delete(TModalResult::Ok);
                                                      },
                                                      {{"C", 3}, {"A", 1}}},
+                                           // A new engine being typed is not stored: nothing to delete,
+                                           // and the file is left as it was.
                                            StoreCase{"DeleteWhileNewNameTyped",
                                                      [](StoreSequenceTest& f) {
                                                          f.Select("B");
                                                          f.TypeNew("B");
                                                          f.Delete(TModalResult::Ok);
                                                      },
-                                                     {{"C", 3}, {"B", 2}, {"A", 1}}},
+                                                     {{"A", 1}, {"B", 2}, {"C", 3}}},
                                            StoreCase{"DeleteCancelled",
                                                      [](StoreSequenceTest& f) {
                                                          f.Select("B");
@@ -503,7 +510,11 @@ TEST_F(MainModelTest, Loco2IsReadAsLocomotive) {
     EXPECT_EQ(double{saved.Db}, 4.5);
     EXPECT_EQ(double{saved.wdia}, 40);
     EXPECT_EQ(double{saved.pex}, 7.5);
+    EXPECT_EQ(form->Cb, 0.0);  // a save reads the engine, not the blast coefficient
+    Select("T");
+    Perform("30", "25", "100");
     EXPECT_EQ(form->Cb, 0.8);
+    EXPECT_EQ(slots.Text(TSlot::LblSpeed), "mph");
 }
 
 // A new engine of the other kind keeps what the engine selected before held in the
@@ -552,24 +563,31 @@ TEST_F(MainModelTest, BlastCoefficientStaysWithFormNotEngine) {
     FillSlots(kLocoSlots);
     Save();
     Select("L");
+    Perform("30", "25", "100");
     Delete(TModalResult::Ok);
 
     EXPECT_EQ(form->Ed_Cb.Text, "0.85");
     EXPECT_EQ(form->Cb, 0.85);
+    EXPECT_EQ(FileEngine("A").Db, Engine("A").Db);
 }
 
 // A slot that does not convert stops the reading there; the fields before it keep what
-// was read. The order of reading: Name, Loco, Lap..n, m, c_s..stroke, Nc, EnteredTcover,
-// Db, Cb, wdia.
+// was read. The order of reading: Name, Loco, Lap..n, m, c_s..stroke, Nc, (EnteredTcover),
+// Db, (Cb), wdia; a save leaves out the two operating inputs in brackets.
 struct ConversionCase {
     std::string name;
     friend void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
     std::function<void(TMainFormModel&)> spoil;
     std::string message;
     int fieldsRead;  // numeric fields assigned before the failing one
+    std::function<TEditBox*(TMainFormModel&)> failedBox;
 };
 
-class ConversionErrorTest : public MainModelTest, public ::testing::WithParamInterface<ConversionCase> {};
+class ConversionErrorTest : public MainModelTest, public ::testing::WithParamInterface<ConversionCase> {
+  protected:
+    // The cover temperature and the blast coefficient are operating inputs: saving never reads them.
+    static constexpr double kNotRead = -1;
+};
 
 TEST_P(ConversionErrorTest, EarlierAssignmentsStay) {
     const ConversionCase& c = GetParam();
@@ -601,30 +619,35 @@ TEST_P(ConversionErrorTest, EarlierAssignmentsStay) {
                                                                     {double{e.Dp}, 18},
                                                                     {double{e.stroke}, 26},
                                                                     {double(e.Nc), 2},
-                                                                    {form->EnteredTcover, 100},
+                                                                    {form->EnteredTcover, kNotRead},
                                                                     {double{e.Db}, 5},
-                                                                    {form->Cb, 0.8},
+                                                                    {form->Cb, kNotRead},
                                                                     {double{e.wdia}, 37.75}};
     for (int i = 0; i < static_cast<int>(readAndExpected.size()); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(readAndExpected[i].first, i < c.fieldsRead ? readAndExpected[i].second : 0.0);
+        const double expected = readAndExpected[i].second;
+        EXPECT_EQ(readAndExpected[i].first, i < c.fieldsRead && expected != kNotRead ? expected : 0.0);
     }
+    // The box that failed takes the focus.
+    EXPECT_EQ(form->FocusBox, c.failedBox(*form));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, ConversionErrorTest,
     ::testing::Values(ConversionCase{"Loco",
                                      [](TMainFormModel& f) { f.Slot(TDataSlot::EdLoco).Text = "1.5"; },
-                                     "'1.5' is not a valid integer value", 0},
+                                     "'1.5' is not a valid integer value", 0,
+                                     [](TMainFormModel& f) { return &f.Slot(TDataSlot::EdLoco); }},
                       ConversionCase{"Cs", [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_c_s).Text = "abc"; },
-                                     "'abc' is not a valid floating point value", 10},
+                                     "'abc' is not a valid floating point value", 10,
+                                     [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_c_s); }},
                       ConversionCase{"Nc", [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Nc).Text = ""; },
-                                     "'' is not a valid integer value", 15},
-                      ConversionCase{"Tcover", [](TMainFormModel& f) { f.Ed_Tcover.Text = ""; },
-                                     "'' is not a valid floating point value", 16},
+                                     "'' is not a valid integer value", 15,
+                                     [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_Nc); }},
                       ConversionCase{"Wdia",
                                      [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_wdia).Text = "1e"; },
-                                     "'1e' is not a valid floating point value", 19}),
+                                     "'1e' is not a valid floating point value", 19,
+                                     [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_wdia); }}),
     CaseName());
 
 // ---- "Get  Performance" ----
@@ -745,25 +768,37 @@ TEST_F(MainModelTest, StationaryEngineCalculatesBeforeAnyLocomotive) {
     EXPECT_FALSE(slots.Text(TSlot::R_Stcons).empty());
 }
 
-TEST_F(MainModelTest, CalculationAfterDeletionRunsOnDeletedEngine) {
-    Start({Engine("A")});
-    Select("A");
-    Perform("30", "25", "100");
-    Delete(TModalResult::Ok);
-    TakeShown();
-    ASSERT_EQ(form->EdName.Text, "");
-    ASSERT_EQ(Slots(), kEmptySlots);
+// After a delete, or a save of a new engine, the slots hold no engine: "Get  Performance"
+// asks for one instead of calculating the record last read.
+TEST_F(MainModelTest, EmptyFormCalculatesNothing) {
+    struct EmptyCase {
+        const char* name;
+        std::function<void()> empty;
+    };
+    const EmptyCase cases[] = {
+        {"AfterDelete", [this] { Delete(TModalResult::Ok); }},
+        {"AfterSavingNew",
+         [this] {
+             TypeNew("N");
+             FillSlots(kLocoSlots);
+             Save();
+         }},
+    };
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({Engine("A")});
+        Select("A");
+        Perform("30", "25", "100");
+        c.empty();
+        TakeShown();
+        ASSERT_EQ(form->EdName.Text, "");
 
-    // The slots are not read: no conversion error, and the cover temperature of the
-    // last reading is the one calculated with.
-    Perform("30", "25", "150");
-    EXPECT_TRUE(messages.Shown.empty());
-    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), "150");
-    EXPECT_EQ(slots.Text(TSlot::LbEngName), "A");
-    form->BtnExitClick();
-    const std::vector<std::string> results = Lines(Results());
-    ASSERT_EQ(results.size(), 5u);
-    EXPECT_EQ(results[4], results[3]);
+        Perform("30", "25", "150");
+        EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Engine name required")});
+        EXPECT_EQ(form->FocusBox, &form->EdName);
+        form->BtnExitClick();
+        EXPECT_EQ(Lines(Results()).size(), 4u);  // the headers and the first calculation only
+    }
 }
 
 TEST_F(MainModelTest, NewUnsavedEngineIsCalculatedUnderEarlierSelection) {
@@ -817,42 +852,241 @@ TEST_F(MainModelTest, LocaleSeparatorBothWays) {
 }
 
 // A calculation that fails is abandoned at the handler boundary with its message; no
-// result line is written and the window still hears of the change.
+// result line is written and the window still hears of the change. Nothing of the
+// calculation before stays under the new heading: the figures are emptied, the card and
+// the plot data cleared, and the listeners told that the calculation was abandoned.
 struct AbandonCase {
     std::string name;
     friend void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
     std::function<void(TMainFormModel&, const fs::path&)> spoil;
-    TShownBox box;
+    std::string message;
+    bool errorBox;
 };
 
 class AbandonedCalculationTest : public MainModelTest, public ::testing::WithParamInterface<AbandonCase> {};
 
-TEST_P(AbandonedCalculationTest, ShownAndProgramGoesOn) {
+TEST_P(AbandonedCalculationTest, ShownAndNothingEarlierStays) {
     Start({Engine("A")});
     Select("A");
-    int changes = 0;
-    form->OnChanged = [&] { ++changes; };
-    GetParam().spoil(*form, dir.Path());
     Perform("30", "25", "100");
+    ASSERT_TRUE(messages.Shown.empty());
+    ASSERT_FALSE(slots.Text(TSlot::R_Ihp).empty());
+    int changes = 0;
+    std::vector<bool> ended;
+    form->OnChanged = [&] { ++changes; };
+    form->OnCalculationEnded = [&](bool finished) { ended.push_back(finished); };
+    GetParam().spoil(*form, dir.Path());
+    Perform("40", "30", "110");
 
-    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{GetParam().box});
+    const std::vector<TShownBox> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].IsError, GetParam().errorBox);
+    EXPECT_EQ(shown[0].Text.substr(0, GetParam().message.size()), GetParam().message);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    // The heading names the calculation that failed; no figure stands under it.
+    EXPECT_EQ(slots.Text(TSlot::LbEngName), "A");
+    EXPECT_EQ(slots.Text(TSlot::EdSpeed), "40");
+    EXPECT_EQ(slots.Text(TSlot::EdCutoff), "30");
+    for (const TSlot slot : {TSlot::R_Stcons, TSlot::R_Ihp, TSlot::R_Effy, TSlot::R_Bpress, TSlot::R_Mep,
+                             TSlot::R_Teff, TSlot::R_MepF, TSlot::R_StmB, TSlot::LbHo, TSlot::EdSonic}) {
+        EXPECT_EQ(slots.Text(slot), "") << SlotName(slot);
+    }
+    for (int y = 2; y < slots.IndCard.Height() - 2; ++y) {
+        for (int x = 2; x < slots.IndCard.Width() - 2; ++x)
+            ASSERT_EQ(slots.IndCard.Pixel(x, y), clWhite) << x << "," << y;
+    }
+    EXPECT_EQ(slots.Pressure.PFront[100], 0.0);
+    EXPECT_EQ(slots.Film.ThickBack[100], 0.0);
     form->BtnExitClick();
-    EXPECT_EQ(Lines(Results()).size(), 3u);
+    EXPECT_EQ(Lines(Results()).size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, AbandonedCalculationTest,
-    ::testing::Values(
-        AbandonCase{"IterationLimit", [](TMainFormModel& f, const fs::path&) { f.CalcUnit->MaxPasses = 0; },
-                    Box("Iteration limit exceeded ")},
-        AbandonCase{"SteamTableMissing",
-                    [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
-                    Box("Failed to open steam file, 'binpstm.bin'")},
-        AbandonCase{"ZeroWheelDiameter",
-                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_wdia).Text = "0"; },
-                    ErrorBox("Floating point division by zero")}),
+    ::testing::Values(AbandonCase{"IterationLimit",
+                                  [](TMainFormModel& f, const fs::path&) { f.CalcUnit->MaxPasses = 0; },
+                                  "Iteration limit exceeded ", false},
+                      AbandonCase{"SteamTableMissing",
+                                  [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
+                                  "Failed to open steam file, 'binpstm.bin'", false},
+                      AbandonCase{"ZeroBlastCoefficient",
+                                  [](TMainFormModel& f, const fs::path&) { f.Ed_Cb.Text = "0"; },
+                                  "Floating point division by zero", true}),
     CaseName());
+
+TEST_F(MainModelTest, FinishedCalculationTellsTheListeners) {
+    Start({Engine("A")});
+    Select("A");
+    std::vector<bool> ended;
+    form->OnCalculationEnded = [&](bool finished) { ended.push_back(finished); };
+    Perform("30", "25", "100");
+    EXPECT_EQ(ended, std::vector<bool>{true});
+    EXPECT_TRUE(form->Warnings.empty());
+}
+
+// An input the model cannot mean is named before anything is calculated or written; the
+// focus goes to its box.
+struct CheckCase {
+    std::string name;
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+    std::string speed, cutoff, tcover;
+    std::function<void(TMainFormModel&)> spoil;
+    std::string message;
+    std::function<TEditBox*(TMainFormModel&)> box;
+};
+
+class InputCheckTest : public MainModelTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(InputCheckTest, NamesTheBoxAndCalculatesNothing) {
+    const CheckCase& c = GetParam();
+    Start({Engine("A")});
+    Select("A");
+    c.spoil(*form);
+    int ended = 0;
+    form->OnCalculationEnded = [&](bool) { ++ended; };
+    Perform(c.speed, c.cutoff, c.tcover);
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box(c.message)});
+    EXPECT_EQ(form->FocusBox, c.box(*form));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(slots.Text(TSlot::R_Ihp), "");
+    EXPECT_EQ(slots.Text(TSlot::Lbi), "");
+    form->BtnExitClick();
+    EXPECT_EQ(Lines(Results()).size(), 3u);
+    EXPECT_EQ(Lines(ReadText(dir / "detail.txt")).size(), 2u);
+}
+
+const auto kNoChange = [](TMainFormModel&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, InputCheckTest,
+    ::testing::Values(CheckCase{"CutoffZero", "45", "0", "150", kNoChange,
+                                "Cut-off % must be greater than 0 and less than 100",
+                                [](TMainFormModel& f) { return &f.EdCutoff; }},
+                      CheckCase{"CutoffHundred", "45", "100", "150", kNoChange,
+                                "Cut-off % must be greater than 0 and less than 100",
+                                [](TMainFormModel& f) { return &f.EdCutoff; }},
+                      CheckCase{"SpeedNegative", "-45", "25", "150", kNoChange,
+                                "Speed must be greater than 0", [](TMainFormModel& f) { return &f.EdSpeed; }},
+                      CheckCase{"CoverBelowAbsoluteZero", "45", "25", "-300", kNoChange,
+                                "Cover Temperature (deg.C) must be greater than -273.15",
+                                [](TMainFormModel& f) { return &f.Ed_Tcover; }},
+                      CheckCase{"WheelZero", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_wdia).Text = "0"; },
+                                "Wheel dia. (in) must be greater than 0",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_wdia); }},
+                      CheckCase{"NoCylinders", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Nc).Text = "0"; },
+                                "No. of cylinders must be 1 or more",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_Nc); }}),
+    CaseName());
+
+// A conversion error of an operating input marks that box for the focus too.
+TEST_F(MainModelTest, OperatingInputThatDoesNotConvertTakesTheFocus) {
+    Start({Engine("A")});
+    Select("A");
+    Perform("45", "2,5", "150");
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{ErrorBox("'2,5' is not a valid floating point value")});
+    EXPECT_EQ(form->FocusBox, &form->EdCutoff);
+    form->Ed_Cb.Text = "x";
+    Perform("45", "25", "150");
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{ErrorBox("'x' is not a valid floating point value")});
+    EXPECT_EQ(form->FocusBox, &form->Ed_Cb);
+}
+
+// Values the model accepts on purpose are calculated, with a warning for the display form.
+TEST_F(MainModelTest, WetSteamIsCalculatedWithAWarning) {
+    INDATA wet = Engine("W");
+    wet.suptemp = 150;  // below saturation at 200 psig
+    Start({wet, Engine("A")});
+    Select("W");
+    Perform("30", "25", "100");
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_FALSE(slots.Text(TSlot::R_Ihp).empty());
+    ASSERT_EQ(form->Warnings.size(), 1u);
+    EXPECT_NE(form->Warnings[0].find("below the saturation temperature"), std::string::npos);
+    Select("A");
+    Perform("30", "25", "100");
+    EXPECT_TRUE(form->Warnings.empty());
+}
+
+// Saving stores the engine: the cover temperature and the blast coefficient may be empty
+// or anything, as they are not part of it.
+TEST_F(MainModelTest, SavingReadsOnlyTheEnginesSlots) {
+    Start();
+    TypeNew("E");
+    FillSlots(kLocoSlots);
+    form->Ed_Tcover.Text = "";
+    form->Ed_Cb.Text = "not a number";
+    Save();
+    EXPECT_EQ(TakeShown(), (std::vector<TShownBox>{Box("E", "Saving "), Box("Records stored")}));
+    EXPECT_EQ(FileEngine("E").wdia, 37.75);
+    EXPECT_EQ(form->FocusBox, nullptr);
+}
+
+// Typing a 1 or a 0 into the Loco slot applies the enabling rules of a selection at once, so
+// a new locomotive can be entered after a stationary engine in one pass.
+struct LocoTypingCase {
+    std::string name;
+    friend void PrintTo(const LocoTypingCase& c, std::ostream* os) { *os << c.name; }
+    int selectedLoco;
+    std::string typed;
+    bool dbAndWheelEnabled, pexEnabled;
+    std::string speedUnit;
+};
+
+class LocoTypingTest : public MainModelTest, public ::testing::WithParamInterface<LocoTypingCase> {};
+
+TEST_P(LocoTypingTest, EnablingFollowsWhatIsTyped) {
+    const LocoTypingCase& c = GetParam();
+    Start({Engine("Earlier", c.selectedLoco)});
+    Select("Earlier");
+    TypeNew("New");
+    form->Slot(TDataSlot::EdLoco).Text = c.typed;
+    form->Dispatch(&TMainFormModel::EdLocoChange);
+
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_Db).Enabled, c.dbAndWheelEnabled);
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_wdia).Enabled, c.dbAndWheelEnabled);
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_pex).Enabled, c.pexEnabled);
+    EXPECT_EQ(form->LblSpeed, c.speedUnit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, LocoTypingTest,
+    ::testing::Values(LocoTypingCase{"OneAfterStationary", 0, "1", true, false, "mph"},
+                      LocoTypingCase{"ZeroAfterLocomotive", 1, "0", false, true, "rpm"},
+                      LocoTypingCase{"TwoLeavesStationaryRules", 0, "2", false, true, "rpm"},
+                      LocoTypingCase{"HalfTypedLeavesLocoRules", 1, "-", true, false, "mph"}),
+    CaseName());
+
+TEST_F(MainModelTest, NewLocomotiveAfterStationaryIsSavedInOnePass) {
+    Start({Engine("S", 0)});
+    Select("S");
+    TypeNew("L");
+    form->Slot(TDataSlot::EdLoco).Text = "1";
+    form->Dispatch(&TMainFormModel::EdLocoChange);
+    SlotTexts texts = kLocoSlots;
+    FillSlots(texts);
+    Save();
+    const INDATA saved = FileEngine("L");
+    EXPECT_EQ(saved.Db, 5.0);
+    EXPECT_EQ(saved.wdia, 37.75);
+}
+
+// Only a stored engine can be deleted; a name no record has is said to be unknown and the
+// file is left alone.
+TEST_F(MainModelTest, DeletingAnUnknownNameAsksNothingAndKeepsTheFile) {
+    Start({Engine("A"), Engine("B")});
+    Select("B");
+    form->EdName.Text = "Nope";
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+    Delete(TModalResult::Ok);
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Engine not found")});
+    EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+    EXPECT_EQ(form->EdName.Text, "Nope");
+}
 
 TEST_F(MainModelTest, ExitClosesResultFiles) {
     Start({Engine("A")});

@@ -64,7 +64,8 @@ TEST(ReadOnlyLibraryForm, SelectsAndCalculatesButNeverWrites) {
         form.Dispatch(&TMainFormModel::BtnDeleteClick);
         EXPECT_EQ(
             messages.Shown,
-            (std::vector<TShownBox>{{"Are you sure?", "Message", TButtons::OkCancel, false},
+            (std::vector<TShownBox>{{"Delete the engine \"B\" from the library?", "Message",
+                                     TButtons::OkCancelDefaultCancel, false},
                                     {readOnly + "no engine was deleted.", "Message", TButtons::Ok, false}}));
         EXPECT_EQ(form.CbEngineItems, items);
         EXPECT_EQ(libtest::ReadBytes(file), before);

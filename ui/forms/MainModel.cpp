@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "library/Errors.h"
+#include "calc/InputChecks.h"
 #include "display/NumberFormat.h"
+#include "library/Errors.h"
+#include "ui/forms/PlotModels.h"
 
 namespace {
 
@@ -19,6 +21,11 @@ constexpr double kCompressionOffset = 0.0001;
 std::string TakeText(const std::string& text) {
     return text.substr(0, std::min(text.size(), kMaxBoxText));
 }
+
+// The record fields of the 19 data slots, in slot order, as the input checks name them.
+constexpr const char* kSlotFields[kDataSlotCount] = {"Loco",   "Lap", "lead", "Lex",  "pw", "perim",   "Cd",
+                                                     "xicv",   "n",   "m",    "c_s",  "po", "suptemp", "Dp",
+                                                     "stroke", "Nc",  "Db",   "wdia", "pex"};
 
 }  // namespace
 
@@ -82,23 +89,7 @@ void TMainFormModel::CbEngineClick() {
     Slot(TDataSlot::Ed_wdia).Text = FormatSlot(e.wdia, sep);
     Slot(TDataSlot::Ed_pex).Text = FormatSlot(e.pex, sep);
 
-    // The display rules know a locomotive (1) and a stationary engine (0) only; any
-    // other value leaves the enabling and the speed unit as they were.
-    if (e.Loco == 1) {
-        Slot(TDataSlot::Ed_pex).Text = "0";
-        Slot(TDataSlot::Ed_pex).Enabled = false;
-        Slot(TDataSlot::Ed_wdia).Enabled = true;
-        Slot(TDataSlot::Ed_Db).Enabled = true;
-        LblSpeed = "mph";
-    }
-    if (e.Loco == 0) {
-        Slot(TDataSlot::Ed_pex).Enabled = true;
-        Slot(TDataSlot::Ed_wdia).Text = "0";
-        Slot(TDataSlot::Ed_Db).Text = "0";
-        Slot(TDataSlot::Ed_wdia).Enabled = false;
-        Slot(TDataSlot::Ed_Db).Enabled = false;
-        LblSpeed = "rpm";
-    }
+    ApplyLocoRules(e.Loco);
     BtnPerformEnabled = true;
 
     // Each selection starts both result files afresh under this engine's name. A file
@@ -106,6 +97,37 @@ void TMainFormModel::CbEngineClick() {
     std::string error;
     if (!CalcUnit->OpenResultFiles(m_workDir, RecordName(CurrentEngine), error))
         m_messages.Show(error, "Message", TButtons::Ok);
+}
+
+void TMainFormModel::ApplyLocoRules(std::int32_t loco) {
+    // The display rules know a locomotive (1) and a stationary engine (0) only; any
+    // other value leaves the enabling and the speed unit as they were.
+    if (loco == 1) {
+        Slot(TDataSlot::Ed_pex).Text = "0";
+        Slot(TDataSlot::Ed_pex).Enabled = false;
+        Slot(TDataSlot::Ed_wdia).Enabled = true;
+        Slot(TDataSlot::Ed_Db).Enabled = true;
+        LblSpeed = "mph";
+    }
+    if (loco == 0) {
+        Slot(TDataSlot::Ed_pex).Enabled = true;
+        Slot(TDataSlot::Ed_wdia).Text = "0";
+        Slot(TDataSlot::Ed_Db).Text = "0";
+        Slot(TDataSlot::Ed_wdia).Enabled = false;
+        Slot(TDataSlot::Ed_Db).Enabled = false;
+        LblSpeed = "rpm";
+    }
+}
+
+void TMainFormModel::EdLocoChange() {
+    // A text on its way to a number ("", "-") changes nothing and is not an error yet.
+    std::int32_t loco = 0;
+    try {
+        loco = StrToInt(TakeText(Slot(TDataSlot::EdLoco).Text));
+    } catch (const ConversionError&) {
+        return;
+    }
+    ApplyLocoRules(loco);
 }
 
 void TMainFormModel::SetEnterNewText(const std::string& text) {
@@ -122,7 +144,8 @@ void TMainFormModel::Ed_EnterNewChange() {
 }
 
 void TMainFormModel::BtnSaveClick() {
-    if (ReadDataSlots() == 1) {
+    // A save stores the engine: the operating point and the blast coefficient are not read.
+    if (ReadEngineSlots() == 1) {
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
         return;
     }
@@ -134,7 +157,19 @@ void TMainFormModel::BtnSaveClick() {
 }
 
 void TMainFormModel::BtnDeleteClick() {
-    if (m_messages.Show("Are you sure?", "Message", TButtons::OkCancel) != TModalResult::Ok)
+    // The engine that would go: the name in EdName, unless a new engine is being typed,
+    // whose name is emptied first. Without a stored engine of that name there is nothing to
+    // ask about and the file is left alone.
+    const std::string doomed = Ed_EnterNew.empty() ? TakeText(EdName.Text) : std::string();
+    const bool stored =
+        !doomed.empty() && std::any_of(Shed->Engines().begin(), Shed->Engines().end(),
+                                       [&doomed](const INDATA& e) { return RecordName(e) == doomed; });
+    if (!stored) {
+        m_messages.Show("Engine not found", "Message", TButtons::Ok);
+        return;
+    }
+    if (m_messages.Show("Delete the engine \"" + doomed + "\" from the library?", "Message",
+                        TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
         return;
     SetEnterNewText("");
     CbEngineText.clear();
@@ -149,31 +184,48 @@ void TMainFormModel::BtnDeleteClick() {
 void TMainFormModel::BtnPerformClick() {
     const char sep = m_slots.DecimalSeparator;
     int given = 0;
-    const std::string speedText = TakeText(EdSpeed.Text);
-    if (!speedText.empty()) {
-        EnteredSpeed = StrToFloat(speedText, sep);
+    if (!TakeText(EdSpeed.Text).empty()) {
+        EnteredSpeed = RealOf(EdSpeed);
         m_slots.SetText(TSlot::EdSpeed, FormatDisplay(EnteredSpeed, sep));
         ++given;
     }
-    const std::string cutoffText = TakeText(EdCutoff.Text);
-    if (!cutoffText.empty()) {
-        EnteredCutoff = StrToFloat(cutoffText, sep);
+    if (!TakeText(EdCutoff.Text).empty()) {
+        EnteredCutoff = RealOf(EdCutoff);
         m_slots.SetText(TSlot::EdCutoff, FormatDisplay(EnteredCutoff, sep));
         ++given;
     }
-    const std::string tcoverText = TakeText(Ed_Tcover.Text);
-    if (!tcoverText.empty()) {
+    if (!TakeText(Ed_Tcover.Text).empty()) {
         // EnteredTcover itself is set when the data slots are read.
-        m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(StrToFloat(tcoverText, sep), sep));
+        m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(RealOf(Ed_Tcover), sep));
         ++given;
     }
     if (given != 3) {
         m_messages.Show("Set Speed. Cut-off and Cover Temperature", "Note !", TButtons::Ok);
         return;
     }
-    // Without a name the slots are not read: the calculation runs on CurrentEngine as it is.
-    ReadDataSlots();
-    CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);
+    // The form calculates what its slots hold: after a delete, or a save of a new engine,
+    // they hold no engine, and the record last read is not calculated behind their back.
+    if (ReadDataSlots() == 1) {
+        FocusBox = &EdName;
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    CheckInputs(CurrentEngine, {EnteredSpeed, EnteredCutoff, EnteredTcover, Cb});
+    try {
+        Warnings = InputWarnings(CurrentEngine, CalcUnit->SteamTableDir, CalcUnit->SteamTableBesideExe);
+        CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);
+    } catch (...) {
+        ClearAbandonedResults();
+        throw;
+    }
+    if (OnCalculationEnded)
+        OnCalculationEnded(true);
+}
+
+void TMainFormModel::ClearAbandonedResults() {
+    ClearAbandonedFigures(m_slots);
+    if (OnCalculationEnded)
+        OnCalculationEnded(false);
 }
 
 void TMainFormModel::BtnExitClick() {
@@ -182,12 +234,51 @@ void TMainFormModel::BtnExitClick() {
 }
 
 int TMainFormModel::ReadDataSlots() {
+    return ReadSlots(true);
+}
+
+int TMainFormModel::ReadEngineSlots() {
+    return ReadSlots(false);
+}
+
+double TMainFormModel::RealOf(TEditBox& box) {
+    try {
+        return StrToFloat(TakeText(box.Text), m_slots.DecimalSeparator);
+    } catch (const ConversionError&) {
+        FocusBox = &box;
+        throw;
+    }
+}
+
+int TMainFormModel::IntegerOf(TEditBox& box) {
+    try {
+        return StrToInt(TakeText(box.Text));
+    } catch (const ConversionError&) {
+        FocusBox = &box;
+        throw;
+    }
+}
+
+TEditBox* TMainFormModel::BoxOfField(const std::string& field) {
+    const std::pair<const char*, TEditBox*> operating[] = {
+        {"Speed", &EdSpeed}, {"Cutoff", &EdCutoff}, {"Tcover", &Ed_Tcover}, {"Cb", &Ed_Cb}};
+    for (const auto& [name, box] : operating) {
+        if (field == name)
+            return box;
+    }
+    for (int i = 0; i < kDataSlotCount; ++i) {
+        if (field == kSlotFields[i])
+            return &DataSlots[i];
+    }
+    return nullptr;
+}
+
+int TMainFormModel::ReadSlots(bool withOperatingInputs) {
     const std::string name = TakeText(EdName.Text);
     if (name.empty())
         return 1;
-    const char sep = m_slots.DecimalSeparator;
-    const auto real = [&](TDataSlot s) { return StrToFloat(TakeText(Slot(s).Text), sep); };
-    const auto integer = [&](TDataSlot s) { return StrToInt(TakeText(Slot(s).Text)); };
+    const auto real = [&](TDataSlot s) { return RealOf(Slot(s)); };
+    const auto integer = [&](TDataSlot s) { return IntegerOf(Slot(s)); };
 
     // Field by field: a slot that does not convert leaves the fields before it assigned.
     INDATA& e = CurrentEngine;
@@ -208,11 +299,13 @@ int TMainFormModel::ReadDataSlots() {
     e.Dp = real(TDataSlot::Ed_Dp);
     e.stroke = real(TDataSlot::Ed_stroke);
     e.Nc = integer(TDataSlot::Ed_Nc);
-    EnteredTcover = StrToFloat(TakeText(Ed_Tcover.Text), sep);
+    if (withOperatingInputs)
+        EnteredTcover = RealOf(Ed_Tcover);
     // Any non-zero Loco is a locomotive. The other kind's fields keep what the record held.
     if (e.Loco != 0) {
         e.Db = real(TDataSlot::Ed_Db);
-        Cb = StrToFloat(TakeText(Ed_Cb.Text), sep);
+        if (withOperatingInputs)
+            Cb = RealOf(Ed_Cb);
         e.wdia = real(TDataSlot::Ed_wdia);
     } else {
         e.pex = real(TDataSlot::Ed_pex);
@@ -234,8 +327,13 @@ void TMainFormModel::Dispatch(void (TMainFormModel::*handler)()) {
 
 void TMainFormModel::Dispatch(const std::function<void()>& action) {
     // The handler is abandoned where the error arose; what it did before stays done.
+    FocusBox = nullptr;
     try {
         action();
+    } catch (const InputCheckError& error) {
+        // Nothing was calculated or written; the box concerned takes the focus.
+        FocusBox = BoxOfField(error.Field());
+        m_messages.Show(error.what(), "Message", TButtons::Ok);
     } catch (const ConversionError& error) {
         m_messages.ShowError(error.what());
     } catch (const ArithmeticFault& error) {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "calc/PCalcUnit.h"
+#include "display/DisplaySlots.h"
 #include "library/Dialogs.h"
 #include "library/Record.h"
 #include "library/Shed.h"
-#include "display/DisplaySlots.h"
 
 struct TEditBox {
     std::string Text;
@@ -65,10 +65,15 @@ class TMainFormModel {
     void BtnSaveClick();
     void BtnDeleteClick();
     void BtnPerformClick();
+    // The user typed into EdLoco: a 1 or a 0 sets the slots' enabling and the speed unit
+    // at once, as a selection does, so that a new engine can be entered in one pass.
+    void EdLocoChange();
     // Closes the result files; the window then closes itself.
     void BtnExitClick();
 
     int ReadDataSlots();
+    // What saving reads: the name and the 19 data slots, not the operating inputs.
+    int ReadEngineSlots();
     void ClearDataSlots();
     void ZeroDataSlots();
 
@@ -108,11 +113,31 @@ class TMainFormModel {
 
     // Called after every dispatched handler so that the window refreshes its widgets.
     std::function<void()> OnChanged;
+    // Called when a calculation ends: true when it finished, false when it was abandoned
+    // (its figures, card and plot data are then no longer shown). Open plot windows listen.
+    std::function<void(bool finished)> OnCalculationEnded;
+
+    // The box that failed a conversion or a check in the last handler: the window puts
+    // the focus there with its text selected, then sets this back to null.
+    TEditBox* FocusBox = nullptr;
+    // Warnings of the last calculation (steam below saturation, an odd Loco), shown on the
+    // display form; empty after a calculation without any.
+    std::vector<std::string> Warnings;
 
     TDisplaySlots& DisplaySlots() { return m_slots; }
     const std::filesystem::path& WorkDir() const { return m_workDir; }
 
   private:
+    int ReadSlots(bool withOperatingInputs);
+    // Converts a box's text; a text that does not convert marks the box for the focus.
+    double RealOf(TEditBox& box);
+    int IntegerOf(TEditBox& box);
+    // The box of a record field or operating-point input named by an input check.
+    TEditBox* BoxOfField(const std::string& field);
+    void ApplyLocoRules(std::int32_t loco);
+    // The figures of an abandoned calculation are not left under its heading.
+    void ClearAbandonedResults();
+
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;

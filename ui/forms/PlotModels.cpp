@@ -2,7 +2,9 @@
 // their images, in the order and colours the forms show them.
 #include "ui/forms/PlotModels.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -47,17 +49,11 @@ void setFrame(PlotFrame& frame, const TCanvas& canvas, double xMax, double xDiv,
 
 }  // namespace
 
-void ClearDisplay(TDisplaySlots& slots) {
-    TCanvas& card = slots.IndCard;
-    fillFromCentre(card, clMaroon);
+namespace {
 
-    static constexpr TSlot kEmptied[] = {TSlot::R_Bpress, TSlot::R_Effy,   TSlot::R_Ihp,  TSlot::R_Mep,
-                                         TSlot::R_MepF,   TSlot::R_MepB,   TSlot::R_StmF, TSlot::R_StmB,
-                                         TSlot::R_Teff,   TSlot::R_Stcons, TSlot::LbStmV, TSlot::EdSpeed,
-                                         TSlot::EdCutoff, TSlot::LbEngName};
-    for (TSlot slot : kEmptied) slots.SetText(slot, "");
-
-    // The pen stays maroon and 3 wide: the next card draws its outline with it.
+// The maroon outline of "Clear", drawn with a 3-pixel pen that the next card keeps for
+// its own outline.
+void drawClearedOutline(TCanvas& card) {
     setPen(card, 3, clMaroon);
     const int w = card.Width(), h = card.Height();
     card.MoveTo(0, 0);
@@ -65,6 +61,34 @@ void ClearDisplay(TDisplaySlots& slots) {
     card.LineTo(w, h);
     card.LineTo(w, 0);
     card.LineTo(0, 0);
+}
+
+}  // namespace
+
+void ClearDisplay(TDisplaySlots& slots) {
+    static constexpr TSlot kEmptied[] = {TSlot::R_Bpress, TSlot::R_Effy,   TSlot::R_Ihp,  TSlot::R_Mep,
+                                         TSlot::R_MepF,   TSlot::R_MepB,   TSlot::R_StmF, TSlot::R_StmB,
+                                         TSlot::R_Teff,   TSlot::R_Stcons, TSlot::LbStmV, TSlot::EdSpeed,
+                                         TSlot::EdCutoff, TSlot::LbEngName};
+    fillFromCentre(slots.IndCard, clMaroon);
+    for (TSlot slot : kEmptied) slots.SetText(slot, "");
+    drawClearedOutline(slots.IndCard);
+}
+
+void ClearAbandonedFigures(TDisplaySlots& slots) {
+    static constexpr TSlot kHeading[] = {TSlot::LbEngName, TSlot::LblSpeed, TSlot::EdSpeed, TSlot::EdCutoff,
+                                         TSlot::Ed_Tcover};
+    for (int i = 0; i < kSlotCount; ++i) {
+        const auto slot = static_cast<TSlot>(i);
+        if (std::find(std::begin(kHeading), std::end(kHeading), slot) == std::end(kHeading))
+            slots.SetText(slot, "");
+    }
+    fillFromCentre(slots.IndCard, clMaroon);
+    drawClearedOutline(slots.IndCard);
+    // The plots then draw what they draw before any calculation.
+    slots.Pressure = {};
+    slots.Flow = {};
+    slots.Film = {};
 }
 
 void TValvePlot::SetPlotFrame() {

@@ -10,6 +10,11 @@
 // result texts, and draws the maroon frame with a 3-pixel pen.
 void ClearDisplay(TDisplaySlots& slots);
 
+// After an abandoned calculation: every text but the heading (engine, speed unit, speed,
+// cut-off, cover temperature) is emptied, the card cleared as "Clear" clears it and the
+// plot data zeroed, so no figure of an earlier calculation stands under the new heading.
+void ClearAbandonedFigures(TDisplaySlots& slots);
+
 // Pressure near the dead centres, on an image of 265 x 233 design pixels.
 class TValvePlot {
   public:

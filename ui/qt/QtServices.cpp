@@ -34,10 +34,12 @@ char PrepareNumberLocale() {
 
 TModalResult TQtMessages::Show(const std::string& text, const std::string& caption, TButtons buttons) {
     const QMessageBox::StandardButtons shown =
-        buttons == TButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+        buttons == TButtons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel;
     QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text), shown, QApplication::activeWindow());
     // Names and typed entries are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
+    if (buttons == TButtons::OkCancelDefaultCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok ? TModalResult::Ok : TModalResult::Cancel;
 }
 
