@@ -81,11 +81,13 @@ class TPCalcUnit {
     void Publish();
 
     // Result files: opened afresh at each selection of an engine, with header lines
-    // naming `engineName` (the record just selected). Returns false and fills `error`
-    // with the file and the reason when one cannot be opened; nothing is then written
-    // to that file.
+    // naming `engineName` (the record just selected). Both are opened before either is
+    // emptied: when one cannot be opened, neither is touched and nothing is written to
+    // either until the next selection. Returns false and fills `error` with the file and
+    // the reason when one cannot be opened or its header lines cannot be written.
     bool OpenResultFiles(const std::filesystem::path& dir, const std::string& engineName, std::string& error);
-    void CloseResultFiles();
+    // Closes both; returns which file could not be closed and why, or an empty text.
+    std::string CloseResultFiles();
 
     // ---- indicator card ----
     void SetPlotFrame();
@@ -155,11 +157,22 @@ class TPCalcUnit {
     std::uint64_t DerivativeCalls = 0;          // evaluations of Derivatives, for benchmarks
     std::filesystem::path SteamTableDir = ".";  // where "BINPSTM.BIN" is looked for first
     bool SteamTableBesideExe = true;            // then beside the executable, unless false
+    // A result file whose write or flush failed is closed and receives nothing until the
+    // next selection; each calculation that publishes its results then tells which file
+    // and why, in a box and here (empty when both files took their lines or were not open).
+    std::string ResultFileProblem;
 
     TDisplaySlots& Slots() { return m_slots; }
     IMessageService& Messages() { return m_messages; }
 
   private:
+    // Writes one calculation's lines to both result files and tells of any that failed.
+    void WriteResultLines(double stconsModified, double tractiveEffort, double mepPsi);
+
+    // The paths of the open result files and why a failed one stopped receiving lines.
+    std::filesystem::path m_resultsPath, m_detailPath;
+    std::string m_resultsFailure, m_detailFailure;
+
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;

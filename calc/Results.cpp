@@ -1,6 +1,8 @@
 // Performance results of a converged cycle: valve-event piston positions, per-pass and
 // final figures, the display texts and the lines of "Results.txt" and "detail.txt".
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -39,25 +41,74 @@ class TCNumericScope {
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };
 
-void WriteHeader(std::FILE* file, const char* text) {
-    if (file != nullptr)
-        std::fputs(text, file);
+// Runs the writes of one result file and flushes them. At the first failure the file is
+// closed and the system's reason kept, so that nothing more reaches it (no cut lines
+// after a full disk) until the next selection opens it again.
+template <class Writes>
+void WriteChecked(std::FILE*& file, std::string& failure, Writes writes) {
+    if (file == nullptr)
+        return;
+    errno = 0;
+    if (writes(file) && std::fflush(file) == 0)
+        return;
+    const int cause = errno != 0 ? errno : EIO;
+    std::fclose(file);
+    file = nullptr;
+    failure = std::strerror(cause);
 }
 
-void WriteEngineLine(std::FILE* file, const std::string& name) {
-    if (file != nullptr)
-        std::fprintf(file, "Engine: %s\n", name.c_str());
+// A result file opened for writing but not yet emptied; `created` when the open made it.
+struct TUntruncated {
+    int fd = -1;
+    bool created = false;
+    int error = 0;
+};
+
+TUntruncated OpenUntruncated(const std::filesystem::path& path) {
+    TUntruncated opened;
+    opened.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    opened.created = opened.fd >= 0;
+    if (opened.fd < 0 && errno == EEXIST)
+        opened.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (opened.fd < 0)
+        opened.error = errno;
+    return opened;
 }
 
-std::FILE* OpenForWriting(const std::filesystem::path& path, std::string& error) {
-    std::FILE* file = std::fopen(path.string().c_str(), "w");
+// Gives up a file opened by OpenUntruncated without changing it: one it created goes again.
+void Abandon(const TUntruncated& opened, const std::filesystem::path& path) {
+    if (opened.fd < 0)
+        return;
+    ::close(opened.fd);
+    if (opened.created)
+        ::unlink(path.c_str());
+}
+
+// Empties an opened file and makes it a stream; null with the reason in `failure`.
+std::FILE* StartAfresh(const TUntruncated& opened, std::string& failure) {
+    std::FILE* file = ::ftruncate(opened.fd, 0) == 0 ? ::fdopen(opened.fd, "w") : nullptr;
     if (file == nullptr) {
-        const int cause = errno;
-        if (!error.empty())
-            error += '\n';
-        error += "Failed to open '" + path.string() + "': " + std::strerror(cause);
+        failure = std::strerror(errno);
+        ::close(opened.fd);
     }
     return file;
+}
+
+std::string FailedToOpen(const std::filesystem::path& path, int cause) {
+    return "Failed to open '" + path.string() + "': " + std::strerror(cause) +
+           ". Neither result file was started afresh; nothing is written to them until the next selection.";
+}
+
+// One line per result file that stopped receiving lines.
+std::string FailureText(const std::filesystem::path& path, const std::string& failure) {
+    if (failure.empty())
+        return std::string();
+    return "Failed to write '" + path.string() + "': " + failure +
+           ". It receives nothing more until the next selection of an engine.";
+}
+
+std::string JoinLines(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + '\n' + b;
 }
 
 }  // namespace
@@ -137,21 +188,33 @@ void TPCalcUnit::Publish() {
 
     m_slots.Pressure.ExhRatio = ExhRatio;
 
+    WriteResultLines(stconsModified, tractiveEffort, mepPsi);
+}
+
+void TPCalcUnit::WriteResultLines(double stconsModified, double tractiveEffort, double mepPsi) {
     const TCNumericScope cNumbers;
-    if (ResultsFile != nullptr) {
-        std::fprintf(ResultsFile, "%4.1f\t%4.1f\t%5.0f\t%5.0f\t%4.0f\t%4.2f\t%5.0f\t%4.1f\t%4.1f\t%4.0f\n",
-                     CutoffPercent, Speed, Stcons, stconsModified, Ihp, Bpress, tractiveEffort, mepPsi, Effy,
-                     Tcover);
-        // Flushed at once so that the line survives a later crash or kill.
-        std::fflush(ResultsFile);
-    }
-    if (DetailFile != nullptr) {
+    // Flushed at once so that the lines survive a later crash or kill, and so that a full
+    // disk shows now rather than at the next selection.
+    WriteChecked(ResultsFile, m_resultsFailure, [&](std::FILE* file) {
+        return std::fprintf(file, "%4.1f\t%4.1f\t%5.0f\t%5.0f\t%4.0f\t%4.2f\t%5.0f\t%4.1f\t%4.1f\t%4.0f\n",
+                            CutoffPercent, Speed, Stcons, stconsModified, Ihp, Bpress, tractiveEffort, mepPsi,
+                            Effy, Tcover) >= 0;
+    });
+    WriteChecked(DetailFile, m_detailFailure, [&](std::FILE* file) {
         for (int i = 0; i < 360; ++i) {
             const DegRow& row = BackTable[i];
-            std::fprintf(DetailFile, "%d,%10f,%10f,%10f,%10f,%10f,%10f\n", i, row.Thick, row.DelT, row.Xi,
-                         row.Cond, row.Pr, Tcover);
+            if (std::fprintf(file, "%d,%10f,%10f,%10f,%10f,%10f,%10f\n", i, row.Thick, row.DelT, row.Xi,
+                             row.Cond, row.Pr, Tcover) < 0)
+                return false;
         }
-        std::fflush(DetailFile);
+        return true;
+    });
+    // Told once per calculation, for as long as a file stays closed after its failure.
+    ResultFileProblem =
+        JoinLines(FailureText(m_resultsPath, m_resultsFailure), FailureText(m_detailPath, m_detailFailure));
+    if (!ResultFileProblem.empty()) {
+        TFpFlagsGuard keepFlags;
+        m_messages.Show(ResultFileProblem, "Message", TButtons::Ok);
     }
 }
 
@@ -159,30 +222,56 @@ void TPCalcUnit::Publish() {
 
 bool TPCalcUnit::OpenResultFiles(const std::filesystem::path& dir, const std::string& engineName,
                                  std::string& error) {
-    error.clear();
-    CloseResultFiles();
-    ResultsFile = OpenForWriting(dir / "Results.txt", error);
-    DetailFile = OpenForWriting(dir / "detail.txt", error);
+    error = CloseResultFiles();
+    m_resultsFailure.clear();
+    m_detailFailure.clear();
+    m_resultsPath = dir / "Results.txt";
+    m_detailPath = dir / "detail.txt";
+
+    // Both are opened before either is emptied, so that one that cannot be opened (a
+    // folder of that name, no permission) leaves the other with its lines.
+    const TUntruncated results = OpenUntruncated(m_resultsPath);
+    const TUntruncated detail = results.fd >= 0 ? OpenUntruncated(m_detailPath) : TUntruncated{};
+    if (results.fd < 0 || detail.fd < 0) {
+        Abandon(results, m_resultsPath);
+        Abandon(detail, m_detailPath);
+        error = JoinLines(error, results.fd < 0 ? FailedToOpen(m_resultsPath, results.error)
+                                                : FailedToOpen(m_detailPath, detail.error));
+        return false;
+    }
+    ResultsFile = StartAfresh(results, m_resultsFailure);
+    DetailFile = StartAfresh(detail, m_detailFailure);
 
     const TCNumericScope cNumbers;
-    WriteEngineLine(ResultsFile, engineName);
-    WriteEngineLine(DetailFile, engineName);
-    WriteHeader(ResultsFile, "Cut-off\tSpeed\tSt.cons\tSt,cMod\tIHP\tBackP\tITE\tMEP\tEffy\tCover\n");
-    WriteHeader(DetailFile,
-                "Angle Thick     DelT            Xi                Cond          v//vo          Tcov.\n");
-    WriteHeader(ResultsFile, "  %\t mph\t lb/hr\t lb/hr\t psi\t  lb\t psi\t\t%\tdeg C\n");
-    if (ResultsFile != nullptr)
-        std::fflush(ResultsFile);
-    if (DetailFile != nullptr)
-        std::fflush(DetailFile);
-    return ResultsFile != nullptr && DetailFile != nullptr;
+    const auto engineLine = [&engineName](std::FILE* file) {
+        return std::fprintf(file, "Engine: %s\n", engineName.c_str()) >= 0;
+    };
+    WriteChecked(ResultsFile, m_resultsFailure, [&](std::FILE* file) {
+        return engineLine(file) &&
+               std::fputs("Cut-off\tSpeed\tSt.cons\tSt,cMod\tIHP\tBackP\tITE\tMEP\tEffy\tCover\n", file) >=
+                   0 &&
+               std::fputs("  %\t mph\t lb/hr\t lb/hr\t psi\t  lb\t psi\t\t%\tdeg C\n", file) >= 0;
+    });
+    WriteChecked(DetailFile, m_detailFailure, [&](std::FILE* file) {
+        return engineLine(file) &&
+               std::fputs(
+                   "Angle Thick     DelT            Xi                Cond          v//vo          Tcov.\n",
+                   file) >= 0;
+    });
+    error = JoinLines(error, JoinLines(FailureText(m_resultsPath, m_resultsFailure),
+                                       FailureText(m_detailPath, m_detailFailure)));
+    return error.empty();
 }
 
-void TPCalcUnit::CloseResultFiles() {
-    if (ResultsFile != nullptr)
-        std::fclose(ResultsFile);
-    if (DetailFile != nullptr)
-        std::fclose(DetailFile);
-    ResultsFile = nullptr;
-    DetailFile = nullptr;
+std::string TPCalcUnit::CloseResultFiles() {
+    std::string problem;
+    const auto close = [&problem](std::FILE*& file, const std::filesystem::path& path) {
+        if (file != nullptr && std::fclose(file) != 0)
+            problem =
+                JoinLines(problem, "Failed to close '" + path.string() + "': " + std::strerror(errno) + ".");
+        file = nullptr;
+    };
+    close(ResultsFile, m_resultsPath);
+    close(DetailFile, m_detailPath);
+    return problem;
 }

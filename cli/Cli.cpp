@@ -307,7 +307,8 @@ int RunEngine(const TArgs& args, std::ostream& out, std::ostream& err) {
             return kExitFailed;
         }
     }
-    return kExitOk;
+    // A result file that could not be written has been told on the error stream.
+    return calc.ResultFileProblem.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct TShownBox {
     std::string Caption;
     TButtons Buttons = TButtons::Ok;
     bool IsError = false;  // shown in the exception box
+    bool operator==(const TShownBox&) const = default;
 };
 
 // A message service whose answers are scripted: each OK/Cancel box takes the next

@@ -13,6 +13,7 @@
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "library/Errors.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
@@ -199,21 +200,154 @@ TEST_F(ResultsTest, SelectingAgainStartsBothFilesAfreshWithTheirHeaders) {
               "Angle Thick     DelT            Xi                Cond          v//vo          Tcov.");
 }
 
-TEST_F(ResultsTest, FileThatCannotBeOpenedIsReportedAndTheOtherIsKept) {
-    fs::create_directories(dir / "Results.txt");  // a folder cannot be opened as a file
+// ---- a result file that cannot be opened or written ----
+
+std::string ReadAll(const fs::path& path) {
+    std::string text;
+    for (const std::string& line : ReadLines(path)) text += line + '\n';
+    return text;
+}
+
+// One of the two files cannot be opened (a folder stands in its place): neither is emptied
+// or created, the user hears which file and why, and no calculation writes to either until
+// a selection opens both.
+struct UnopenableCase {
+    std::string name;
+    const char* blocked;  // the file that is a folder
+    const char* other;
+    bool otherExists;  // with lines of an earlier selection
+    friend void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnopenableResultFile : public ResultsTest, public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(UnopenableResultFile, LeavesBothAsTheyWere) {
+    const UnopenableCase& c = GetParam();
+    fs::create_directories(dir / c.blocked);
+    const std::string earlier = "Engine: Earlier\nan earlier line\n";
+    if (c.otherExists) {
+        std::FILE* f = std::fopen((dir / c.other).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(earlier.c_str(), f);
+        std::fclose(f);
+    }
     SetExampleLocomotive();
     std::string error;
     EXPECT_FALSE(calc.OpenResultFiles(dir, "Example", error));
-    EXPECT_NE(error.find("Results.txt"), std::string::npos) << error;
-    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
-    EXPECT_EQ(error.find("detail.txt"), std::string::npos) << error;
+    EXPECT_EQ(error,
+              "Failed to open '" + (dir / c.blocked).string() + "': " + std::strerror(EISDIR) +
+                  ". Neither result file was started afresh; nothing is written to them until the next "
+                  "selection.");
     EXPECT_EQ(calc.ResultsFile, nullptr);
-    ASSERT_NE(calc.DetailFile, nullptr);
+    EXPECT_EQ(calc.DetailFile, nullptr);
 
     Compute();
     calc.Publish();
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(calc.ResultFileProblem, "");
+    EXPECT_TRUE(fs::is_directory(dir / c.blocked));
+    if (c.otherExists) {
+        EXPECT_EQ(ReadAll(dir / c.other), earlier);
+    } else {
+        EXPECT_FALSE(fs::exists(dir / c.other));
+    }
+
+    // Once the folder is gone the next selection starts both afresh.
+    fs::remove(dir / c.blocked);
+    OpenFiles();
+    calc.Publish();
+    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
     EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 2u + 360u);
-    EXPECT_TRUE(fs::is_directory(dir / "Results.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnopenableResultFile,
+    ::testing::Values(UnopenableCase{"ResultsBlockedDetailKept", "Results.txt", "detail.txt", true},
+                      UnopenableCase{"ResultsBlockedDetailNotCreated", "Results.txt", "detail.txt", false},
+                      UnopenableCase{"DetailBlockedResultsKept", "detail.txt", "Results.txt", true},
+                      UnopenableCase{"DetailBlockedResultsNotCreated", "detail.txt", "Results.txt", false}),
+    testsupport::CaseName());
+
+// Writes that fail (a full disk, here a file-size limit): each calculation tells once which
+// file failed and why, the other file goes on taking its lines, and the failed one takes
+// nothing more until the next selection.
+struct FullDiskCase {
+    std::string name;
+    rlim_t limit;       // bytes a file may reach
+    bool openSucceeds;  // both headers fit
+    bool resultsFails;  // at the first calculation
+    bool detailFails;   // at the first calculation (or its header)
+    friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FullDisk : public ResultsTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, TellsEachCalculationAndKeepsTheOtherFile) {
+    const FullDiskCase& c = GetParam();
+    SetExampleLocomotive();
+    Compute();
+    const std::string tooLarge = std::strerror(EFBIG);
+    const auto failed = [&](const char* name) {
+        return "Failed to write '" + (dir / name).string() + "': " + tooLarge +
+               ". It receives nothing more until the next selection of an engine.";
+    };
+    std::string expected;
+    if (c.resultsFails)
+        expected = failed("Results.txt");
+    if (c.detailFails)
+        expected += (expected.empty() ? "" : "\n") + failed("detail.txt");
+
+    std::vector<std::string> problems;
+    {
+        const testsupport::FileSizeLimit full(c.limit);
+        std::string error;
+        EXPECT_EQ(calc.OpenResultFiles(dir, "Example", error), c.openSucceeds);
+        EXPECT_EQ(error, c.openSucceeds ? "" : expected);
+        for (int i = 0; i < 2; ++i) {
+            calc.Publish();
+            problems.push_back(calc.ResultFileProblem);
+        }
+    }
+    EXPECT_EQ(calc.ResultsFile == nullptr, c.resultsFails);
+    EXPECT_EQ(calc.DetailFile == nullptr, c.detailFails);
+    const std::vector<std::string> twice(2, expected);
+    EXPECT_EQ(problems, twice);
+    // The selection's failure is the caller's to show; each calculation shows its own box.
+    EXPECT_EQ(messages.Shown, std::vector<TShownBox>(2, TShownBox{expected, "Message", TButtons::Ok, false}));
+    if (!c.resultsFails) {
+        EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 3u + 2u);
+    }
+    // After a failure the file only shrinks back at the next selection, never grows.
+    if (c.detailFails) {
+        EXPECT_LE(fs::file_size(dir / "detail.txt"), c.limit);
+    }
+
+    OpenFiles();
+    calc.Publish();
+    EXPECT_EQ(calc.ResultFileProblem, "");
+    EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 2u + 360u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
+                         ::testing::Values(FullDiskCase{"DetailFull", 2000, true, false, true},
+                                           FullDiskCase{"BothFull", 150, true, true, true},
+                                           FullDiskCase{"HeadersDoNotFit", 40, false, true, true}),
+                         testsupport::CaseName());
+
+// A close that fails (its buffered lines cannot be written) is told, naming the file.
+TEST_F(ResultsTest, CloseThatFailsIsTold) {
+    OpenFiles();
+    const std::string big(4000, 'x');
+    ASSERT_GE(std::fputs(big.c_str(), calc.ResultsFile), 0);  // stays in the stream's buffer
+    std::string problem;
+    {
+        const testsupport::FileSizeLimit full(1000);
+        problem = calc.CloseResultFiles();
+    }
+    EXPECT_EQ(problem,
+              "Failed to close '" + (dir / "Results.txt").string() + "': " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(calc.ResultsFile, nullptr);
+    EXPECT_EQ(calc.DetailFile, nullptr);
 }
 
 TEST_F(ResultsTest, NumbersInFilesUseThePointUnderACommaLocale) {

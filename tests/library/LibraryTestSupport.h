@@ -16,10 +16,7 @@
 #include "library/Record.h"
 #include "tests/support/TempDir.h"
 
-// Boxes compare and print whole, so a failure shows text and caption.
-inline bool operator==(const TShownBox& a, const TShownBox& b) {
-    return a.Text == b.Text && a.Caption == b.Caption && a.Buttons == b.Buttons && a.IsError == b.IsError;
-}
+// Boxes print whole, so a failure shows text and caption.
 inline void PrintTo(const TShownBox& box, std::ostream* os) {
     *os << '"' << box.Text << "\" / \"" << box.Caption << '"';
 }

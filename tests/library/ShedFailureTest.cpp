@@ -1,10 +1,8 @@
 // The engine store when its file cannot be opened or rewritten: the question at start,
 // and saves and deletes that fail while the old file stays byte for byte as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "library/Dialogs.h"
 #include "library/Shed.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace libtest;
 
@@ -127,28 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- rewrites that fail ----
 
-// Makes writes beyond a file size fail with EFBIG, as a full disk makes them fail,
-// without needing a full disk or permissions that root would ignore.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 enum class Op { Save, Delete };
 

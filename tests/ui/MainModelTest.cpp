@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "display/NumberFormat.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
@@ -241,9 +243,33 @@ TEST_F(MainModelTest, ResultFileThatCannotBeOpenedIsReportedOnce) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Caption, "Message");
     EXPECT_NE(shown[0].Text.find("Results.txt"), std::string::npos) << shown[0].Text;
+    EXPECT_NE(shown[0].Text.find(std::strerror(EISDIR)), std::string::npos) << shown[0].Text;
     EXPECT_TRUE(form->BtnPerformEnabled);
     EXPECT_EQ(form->CalcUnit->ResultsFile, nullptr);
-    EXPECT_EQ(Detail(), std::string("Engine: A\n") + kDetailHeader);
+    EXPECT_EQ(form->CalcUnit->DetailFile, nullptr);
+    // The other file is not started either, and a calculation writes to neither.
+    Perform("30", "25", "100");
+    EXPECT_TRUE(TakeShown().empty());
+    EXPECT_FALSE(slots.Text(TSlot::R_Ihp).empty());
+    EXPECT_FALSE(fs::exists(dir / "detail.txt"));
+}
+
+// A result file that fills up during a calculation: the results are shown, then one box
+// names the file and the reason; the next calculation still writes the other file.
+TEST_F(MainModelTest, ResultFileThatCannotBeWrittenIsToldAfterTheCalculation) {
+    Start({Engine("A")});
+    Select("A");
+    {
+        const testsupport::FileSizeLimit full(4000);
+        Perform("30", "25", "100");
+        Perform("40", "25", "100");
+    }
+    const std::string text = "Failed to write '" + (dir / "detail.txt").string() +
+                             "': " + std::strerror(EFBIG) +
+                             ". It receives nothing more until the next selection of an engine.";
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>(2, Box(text)));
+    EXPECT_FALSE(slots.Text(TSlot::R_Ihp).empty());
+    EXPECT_EQ(Lines(Results()).size(), 3u + 2u);
 }
 
 // How a selection sets the enabling of the kind-specific slots and the speed unit.

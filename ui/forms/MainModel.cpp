@@ -229,8 +229,13 @@ void TMainFormModel::ClearAbandonedResults() {
 }
 
 void TMainFormModel::BtnExitClick() {
-    if (CalcUnit)
-        CalcUnit->CloseResultFiles();
+    if (!CalcUnit)
+        return;
+    // The last lines were flushed with their calculation; a close can still fail on a
+    // network folder, and the user should hear of it before the program ends.
+    const std::string problem = CalcUnit->CloseResultFiles();
+    if (!problem.empty())
+        m_messages.Show(problem, "Message", TButtons::Ok);
 }
 
 int TMainFormModel::ReadDataSlots() {

@@ -1,14 +1,19 @@
-// steamcard-cli on a library it may read but not write: it lists and calculates, and never
-// truncates, creates or rewrites the file. Runs unprivileged, so also as root.
+// steamcard-cli and its files: a library it may read but not write (listed and calculated
+// from, never truncated, created or rewritten; checked unprivileged, so also as root), and
+// result files that cannot be written (told, exit code 1).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/TextLines.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
@@ -53,6 +58,24 @@ TEST(ReadOnlyLibraryCli, ListsAndRunsWithoutTouchingTheFile) {
         EXPECT_TRUE(fs::is_regular_file(dir / "Results.txt"));
         EXPECT_EQ(libtest::ReadBytes(file), before);
     });
+}
+
+// A full disk while the result files take their lines: the results are printed, the message
+// names the file and the reason, and the exit code says the run did not fully succeed.
+TEST(ResultFilesCli, AWriteThatFailsIsToldAndExitsOne) {
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", {testsupport::MillEngine("Mill")});
+    CliRun run;
+    {
+        const testsupport::FileSizeLimit full(4000);
+        run = Cli({"run", "--dir", dir.Path().string(), "--engine", "Mill", "--speed", "120", "--cutoff",
+                   "30", "--tcover", "150", "--results"});
+    }
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("R_Ihp: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "Failed to write '" + (dir / "detail.txt").string() + "': " + std::strerror(EFBIG) +
+                           ". It receives nothing more until the next selection of an engine.\n");
+    EXPECT_EQ(testsupport::ReadLines(dir / "Results.txt").size(), 4u);
 }
 
 }  // namespace
