@@ -1,5 +1,6 @@
 // Compressible flow through the inlet and exhaust ports (choked or sub-sonic) and the
 // back pressure of the blast pipe that all cylinders exhaust through.
+#include <bit>
 #include <cmath>
 
 #include "calc/FpFault.h"
@@ -17,37 +18,113 @@ double FluxBracket(double r, double k) {
     return std::pow(r, 2 / k) - std::pow(r, (k + 1) / k);
 }
 
+// The same bracket with its exponents 2 / k and (k + 1) / k worked out beforehand.
+double FluxBracket(double r, const TPortFlowConstants& c) {
+    return std::pow(r, c.TwoOverK) - std::pow(r, c.KPlusOneOverK);
+}
+
+std::uint64_t Bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// The flow of either port once the flux coefficient and the bracket are known: the sign
+// gives the direction.
+double SignedRoot(double g) {
+    const double s = g < 0 ? -1.0 : 1.0;
+    return s * std::sqrt(std::fabs(g));
+}
+
 }  // namespace
 
-double TPCalcUnit::InletFlow(double y) {
+// The indices stay the same through a calculation, and so do the critical ratio, the
+// exponents and the choked flux that depend on them alone: they are worked out once per
+// index, with the same operations the formulas below would repeat at every evaluation.
+// Should working them out raise a fault flag, every evaluation works them out again, so
+// that the fault shows where it always did.
+const TPortFlowConstants& TPCalcUnit::InletConstants() {
+    TPortFlowConstants& c = m_inletConstants;
+    if (c.Ready && c.KeyN == Bits(n))
+        return c;
     const double k = n;
-    const double rc = CriticalRatio(k);
-    double r = y;
-    if (y >= rc) {
-        InletSonic = 0;
-    } else {
-        r = rc;
-        InletSonic = 1;
+    c.Clean = RaisesNoFault([&] {
+        c.Rc = CriticalRatio(k);
+        c.TwoOverK = 2 / k;
+        c.KPlusOneOverK = (k + 1) / k;
+        c.Coef = 2 / (k - 1);
+        c.ChokedRoot = SignedRoot(c.Coef * FluxBracket(c.Rc, c));
+    });
+    c.KeyN = Bits(n);
+    c.Ready = true;
+    return c;
+}
+
+const TPortFlowConstants& TPCalcUnit::ExhaustConstants() {
+    TPortFlowConstants& c = m_exhaustConstants;
+    if (c.Ready && c.KeyM == Bits(m) && c.KeyN == Bits(n))
+        return c;
+    const double k = m;
+    c.Clean = RaisesNoFault([&] {
+        c.Rc = CriticalRatio(k);
+        c.TwoOverK = 2 / k;
+        c.KPlusOneOverK = (k + 1) / k;
+        c.Coef = 2 * k / (n * (k - 1));
+        c.SoundExponent = (n - 1) / (2 * n);
+        c.ChokedRoot = SignedRoot(c.Coef * FluxBracket(c.Rc, c));
+    });
+    c.KeyM = Bits(m);
+    c.KeyN = Bits(n);
+    c.Ready = true;
+    return c;
+}
+
+double TPCalcUnit::InletFlow(double y) {
+    const TPortFlowConstants& c = InletConstants();
+    if (!c.Clean) {
+        const double k = n;
+        const double rc = CriticalRatio(k);
+        double r = y;
+        if (y >= rc) {
+            InletSonic = 0;
+        } else {
+            r = rc;
+            InletSonic = 1;
+        }
+        const double g = (2 / (k - 1)) * FluxBracket(r, k);
+        return SignedRoot(g) / y;
     }
-    const double g = (2 / (k - 1)) * FluxBracket(r, k);
-    const double s = g < 0 ? -1.0 : 1.0;  // steam flows back into the chest
-    return s * std::sqrt(std::fabs(g)) / y;
+    if (y >= c.Rc) {
+        InletSonic = 0;
+        // Steam flows back into the chest when the cylinder is above it.
+        return SignedRoot(c.Coef * FluxBracket(y, c)) / y;
+    }
+    InletSonic = 1;
+    return c.ChokedRoot / y;
 }
 
 double TPCalcUnit::ExhaustFlow(double y) {
-    const double k = m;
-    const double rc = CriticalRatio(k);
-    double r = BackRatio / y;
-    if (r >= rc) {
-        ExhaustSonic = 0;
-    } else {
-        r = rc;
-        ExhaustSonic = 1;
-    }
-    const double g = (2 * k / (n * (k - 1))) * FluxBracket(r, k);
-    const double s = g < 0 ? -1.0 : 1.0;  // steam flows back from the exhaust
+    const TPortFlowConstants& c = ExhaustConstants();
     // Speed of sound of the cylinder steam, expanded from the chest with the index n.
-    return s * std::sqrt(std::fabs(g)) * std::pow(y, (n - 1) / (2 * n));
+    if (!c.Clean) {
+        const double k = m;
+        const double rc = CriticalRatio(k);
+        double r = BackRatio / y;
+        if (r >= rc) {
+            ExhaustSonic = 0;
+        } else {
+            r = rc;
+            ExhaustSonic = 1;
+        }
+        const double g = (2 * k / (n * (k - 1))) * FluxBracket(r, k);
+        return SignedRoot(g) * std::pow(y, (n - 1) / (2 * n));
+    }
+    const double r = BackRatio / y;
+    if (r >= c.Rc) {
+        ExhaustSonic = 0;
+        // Steam flows back from the exhaust when it is above the cylinder.
+        return SignedRoot(c.Coef * FluxBracket(r, c)) * std::pow(y, c.SoundExponent);
+    }
+    ExhaustSonic = 1;
+    return c.ChokedRoot * std::pow(y, c.SoundExponent);
 }
 
 double TPCalcUnit::BlastPipe() {

@@ -40,3 +40,15 @@ class TFpFlagsGuard {
   private:
     std::fexcept_t m_saved;
 };
+
+// Runs `compute` with the flags set aside and tells whether it raised no fault flag; the
+// flags are as they were afterwards. A value worked out ahead of its use this way may
+// stand in for working it out again at each use only when this is true: the same
+// operations on the same operands raise the same flags wherever they run.
+template <class Compute>
+bool RaisesNoFault(Compute&& compute) {
+    TFpFlagsGuard guard;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    compute();
+    return std::fetestexcept(kFaultFlags) == 0;
+}

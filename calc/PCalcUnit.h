@@ -10,10 +10,10 @@
 #include <string>
 
 #include "calc/StmData.h"
-#include "library/Dialogs.h"
-#include "library/Record.h"
 #include "display/DisplaySlots.h"
 #include "display/PlotFrame.h"
+#include "library/Dialogs.h"
+#include "library/Record.h"
 
 // One crank degree of one side.
 struct DegRow {
@@ -31,6 +31,16 @@ inline constexpr int kDegRows = 361;  // 0..360 degrees
 struct TSideResult {
     double Mep;  // y2 at 360 deg: mean effective pressure / po
     double Stm;  // y3 - 1 at 360 deg: relative steam consumption
+};
+
+// Constants of a port's flow formula for the indices they were worked out for (see
+// Flow.cpp): the critical pressure ratio, the bracket's exponents, the flux coefficient,
+// the exponent of the cylinder's speed of sound and the flow when choked.
+struct TPortFlowConstants {
+    bool Ready = false;
+    bool Clean = false;  // working them out raised no fault flag
+    std::uint64_t KeyN = 0, KeyM = 0;
+    double Rc = 0, TwoOverK = 0, KPlusOneOverK = 0, Coef = 0, SoundExponent = 0, ChokedRoot = 0;
 };
 
 class TPCalcUnit {
@@ -173,7 +183,12 @@ class TPCalcUnit {
     std::filesystem::path m_resultsPath, m_detailPath;
     std::string m_resultsFailure, m_detailFailure;
 
+    const TPortFlowConstants& InletConstants();
+    const TPortFlowConstants& ExhaustConstants();
+
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;
+    TPortFlowConstants m_inletConstants;
+    TPortFlowConstants m_exhaustConstants;
 };
