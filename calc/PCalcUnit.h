@@ -33,6 +33,12 @@ struct TSideResult {
     double Stm;  // y3 - 1 at 360 deg: relative steam consumption
 };
 
+// Piston and valve of one crank angle: piston position and its rate per radian, and the
+// inlet and exhaust port openings.
+struct TAngleGeometry {
+    double X = 0, V = 0, Inlet = 0, Exhaust = 0;
+};
+
 // Constants of a port's flow formula for the indices they were worked out for (see
 // Flow.cpp): the critical pressure ratio, the bracket's exponents, the flux coefficient,
 // the exponent of the cylinder's speed of sound and the flow when choked.
@@ -63,6 +69,7 @@ class TPCalcUnit {
     double CutoffAngle(double a) const;
     void SetUpValveGear();
     void PortOpenings(double theta, double& inlet, double& exhaust) const;
+    TAngleGeometry AngleGeometry(double theta) const;
 
     // ---- port and blast-pipe flow ----
     double InletFlow(double y);
@@ -76,6 +83,8 @@ class TPCalcUnit {
     TSideResult SimulateSide(double PrStart, double FilmStart);
     // y and dydx are indexed from 1 to 4 (element 0 unused).
     void Derivatives(double theta, const double* y, double* dydx);
+    // The same with the geometry of the angle already worked out.
+    void Derivatives(const TAngleGeometry& geometry, const double* y, double* dydx);
 
     // ---- cycle, results, files ----
     // The whole calculation of one operating point. Cover temperature and blast

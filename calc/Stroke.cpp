@@ -1,6 +1,9 @@
 // One side of the piston over one revolution: cylinder pressure, work, steam admitted
 // and the water film on the walls, integrated one crank degree at a time.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "calc/FpFault.h"
 #include "calc/Integrator.h"
@@ -11,6 +14,42 @@ namespace {
 constexpr double kDegreeStep = 3.14159 / 180;  // one crank degree, rad
 constexpr double kTolerance = 1e-7;
 constexpr double kFirstTrialStep = 0.01;  // rad
+
+// The geometry of the crank angles evaluated last. A step-doubling step evaluates the
+// derivatives 11 times at only 5 or 6 distinct angles (its start is the end of the step
+// before), and the geometry of an angle is the same every time within a revolution of
+// one side. Angles are matched bit for bit. A geometry whose working out raised a fault
+// flag is never used again: the evaluation that worked it out abandons the calculation.
+class TGeometryCache {
+  public:
+    const TAngleGeometry* Find(double theta) const {
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
+        for (int i = 0; i < m_count; ++i) {
+            if (m_keys[i] == key)
+                return &m_values[i];
+        }
+        return nullptr;
+    }
+
+    const TAngleGeometry& At(const TPCalcUnit& calc, double theta) {
+        if (const TAngleGeometry* found = Find(theta))
+            return *found;
+        const int slot = m_next;
+        m_next = (m_next + 1) % kEntries;
+        if (m_count < kEntries)
+            ++m_count;
+        m_keys[slot] = std::bit_cast<std::uint64_t>(theta);
+        m_values[slot] = calc.AngleGeometry(theta);
+        return m_values[slot];
+    }
+
+  private:
+    static constexpr int kEntries = 8;
+    std::array<std::uint64_t, kEntries> m_keys{};
+    std::array<TAngleGeometry, kEntries> m_values{};
+    int m_count = 0;
+    int m_next = 0;
+};
 
 }  // namespace
 
@@ -54,7 +93,10 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
     start.Thick = 0;
     bool inletChoked = false;
     bool exhaustChoked = false;
-    const auto derivs = [this](double x, const double* yy, double* dydx) { Derivatives(x, yy, dydx); };
+    TGeometryCache geometry;
+    const auto derivs = [this, &geometry](double x, const double* yy, double* dydx) {
+        Derivatives(geometry.At(*this, x), yy, dydx);
+    };
     for (int deg = 1; deg <= 360; ++deg) {
         Deg = deg;
         const double p = y[1] * po * 10;  // bar
@@ -68,8 +110,13 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
         SideTable[deg].DelT = DelT;
         CondRate = condRate;
         IntegrateInterval(y, 4, theta, theta + kDegreeStep, kTolerance, kFirstTrialStep, derivs);
+        // The piston alone, as the ports at this angle are not always worked out.
         double xi = 0, v = 0;
-        PistonMotion(theta + kDegreeStep, xi, v);
+        if (const TAngleGeometry* known = geometry.Find(theta + kDegreeStep)) {
+            xi = known->X;
+        } else {
+            PistonMotion(theta + kDegreeStep, xi, v);
+        }
         CheckFpFlags();
         DegRow& row = SideTable[deg];
         row.Xi = xi;
@@ -92,12 +139,23 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
     return result;
 }
 
+TAngleGeometry TPCalcUnit::AngleGeometry(double theta) const {
+    TAngleGeometry g;
+    PistonMotion(theta, g.X, g.V);
+    PortOpenings(theta, g.Inlet, g.Exhaust);
+    return g;
+}
+
 void TPCalcUnit::Derivatives(double theta, const double* y, double* dydx) {
+    Derivatives(AngleGeometry(theta), y, dydx);
+}
+
+void TPCalcUnit::Derivatives(const TAngleGeometry& geometry, const double* y, double* dydx) {
     ++DerivativeCalls;
-    double x = 0, v = 0;
-    PistonMotion(theta, x, v);
-    double ai = 0, ae = 0;
-    PortOpenings(theta, ai, ae);
+    const double x = geometry.X;
+    const double v = geometry.V;
+    const double ai = geometry.Inlet;
+    const double ae = geometry.Exhaust;
     const double V = xicv + x;  // cylinder volume / swept volume
     // Condensation sink; an evaporated film (thickness below zero) neither takes nor gives steam.
     const double L = y[4] >= 0 ? CondRate / (y[4] + 1e-6) : 0.0;
