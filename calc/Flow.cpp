@@ -42,9 +42,13 @@ double SignedRoot(double g) {
 // Should working them out raise a fault flag, every evaluation works them out again, so
 // that the fault shows where it always did.
 const TPortFlowConstants& TPCalcUnit::InletConstants() {
+    if (!m_inletConstants.Ready || m_inletConstants.KeyN != Bits(n))
+        WorkOutInletConstants();
+    return m_inletConstants;
+}
+
+void TPCalcUnit::WorkOutInletConstants() {
     TPortFlowConstants& c = m_inletConstants;
-    if (c.Ready && c.KeyN == Bits(n))
-        return c;
     const double k = n;
     c.Clean = RaisesNoFault([&] {
         c.Rc = CriticalRatio(k);
@@ -55,13 +59,16 @@ const TPortFlowConstants& TPCalcUnit::InletConstants() {
     });
     c.KeyN = Bits(n);
     c.Ready = true;
-    return c;
 }
 
 const TPortFlowConstants& TPCalcUnit::ExhaustConstants() {
+    if (!m_exhaustConstants.Ready || m_exhaustConstants.KeyM != Bits(m) || m_exhaustConstants.KeyN != Bits(n))
+        WorkOutExhaustConstants();
+    return m_exhaustConstants;
+}
+
+void TPCalcUnit::WorkOutExhaustConstants() {
     TPortFlowConstants& c = m_exhaustConstants;
-    if (c.Ready && c.KeyM == Bits(m) && c.KeyN == Bits(n))
-        return c;
     const double k = m;
     c.Clean = RaisesNoFault([&] {
         c.Rc = CriticalRatio(k);
@@ -74,7 +81,6 @@ const TPortFlowConstants& TPCalcUnit::ExhaustConstants() {
     c.KeyM = Bits(m);
     c.KeyN = Bits(n);
     c.Ready = true;
-    return c;
 }
 
 double TPCalcUnit::InletFlow(double y) {

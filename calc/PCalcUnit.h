@@ -194,6 +194,8 @@ class TPCalcUnit {
 
     const TPortFlowConstants& InletConstants();
     const TPortFlowConstants& ExhaustConstants();
+    void WorkOutInletConstants();
+    void WorkOutExhaustConstants();
 
     TDisplaySlots& m_slots;
     IMessageService& m_messages;

@@ -24,31 +24,30 @@ class TGeometryCache {
   public:
     const TAngleGeometry* Find(double theta) const {
         const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
-        for (int i = 0; i < m_count; ++i) {
-            if (m_keys[i] == key)
-                return &m_values[i];
-        }
-        return nullptr;
+        const int slot = SlotOf(key);
+        return m_used[slot] && m_keys[slot] == key ? &m_values[slot] : nullptr;
     }
 
     const TAngleGeometry& At(const TPCalcUnit& calc, double theta) {
-        if (const TAngleGeometry* found = Find(theta))
-            return *found;
-        const int slot = m_next;
-        m_next = (m_next + 1) % kEntries;
-        if (m_count < kEntries)
-            ++m_count;
-        m_keys[slot] = std::bit_cast<std::uint64_t>(theta);
-        m_values[slot] = calc.AngleGeometry(theta);
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
+        const int slot = SlotOf(key);
+        if (!m_used[slot] || m_keys[slot] != key) {
+            m_values[slot] = calc.AngleGeometry(theta);
+            m_keys[slot] = key;
+            m_used[slot] = true;
+        }
         return m_values[slot];
     }
 
   private:
-    static constexpr int kEntries = 8;
-    std::array<std::uint64_t, kEntries> m_keys{};
-    std::array<TAngleGeometry, kEntries> m_values{};
-    int m_count = 0;
-    int m_next = 0;
+    // Direct-mapped: an angle goes in the slot of its hash, replacing the one there.
+    static constexpr int kSlotBits = 6;
+    static int SlotOf(std::uint64_t key) {
+        return static_cast<int>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    }
+    std::array<std::uint64_t, 1 << kSlotBits> m_keys{};
+    std::array<TAngleGeometry, 1 << kSlotBits> m_values{};
+    std::array<bool, 1 << kSlotBits> m_used{};
 };
 
 }  // namespace
