@@ -5,6 +5,6 @@
 #include <ostream>
 
 // Runs `steamcard-cli` with its arguments, writing results to `out` and messages to
-// `err`. Returns 0 after results, 1 after a fault or a message that abandoned the
-// calculation, 2 for bad arguments.
+// `err`. Returns 0 after results, 1 when the calculation or a file failed, 2 for bad
+// arguments.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -142,6 +142,21 @@ std::string FormatSlot(double value, char decimalSeparator) {
     return sign + scientificText(d, decimalSeparator);
 }
 
+std::string FormatReadable(double value, int significant) {
+    if (!std::isfinite(value))
+        return "n/a";
+    if (value == 0)
+        return "0";
+    Decimal d = toDecimal(std::fabs(value), -1);
+    const std::size_t count = static_cast<std::size_t>(std::max(significant, 1));
+    roundDigits(d, count);
+    d.digits.resize(count, '0');  // 12 shows as 12.00: every figure carries its digits
+    std::string text = fixedText(d, '.');
+    const std::size_t point = std::min(text.find('.'), text.size());
+    for (std::size_t at = point; at > 3; at -= 3) text.insert(at - 3, 1, ',');
+    return (value < 0 ? "-" : "") + text;
+}
+
 std::string FormatInt(long long value) {
     return std::to_string(value);
 }

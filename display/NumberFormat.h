@@ -13,6 +13,12 @@ std::string FormatDisplay(double value, char decimalSeparator = '.');
 // slot back gives the stored value.
 std::string FormatSlot(double value, char decimalSeparator = '.');
 
+// A figure for people: `significant` digits (rounded as FormatDisplay rounds), trailing
+// zeros kept, never in E notation, the thousands grouped with ',' and '.' as the decimal
+// point (16412.3 -> "16,410", 12 -> "12.00", 0.000123456 -> "0.0001235"); "n/a" when the
+// value is not a finite number.
+std::string FormatReadable(double value, int significant = 4);
+
 // An integer in decimal, with a minus sign when negative.
 std::string FormatInt(long long value);
 

@@ -1,5 +1,6 @@
 // steamcard-cli run in-process on an engine file written by the test: the engine list,
-// the printed texts and JSON, the result files, the card image and the exit codes.
+// the figures for people, the display texts and JSON, the result files, the card image,
+// the exit codes and the error objects.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,13 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "calc/PCalcUnit.h"
+#include "calc/ResultFields.h"
 #include "cli/Cli.h"
+#include "display/NumberFormat.h"
 #include "library/Record.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
@@ -32,104 +36,6 @@ INDATA Spoilt(INDATA e) {
     e.Lap = 0;  // the valve gear divides by the steam lap
     return e;
 }
-
-// A minimal JSON reader: objects, strings (\u00XX kept as one byte), numbers.
-struct TJson {
-    std::string Text;
-    double Number = 0;
-    bool IsObject = false;
-    std::vector<std::pair<std::string, TJson>> Members;
-
-    const TJson* Find(const std::string& key) const {
-        for (const auto& [k, v] : Members)
-            if (k == key)
-                return &v;
-        return nullptr;
-    }
-};
-
-class TJsonReader {
-  public:
-    explicit TJsonReader(const std::string& text) : m_s(text) {}
-    bool Parse(TJson& value) {
-        if (!ParseValue(value))
-            return false;
-        Blanks();
-        return m_i == m_s.size();
-    }
-
-  private:
-    void Blanks() {
-        while (m_i < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_i]))) ++m_i;
-    }
-    bool Eat(char ch) {
-        Blanks();
-        if (m_i >= m_s.size() || m_s[m_i] != ch)
-            return false;
-        ++m_i;
-        return true;
-    }
-    bool ParseString(std::string& out) {
-        if (!Eat('"'))
-            return false;
-        while (m_i < m_s.size() && m_s[m_i] != '"') {
-            char ch = m_s[m_i++];
-            if (static_cast<unsigned char>(ch) < 0x20)
-                return false;
-            if (ch == '\\') {
-                if (m_i >= m_s.size())
-                    return false;
-                const char esc = m_s[m_i++];
-                if (esc == 'u') {
-                    if (m_i + 4 > m_s.size())
-                        return false;
-                    const long code = std::strtol(m_s.substr(m_i, 4).c_str(), nullptr, 16);
-                    m_i += 4;
-                    if (code > 0xFF)
-                        return false;
-                    ch = static_cast<char>(code);
-                } else if (esc == '"' || esc == '\\' || esc == '/') {
-                    ch = esc;
-                } else {
-                    return false;
-                }
-            }
-            out += ch;
-        }
-        return Eat('"');
-    }
-    bool ParseValue(TJson& value) {
-        Blanks();
-        if (m_i >= m_s.size())
-            return false;
-        if (m_s[m_i] == '{') {
-            ++m_i;
-            value.IsObject = true;
-            if (Eat('}'))
-                return true;
-            do {
-                std::string key;
-                TJson member;
-                if (!ParseString(key) || !Eat(':') || !ParseValue(member))
-                    return false;
-                value.Members.emplace_back(std::move(key), std::move(member));
-            } while (Eat(','));
-            return Eat('}');
-        }
-        if (m_s[m_i] == '"')
-            return ParseString(value.Text);
-        const char* start = m_s.c_str() + m_i;
-        char* end = nullptr;
-        value.Number = std::strtod(start, &end);
-        if (end == start)
-            return false;
-        m_i += static_cast<std::size_t>(end - start);
-        return true;
-    }
-
-    const std::string& m_s;
-    std::size_t m_i = 0;
-};
 
 std::size_t CountLines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -165,6 +71,13 @@ class CliTest : public ::testing::Test {
         err = e.str();
         return code;
     }
+    // The arguments with a leading "DIR" of each replaced by the test's folder.
+    std::vector<std::string> InDir(std::vector<std::string> args) const {
+        for (std::string& a : args)
+            if (a.rfind("DIR", 0) == 0)
+                a = dir.string() + a.substr(3);
+        return args;
+    }
     std::vector<std::string> RunArgs(const std::string& engine) {
         return {"run", "--engine", engine, "--speed", "30",        "--cutoff",
                 "25",  "--tcover", "150",  "--dir",   dir.string()};
@@ -183,8 +96,14 @@ TEST_F(CliTest, ListsTheEnginesInTheSelectorsOrder) {
     EXPECT_EQ(err, "");
 }
 
-TEST_F(CliTest, RunPrintsTheTextsTheDisplayFormWouldShow) {
-    ASSERT_EQ(Run(RunArgs("Test 2-cyl loco")), 0) << err;
+TEST_F(CliTest, DisplayPrintsTheTextsTheDisplayFormWouldShow) {
+    ASSERT_EQ(Run([&] {
+                  auto args = RunArgs("Test 2-cyl loco");
+                  args.push_back("--display");
+                  return args;
+              }()),
+              0)
+        << err;
 
     // The same calculation in-process, as the engine definition form starts it.
     TDisplaySlots slots;
@@ -203,32 +122,187 @@ TEST_F(CliTest, RunPrintsTheTextsTheDisplayFormWouldShow) {
     EXPECT_FALSE(fs::exists(dir / "Results.txt"));
 }
 
-TEST_F(CliTest, JsonCarriesTextsAndRawFigures) {
+TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
     ASSERT_EQ(Run({"run", "--engine", "Caf\xe9 engine", "--speed", "120", "--cutoff", "30", "--tcover", "150",
                    "--dir", dir.string(), "--json"}),
               0)
         << err;
     EXPECT_NE(out.find("\"Caf\\u00e9 engine\""), std::string::npos) << out;
-    TJson json;
-    ASSERT_TRUE(TJsonReader(out).Parse(json)) << out;
-    const TJson* display = json.Find("display");
-    const TJson* results = json.Find("results");
-    ASSERT_TRUE(display && display->IsObject && results && results->IsObject);
-    ASSERT_TRUE(display->Find("LbEngName") && display->Find("LblSpeed") && display->Find("R_Teff"));
-    EXPECT_EQ(display->Find("LbEngName")->Text, "Caf\xe9 engine");
-    EXPECT_EQ(display->Find("LblSpeed")->Text, "rpm");
-    EXPECT_EQ(display->Members.size(), 19u);
-    ASSERT_TRUE(results->Find("passes") && results->Find("Ihp") && results->Find("XcomB"));
-    EXPECT_EQ(results->Find("passes")->Number, 2);
-    EXPECT_EQ(results->Members.size(), 30u);
+    ASSERT_EQ(Lines(out).size(), 1u) << "one object on one line";
+    const nlohmann::json json = nlohmann::json::parse(out);
+    const nlohmann::json& display = json.at("display");
+    const nlohmann::json& results = json.at("results");
+    EXPECT_EQ(display.at("LbEngName"), "Caf\u00e9 engine");
+    EXPECT_EQ(display.at("LblSpeed"), "rpm");
+    EXPECT_EQ(display.size(), 19u);
+    EXPECT_EQ(results.at("passes"), 2);
+    EXPECT_TRUE(results.at("passes").is_number_integer());
+    EXPECT_EQ(results.size(), 30u);
+    EXPECT_EQ(json.at("inputs"), nlohmann::json::parse(R"({"engine": "Caf\u00e9 engine", "speed": 120,
+        "speedUnit": "rpm", "cutoff": 30, "tcover": 150, "cb": 0.9})"));
+    EXPECT_EQ(json.at("warnings"), nlohmann::json::array());
 
     TDisplaySlots slots;
     TScriptedMessages messages;
     TPCalcUnit calc(slots, messages);
     calc.RunCalculation(MillEngine("Caf\xe9 engine"), 120, 30, 150, 0.9);
-    EXPECT_EQ(results->Find("Ihp")->Number, calc.Ihp);  // 17 digits carry every bit
-    EXPECT_EQ(results->Find("Stcons")->Number, calc.Stcons);
+    // Every figure carries every bit, under its own unit.
+    const nlohmann::json& units = json.at("units");
+    for (const TResultField& field : ResultFields()) {
+        const std::string key(field.Key);
+        ASSERT_TRUE(results.contains(key)) << key;
+        EXPECT_EQ(results.at(key).get<double>(), field.Value(calc)) << key;
+        EXPECT_EQ(units.at(key), std::string(field.Unit)) << key;
+    }
+    EXPECT_EQ(results.at("Ihp").get<double>(), calc.Ihp);
+    EXPECT_EQ(units.at("Stcons"), "lb/h");
+    EXPECT_EQ(units.at("ValveTravel"), "m");
+    EXPECT_EQ(units.at("Advance"), "rad");
+    // This engine admits more steam by 359 deg than by 180: no modified consumption.
+    ASSERT_GE(calc.AdmRatio, 1);
+    EXPECT_TRUE(json.at("derived").at("StconsMod").is_null());
+    EXPECT_EQ(json.at("derived").at("Mep").get<double>(), AverageMepPsi(calc));
+    EXPECT_EQ(units.at("SteamRate"), "lb/(hp h)");
 }
+
+// The value and unit printed after a caption, blanks around them dropped.
+std::string Figure(const std::vector<std::string>& lines, const std::string& caption) {
+    for (const std::string& line : lines)
+        if (line.rfind(caption + "  ", 0) == 0) {
+            const std::size_t first = line.find_first_not_of(' ', caption.size());
+            return line.substr(first);
+        }
+    return "(no line '" + caption + "')";
+}
+
+struct PeopleCase {
+    const char* name;
+    const char* engine;
+    const char* speedUnit;
+    bool tractiveEffort;
+};
+
+class CliPeopleTest : public CliTest, public ::testing::WithParamInterface<PeopleCase> {};
+
+// By default every figure is one line: caption, 4 significant digits grouped by
+// thousands and never in E notation, unit; a stationary engine has no tractive effort.
+TEST_P(CliPeopleTest, PrintsCaptionFigureAndUnit) {
+    const PeopleCase& c = GetParam();
+    ASSERT_EQ(Run(RunArgs(c.engine)), 0) << err;
+    const std::vector<std::string> lines = Lines(out);
+
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.RunCalculation(
+        std::string(c.engine) == "Mill engine" ? MillEngine(c.engine) : TwoCylinderLoco(c.engine), 30, 25,
+        150, 0.9);
+    EXPECT_EQ(Figure(lines, "Engine"), c.engine);
+    EXPECT_EQ(Figure(lines, "Speed"), std::string("30 ") + c.speedUnit);
+    EXPECT_EQ(Figure(lines, "Steam consumption"), FormatReadable(calc.Stcons) + " lb/h");
+    EXPECT_EQ(Figure(lines, "Indicated horsepower"), FormatReadable(calc.Ihp) + " hp");
+    EXPECT_EQ(Figure(lines, "Average MEP"), FormatReadable(calc.MepRatio * 145 * calc.po) + " psi");
+    EXPECT_EQ(Figure(lines, "Steam rate"), FormatReadable(calc.Stcons / calc.Ihp) + " lb/(hp h)");
+    EXPECT_EQ(Figure(lines, "Cut-off, front"), FormatReadable(100 * calc.XcutF) + " % of stroke");
+    EXPECT_EQ(Figure(lines, "Passes"), std::to_string(calc.Passes));
+    const bool hasTractiveEffort = out.find("tractive effort") != std::string::npos;
+    EXPECT_EQ(hasTractiveEffort, c.tractiveEffort);
+    if (c.tractiveEffort) {
+        EXPECT_EQ(Figure(lines, "Indicated tractive effort"), FormatReadable(calc.Teff) + " lb");
+    }
+    EXPECT_EQ(out.find("E+"), std::string::npos);
+    for (const std::string& line : lines) {
+        // No figure in E notation: a digit is never followed by 'E' and a digit or sign.
+        for (std::size_t i = 1; i + 1 < line.size(); ++i)
+            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(line[i - 1])) && line[i] == 'E') << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CliPeopleTest,
+                         ::testing::Values(PeopleCase{"Locomotive", "Test 2-cyl loco", "mph", true},
+                                           PeopleCase{"Stationary", "Mill engine", "rpm", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Short options, --opt=value and --opt value are the same arguments.
+TEST_F(CliTest, ShortAndJoinedOptionsMeanTheSame) {
+    ASSERT_EQ(Run(RunArgs("Test 2-cyl loco")), 0) << err;
+    const std::string expected = out;
+    ASSERT_FALSE(expected.empty());
+    const std::vector<std::vector<std::string>> spellings = {
+        {"run", "-e", "Test 2-cyl loco", "-s", "30", "-c", "25", "-t", "150", "-d", dir.string()},
+        {"run", "--engine=Test 2-cyl loco", "--speed=30", "--cutoff=25", "--tcover=150",
+         "--dir=" + dir.string()},
+        {"run", "-d", dir.string(), "--tcover", "150", "-c25", "--speed=30", "-e", "Test 2-cyl loco",
+         "--cb=0.9"},
+    };
+    for (const auto& args : spellings) {
+        ASSERT_EQ(Run(args), 0) << args[1] << ": " << err;
+        EXPECT_EQ(out, expected) << args[1];
+    }
+}
+
+TEST_F(CliTest, VersionNamesTheProgram) {
+    ASSERT_EQ(Run({"--version"}), 0);
+    ASSERT_EQ(Lines(out).size(), 1u);
+    const std::string version = Lines(out)[0];
+    EXPECT_EQ(version.rfind("steamcard-cli ", 0), 0u) << version;
+    int major = -1, minor = -1, patch = -1;
+    EXPECT_EQ(std::sscanf(version.c_str(), "steamcard-cli %d.%d.%d", &major, &minor, &patch), 3) << version;
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;  // each run with --json; "DIR" stands for the test's folder
+    int code;
+    const char* message;
+};
+
+class CliJsonErrorTest : public CliTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+// Under --json every failure is one object on standard output, and its message is on
+// standard error as well; nothing is calculated or written after a bad argument.
+TEST_P(CliJsonErrorTest, ErrorIsOneObject) {
+    std::vector<std::string> args = InDir(GetParam().args);
+    args.insert(args.end(), {"--json", "--results"});
+    EXPECT_EQ(Run(args), GetParam().code) << out;
+    ASSERT_EQ(Lines(out).size(), 1u) << out;
+    const nlohmann::json json = nlohmann::json::parse(out);
+    EXPECT_EQ(json, (nlohmann::json{{"error", GetParam().message}, {"exit", GetParam().code}})) << out;
+    EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+    if (GetParam().code == 2) {
+        EXPECT_FALSE(fs::exists(dir / "Results.txt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliJsonErrorTest,
+    ::testing::Values(
+        ErrorCase{"UnknownEngine",
+                  {"run", "-e", "Nobody", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR"},
+                  1,
+                  "Engine not found"},
+        ErrorCase{"ArithmeticFault",
+                  {"run", "-e", "Broken", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR"},
+                  1,
+                  "Floating point division by zero"},
+        ErrorCase{"BadNumber",
+                  {"run", "-e", "Dup", "-s", "3O", "-c", "25", "-t", "150", "-d", "DIR"},
+                  2,
+                  "--speed: '3O' is not a valid floating point value"},
+        ErrorCase{"MissingOption",
+                  {"run", "-e", "Dup", "-s", "30", "-c", "25", "-d", "DIR"},
+                  2,
+                  "--tcover is required"},
+        ErrorCase{
+            "CardNotPng",
+            {"run", "-e", "Dup", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR", "--card", "card.svg"},
+            2,
+            "--card: 'card.svg' is not a .png file name: the card is written as PNG only"},
+        ErrorCase{"JsonWithDisplay",
+                  {"run", "-e", "Dup", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR", "--display"},
+                  2,
+                  "--json excludes --display"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CliTest, ResultFilesAsASelectionFollowedByOneCalculation) {
     ASSERT_EQ(Run([&] {
@@ -271,10 +345,7 @@ struct ExitCase {
 class CliExitTest : public CliTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(CliExitTest, ExitCodeAndMessage) {
-    std::vector<std::string> args = GetParam().args;
-    for (std::string& a : args)
-        if (a.rfind("DIR", 0) == 0)
-            a = dir.string() + a.substr(3);
+    std::vector<std::string> args = InDir(GetParam().args);
     if (GetParam().code == 0) {
         EXPECT_EQ(Run(args), 0) << err;
     } else {
@@ -315,10 +386,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"MissingCoverTemperature",
                                {"run", "--engine", "Dup", "--speed", "30", "--cutoff", "25", "--dir", "DIR"},
                                2,
-                               "usage:"},
-                      ExitCase{"UnknownOption", {"list", "--json"}, 2, "usage:"},
-                      ExitCase{"OptionWithoutValue", {"list", "--dir"}, 2, "usage:"},
-                      ExitCase{"NoCommand", {}, 2, "usage:"}),
+                               "--tcover is required"},
+                      ExitCase{"CardNotPng",
+                               {"run", "-e", "Dup", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR",
+                                "--card", "DIR/card.jpg"},
+                               2,
+                               "card.jpg' is not a .png file name"},
+                      ExitCase{"UnknownOption", {"list", "--json"}, 2, "--json"},
+                      ExitCase{"OptionWithoutValue", {"list", "--dir"}, 2, "--dir"},
+                      ExitCase{"UnknownCommand", {"draw"}, 2, "not expected: draw"},
+                      ExitCase{"NoCommand", {}, 2, "a command is required: list, run"}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
 // A longer name is taken, as from the engine selector's box, up to its 29th character.
@@ -331,7 +408,9 @@ TEST_F(CliTest, EngineNameIsTakenUpTo29Characters) {
     ASSERT_EQ(std::fwrite(&record, sizeof record, 1, file), 1u);
     std::fclose(file);
 
-    ASSERT_EQ(Run(RunArgs(stored + " and more")), 0) << err;
+    auto args = RunArgs(stored + " and more");
+    args.push_back("--display");
+    ASSERT_EQ(Run(args), 0) << err;
     EXPECT_EQ(Lines(out)[0], "LbEngName: " + stored);
     EXPECT_EQ(err, "");
 }
@@ -354,8 +433,11 @@ TEST_F(CliTest, AnUnreadableEngineFileIsNeverTruncated) {
 
 TEST_F(CliTest, HelpDescribesEveryCommandAndOption) {
     ASSERT_EQ(Run({"--help"}), 0);
-    for (const char* word : {"list", "run", "--dir", "--engine", "--speed", "--cutoff", "--tcover", "--cb",
-                             "--json", "--card", "--results", "--help"})
+    for (const char* word : {"list", "run", "--help", "--version", "Exit codes"})
+        EXPECT_NE(out.find(word), std::string::npos) << word;
+    ASSERT_EQ(Run({"run", "--help"}), 0);
+    for (const char* word : {"-e,--engine", "-s,--speed", "-c,--cutoff", "-t,--tcover", "--cb", "-d,--dir",
+                             "--json", "--display", "--card", "--results"})
         EXPECT_NE(out.find(word), std::string::npos) << word;
 }
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "library/Errors.h"
 #include "display/NumberFormat.h"
+#include "library/Errors.h"
 
 namespace {
 
@@ -67,6 +67,39 @@ TEST(FormatDisplay, ShowsThreeSignificantDigits) {
     for (const FormatCase& c : cases) {
         EXPECT_EQ(FormatDisplay(c.value, c.sep), c.expected) << c.value << " with '" << c.sep << "'";
     }
+}
+
+TEST(FormatReadable, FourSignificantDigitsGroupedAndNeverScientific) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {16412.3, "16,410"},
+        {1012.4, "1,012"},
+        {12, "12.00"},
+        {63.214, "63.21"},
+        {0.28496, "0.2850"},
+        {999.96, "1,000"},
+        {9999.5, "10,000"},  // rounding into the next decade keeps 4 digits, not 5
+        {1234567.8, "1,235,000"},
+        {1e12, "1,000,000,000,000"},
+        {0.000123456, "0.0001235"},
+        {1.5e-7, "0.0000001500"},
+        {100, "100.0"},
+        {1000, "1,000"},
+        {1.00005, "1.000"},
+        {2.675, "2.675"},
+        {1.23456, "1.235"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-16412.3, "-16,410"},
+        {-0.5, "-0.5000"},
+        {std::nan(""), "n/a"},
+        {HUGE_VAL, "n/a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatReadable(c.value), c.expected) << c.value;
+    EXPECT_EQ(FormatReadable(12.3456, 2), "12");
+    EXPECT_EQ(FormatReadable(1234.5, 6), "1,234.50");
 }
 
 TEST(FormatSlot, KeepsUpToTenDigitsInFixedNotationWherePractical) {

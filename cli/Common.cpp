@@ -1,0 +1,132 @@
+// Shared parts of the subcommands: options, engine file, messages and JSON text.
+#include "cli/Common.h"
+
+#include <algorithm>
+
+#include "display/NumberFormat.h"
+#include "library/Errors.h"
+#include "library/Shed.h"
+
+namespace fs = std::filesystem;
+
+bool TCliContext::JsonRequested() const {
+    return std::any_of(JsonFlags.begin(), JsonFlags.end(),
+                       [](const CLI::Option* flag) { return flag->count() > 0; });
+}
+
+CLI::Option* AddDirOption(CLI::App& command, std::string& dir) {
+    return command
+        .add_option("-d,--dir", dir,
+                    "Folder of eng_cyl.dat, Results.txt and detail.txt (default: the current folder).")
+        ->type_name("DIR");
+}
+
+CLI::Option* AddJsonFlag(CLI::App& command, TCliContext& context, bool& json) {
+    CLI::Option* flag = command.add_flag(
+        "--json", json, "Print one JSON object (an error too: {\"error\": message, \"exit\": code}).");
+    context.JsonFlags.push_back(flag);
+    return flag;
+}
+
+CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
+                           const std::string& description) {
+    const CLI::Validator real(
+        [](std::string& text) {
+            try {
+                StrToFloat(text, '.');
+                return std::string();
+            } catch (const ConversionError& e) {
+                return std::string(e.what());
+            }
+        },
+        "");
+    return command
+        .add_option_function<std::string>(
+            names, [&value](const std::string& text) { value = StrToFloat(text, '.'); }, description)
+        ->check(real)
+        ->type_name("NUMBER");
+}
+
+fs::path EngineFile(const fs::path& dir) {
+    const fs::path file = dir / "eng_cyl.dat";
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        throw CommandFailure("Engine file '" + file.string() + "' not found");
+    return file;
+}
+
+INDATA SelectEngine(const fs::path& dir, const std::string& name, IMessageService& messages) {
+    TShed shed(EngineFile(dir).string(), messages);
+    shed.ReadAll();
+    const bool known = std::any_of(shed.Engines().begin(), shed.Engines().end(),
+                                   [&name](const INDATA& record) { return RecordName(record) == name; });
+    // The form would go on with an all-zero record, which only faults: stop here.
+    if (!known)
+        throw CommandFailure("Engine not found");
+    INDATA engine{};
+    shed.FindEngine(name, engine);
+    return engine;
+}
+
+TModalResult TStreamMessages::Show(const std::string& text, const std::string&, TButtons buttons) {
+    m_err << text << '\n';
+    return buttons == TButtons::Ok ? TModalResult::Ok : TModalResult::Cancel;
+}
+
+void TStreamMessages::ShowError(const std::string& message) {
+    m_err << message << '\n';
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+            utf8 += ch;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+namespace {
+
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string MessageToUtf8(std::string_view text) {
+    return IsUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
+}
+
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& value) {
+    // Strings are UTF-8 by construction; a stray byte becomes U+FFFD rather than an exception.
+    out << value.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void PrintJsonError(std::ostream& out, const std::string& message, int code) {
+    nlohmann::ordered_json error;
+    error["error"] = MessageToUtf8(message);
+    error["exit"] = code;
+    PrintJson(out, error);
+}

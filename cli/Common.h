@@ -1,0 +1,90 @@
+// What the subcommands of steamcard-cli share: the exit codes, the failures that end a
+// command, the common options (-d/--dir, --json, numbers), the JSON text of the
+// program's 8-bit strings, and opening the engine file as the windows do.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/Dialogs.h"
+#include "library/Record.h"
+
+inline constexpr int kExitOk = 0;      // results printed
+inline constexpr int kExitFailed = 1;  // the calculation or a file failed
+inline constexpr int kExitUsage = 2;   // bad arguments
+
+// Bad arguments found once they are parsed (exit 2).
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command that could not be carried out, e.g. no engine of that name (exit 1).
+class CommandFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The streams of one run of the program, and the --json flags of its subcommands: when
+// the one given is set, a failure is also told as a JSON object on `Out`.
+struct TCliContext {
+    std::ostream& Out;
+    std::ostream& Err;
+    std::vector<const CLI::Option*> JsonFlags;
+
+    bool JsonRequested() const;
+};
+
+// A subcommand and what it does once the arguments are parsed. Execute returns the
+// exit code, or throws UsageError, CommandFailure or an error of the calculation.
+struct TCommand {
+    CLI::App* App = nullptr;
+    std::function<int()> Execute;
+};
+
+// -d/--dir: the folder of "eng_cyl.dat", "BINPSTM.BIN" and the result files.
+CLI::Option* AddDirOption(CLI::App& command, std::string& dir);
+// --json: one JSON object on standard output, errors included.
+CLI::Option* AddJsonFlag(CLI::App& command, TCliContext& context, bool& json);
+// A real number read with '.' as the decimal separator, as the forms read it; any other
+// text is a bad argument with the conversion's own message.
+CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
+                           const std::string& description);
+
+// The engine file of `dir`; CommandFailure when it is missing, since the store would
+// create it empty.
+std::filesystem::path EngineFile(const std::filesystem::path& dir);
+
+// The record the engine selector would pick for `name` (of several of that name, the one
+// nearest the start of the file); CommandFailure "Engine not found" when there is none.
+INDATA SelectEngine(const std::filesystem::path& dir, const std::string& name, IMessageService& messages);
+
+// Message boxes become lines on the error stream. No one is there to confirm a question,
+// so it is declined: "Open new file?" must not truncate an engine file that exists but
+// cannot be read.
+class TStreamMessages : public IMessageService {
+  public:
+    explicit TStreamMessages(std::ostream& err) : m_err(err) {}
+    TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) override;
+    void ShowError(const std::string& message) override;
+
+  private:
+    std::ostream& m_err;
+};
+
+// Engine names and display texts are Latin-1: each byte is the code point of its value.
+std::string Latin1ToUtf8(std::string_view text);
+// A message for JSON: kept when it is UTF-8 already (paths, arguments), else Latin-1.
+std::string MessageToUtf8(std::string_view text);
+
+// One JSON object on one line, non-ASCII characters escaped.
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);
+// {"error": "<message>", "exit": <code>}
+void PrintJsonError(std::ostream& out, const std::string& message, int code);

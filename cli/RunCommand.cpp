@@ -1,0 +1,96 @@
+// steamcard-cli run: selects an engine as the engine definition form does, runs one
+// calculation and prints it for people, as display texts or as JSON; optionally writes
+// the indicator card and the result files.
+#include <memory>
+#include <string>
+
+#include "calc/PCalcUnit.h"
+#include "cli/Commands.h"
+#include "cli/RunReport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRunOptions {
+    TRunInputs Inputs;
+    std::string Dir = ".";
+    std::string Card;
+    bool Json = false;
+    bool Display = false;
+    bool Results = false;
+};
+
+// The card is written as PNG only: any other name is refused before calculating.
+std::string PngName(std::string& name) {
+    std::string extension = fs::path(name).extension().string();
+    for (char& ch : extension)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    if (extension == ".png")
+        return {};
+    return "'" + name + "' is not a .png file name: the card is written as PNG only";
+}
+
+int RunEngine(TRunOptions& options, TCliContext& context) {
+    TRunInputs& inputs = options.Inputs;
+    // The name as the engine selector hands it on: at most 29 characters, as the store
+    // itself searches for it.
+    inputs.Engine = inputs.Engine.substr(0, kMaxNameLength);
+    const fs::path dir = options.Dir;
+    TStreamMessages messages(context.Err);
+    const INDATA engine = SelectEngine(dir, inputs.Engine, messages);
+
+    TDisplaySlots slots;
+    TPCalcUnit calc(slots, messages);  // closes the result files when it goes
+    calc.SteamTableDir = dir;
+    if (options.Results) {
+        std::string error;
+        if (!calc.OpenResultFiles(dir, RecordName(engine), error))
+            throw CommandFailure(error);
+    }
+    const std::vector<std::string> warnings = InputWarnings(engine, inputs);
+    for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
+    calc.RunCalculation(engine, inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb);
+
+    // The card first: when it cannot be written, the error is all that is printed.
+    if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
+        throw CommandFailure("Failed to write '" + options.Card + "'");
+    if (options.Json)
+        PrintJson(context.Out, RunJson(calc, slots, inputs, warnings));
+    else if (options.Display)
+        PrintDisplayTexts(context.Out, slots);
+    else
+        PrintForPeople(context.Out, calc, slots, inputs);
+    // A result file that could not be written has been told on the error stream.
+    return calc.ResultFileProblem.empty() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+TCommand AddRunCommand(CLI::App& app, TCliContext& context) {
+    auto options = std::make_shared<TRunOptions>();
+    TRunInputs& inputs = options->Inputs;
+    CLI::App* command =
+        app.add_subcommand("run", "Run one calculation of an engine and print its figures with their units.");
+    command->add_option("-e,--engine", inputs.Engine, "Engine to calculate (exact, case-sensitive name).")
+        ->required()
+        ->type_name("NAME");
+    AddRealOption(*command, "-s,--speed", inputs.Speed,
+                  "Speed: mph for a locomotive, rev/min for a stationary engine.")
+        ->required();
+    AddRealOption(*command, "-c,--cutoff", inputs.Cutoff, "Cut-off in percent of the stroke.")->required();
+    AddRealOption(*command, "-t,--tcover", inputs.Tcover, "Cylinder cover temperature, deg C.")->required();
+    AddRealOption(*command, "--cb", inputs.Cb, "Blast-pipe discharge coefficient (default 0.9).");
+    AddDirOption(*command, options->Dir);
+    CLI::Option* json = AddJsonFlag(*command, context, options->Json);
+    command->add_flag("--display", options->Display, "Print the display form's texts as 'Name: text' lines.")
+        ->excludes(json);
+    command
+        ->add_option("--card", options->Card, "Write the indicator card as a PNG image (FILE ends in .png).")
+        ->type_name("FILE")
+        ->check(CLI::Validator(PngName, ""));
+    command->add_flag("--results", options->Results,
+                      "Write Results.txt and detail.txt into DIR afresh, for this one calculation.");
+    return {command, [options, &context] { return RunEngine(*options, context); }};
+}

@@ -1,0 +1,137 @@
+// The three outputs of "run". The figures and their units come from the one table of
+// published results, so the JSON, the sweep and the results log name them alike.
+#include "cli/RunReport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "calc/ResultFields.h"
+#include "cli/Common.h"
+#include "display/NumberFormat.h"
+
+namespace {
+
+// The display texts printed by "run --display" and carried in "display", in the order
+// of the display form.
+constexpr std::array kPrintedSlots = {TSlot::LbEngName, TSlot::LblSpeed, TSlot::LbBackCo, TSlot::Lbi,
+                                      TSlot::R_Stcons,  TSlot::LbStmV,   TSlot::R_Ihp,    TSlot::R_Effy,
+                                      TSlot::R_Bpress,  TSlot::R_Mep,    TSlot::R_Teff,   TSlot::R_MepF,
+                                      TSlot::R_MepB,    TSlot::R_StmF,   TSlot::R_StmB,   TSlot::LbHo,
+                                      TSlot::EdSonic,   TSlot::EdCrit,   TSlot::EdCret};
+
+struct TLine {
+    std::string Caption;
+    std::string Value;
+    std::string Unit;
+    bool Number = true;  // right-aligned in the column of numbers; else a text
+};
+
+// Characters as a terminal shows them: UTF-8 continuation bytes take no column.
+std::size_t Columns(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+const TResultField& Field(std::string_view key) {
+    return *FindResultField(key);  // keys named here are in the table; its test checks them all
+}
+
+TLine FigureLine(const TPCalcUnit& calc, std::string_view key) {
+    const TResultField& field = Field(key);
+    const double value = field.Value(calc);
+    const std::string unit = field.Unit == kNoUnit ? "" : std::string(field.Unit);
+    if (field.Kind == TFieldKind::Count)
+        return {std::string(field.Caption), FormatInt(static_cast<long long>(value)), unit};
+    return {std::string(field.Caption), FormatReadable(value), unit};
+}
+
+// A piston position at a valve event, in percent of the stroke.
+TLine EventLine(const TPCalcUnit& calc, std::string_view key) {
+    const TResultField& field = Field(key);
+    return {std::string(field.Caption), FormatReadable(100 * field.Value(calc)), "% of stroke"};
+}
+
+}  // namespace
+
+std::vector<std::string> InputWarnings(const INDATA&, const TRunInputs&) {
+    return {};  // no check warns yet; the input checks of the forms report here
+}
+
+void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlots& slots,
+                    const TRunInputs& inputs) {
+    const bool loco = calc.Loco != 0;
+    std::vector<TLine> lines = {
+        {"Engine", Latin1ToUtf8(calc.Name), "", false},
+        {"Speed", FormatSlot(inputs.Speed), loco ? "mph" : "rpm"},
+        {"Cut-off", FormatSlot(inputs.Cutoff), "%"},
+        {"Cover temperature", FormatSlot(inputs.Tcover), "\u00b0C"},
+    };
+    if (loco)
+        lines.push_back({"Blast-pipe coefficient", FormatSlot(inputs.Cb), ""});
+    lines.push_back(FigureLine(calc, "Stcons"));
+    if (calc.AdmRatio < 1)  // shown, as on the display form, only when it differs
+        lines.push_back(FigureLine(calc, "StconsMod"));
+    for (const char* key : {"Ihp", "SteamRate", "Effy", "Bpress", "Mep"})
+        lines.push_back(FigureLine(calc, key));
+    if (loco)  // a stationary engine has no tractive effort
+        lines.push_back(FigureLine(calc, "Teff"));
+    for (const char* key : {"MepFront", "MepBack", "MepF", "MepB", "StmF", "StmB", "passes"})
+        lines.push_back(FigureLine(calc, key));
+    for (const char* key : {"XadmF", "XadmB", "XcutF", "XcutB", "XrelF", "XrelB", "XcomF", "XcomB"})
+        lines.push_back(EventLine(calc, key));
+    lines.push_back({"Blast", slots.Text(TSlot::EdSonic), "", false});
+    lines.push_back({"Ports", slots.Text(TSlot::EdCrit) + ", " + slots.Text(TSlot::EdCret), "", false});
+
+    std::size_t captionWidth = 0, numberWidth = 0;
+    for (const TLine& line : lines) {
+        captionWidth = std::max(captionWidth, Columns(line.Caption));
+        if (line.Number)
+            numberWidth = std::max(numberWidth, Columns(line.Value));
+    }
+    for (const TLine& line : lines) {
+        std::string text = line.Caption + std::string(captionWidth + 2 - Columns(line.Caption), ' ');
+        if (line.Number)
+            text += std::string(numberWidth - Columns(line.Value), ' ');
+        text += line.Value;
+        if (!line.Unit.empty())
+            text += ' ' + line.Unit;
+        out << text << '\n';
+    }
+}
+
+void PrintDisplayTexts(std::ostream& out, const TDisplaySlots& slots) {
+    for (const TSlot slot : kPrintedSlots) out << SlotName(slot) << ": " << slots.Text(slot) << '\n';
+}
+
+nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slots, const TRunInputs& inputs,
+                               const std::vector<std::string>& warnings) {
+    nlohmann::ordered_json json;
+    json["inputs"] = {{"engine", Latin1ToUtf8(inputs.Engine)},
+                      {"speed", inputs.Speed},
+                      {"speedUnit", calc.Loco != 0 ? "mph" : "rpm"},
+                      {"cutoff", inputs.Cutoff},
+                      {"tcover", inputs.Tcover},
+                      {"cb", inputs.Cb}};
+    nlohmann::ordered_json& display = json["display"] = nlohmann::ordered_json::object();
+    for (const TSlot slot : kPrintedSlots) display[SlotName(slot)] = Latin1ToUtf8(slots.Text(slot));
+    nlohmann::ordered_json units = nlohmann::ordered_json::object();
+    for (const char* table : {"results", "derived"}) {
+        nlohmann::ordered_json& figures = json[table] = nlohmann::ordered_json::object();
+        for (const TResultField& field :
+             table == std::string_view("results") ? ResultFields() : DerivedFields()) {
+            const std::string key(field.Key);
+            const double value = field.Value(calc);
+            if (field.Kind == TFieldKind::Count)
+                figures[key] = static_cast<std::int64_t>(value);
+            else
+                figures[key] = value;  // not a finite number: null
+            units[key] = std::string(field.Unit);
+        }
+    }
+    json["units"] = std::move(units);
+    json["warnings"] = nlohmann::ordered_json::array();
+    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
+    return json;
+}

@@ -1,0 +1,123 @@
+// The table of published figures: its keys are the names scripts read, each with a unit,
+// and the derived figures agree with what the display form shows.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calc/PCalcUnit.h"
+#include "calc/ResultFields.h"
+#include "display/NumberFormat.h"
+#include "tests/support/ReferenceEngines.h"
+
+namespace {
+
+TEST(ResultFields, KeysArePublishedInTheirOrderEachWithAUnitAndCaption) {
+    const std::vector<std::string> expected = {
+        "Stcons", "Ihp",   "Effy",     "Bpress",  "Pblast",      "BackRatio", "MepRatio", "StmRatio",
+        "MepF",   "MepB",  "StmF",     "StmB",    "AdmRatio",    "Teff",      "Tsat",     "Hs",
+        "vs",     "hf",    "ThetaCut", "Advance", "ValveTravel", "XadmF",     "XadmB",    "XcutF",
+        "XcutB",  "XrelF", "XrelB",    "XcomF",   "XcomB",       "passes"};
+    std::vector<std::string> keys;
+    for (const TResultField& field : ResultFields()) keys.emplace_back(field.Key);
+    EXPECT_EQ(keys, expected);
+
+    std::set<std::string_view> seen;
+    for (const auto table : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : table) {
+            EXPECT_TRUE(seen.insert(field.Key).second) << "twice: " << field.Key;
+            EXPECT_FALSE(field.Unit.empty()) << field.Key;
+            EXPECT_FALSE(field.Caption.empty()) << field.Key;
+            EXPECT_EQ(FindResultField(field.Key), &field) << field.Key;
+        }
+    EXPECT_EQ(FindResultField("Nothing"), nullptr);
+}
+
+TEST(ResultFields, UnitsAreThoseOfTheCalculation) {
+    const struct {
+        const char* key;
+        const char* unit;
+    } cases[] = {{"Stcons", "lb/h"},
+                 {"Ihp", "hp"},
+                 {"Effy", "%"},
+                 {"Bpress", "psig"},
+                 {"Pblast", "MPa abs"},
+                 {"Teff", "lb"},
+                 {"Tsat", "\u00b0C"},
+                 {"Hs", "kJ/kg"},
+                 {"vs", "m\u00b3/kg"},
+                 {"ValveTravel", "m"},
+                 {"Advance", "rad"},
+                 {"ThetaCut", "rad"},
+                 {"MepF", "1"},
+                 {"XcomB", "1"},
+                 {"Mep", "psi"},
+                 {"MepFront", "psi"},
+                 {"SteamRate", "lb/(hp h)"},
+                 {"StconsMod", "lb/h"}};
+    for (const auto& c : cases) {
+        const TResultField* field = FindResultField(c.key);
+        ASSERT_NE(field, nullptr) << c.key;
+        EXPECT_EQ(field->Unit, c.unit) << c.key;
+    }
+}
+
+struct DerivedCase {
+    const char* name;
+    INDATA engine;
+    double speed;
+};
+
+class DerivedFiguresTest : public ::testing::TestWithParam<DerivedCase> {};
+
+// The derived figures are the display form's own: the same MEP to the bit, the modified
+// steam consumption exactly when the form shows one.
+TEST_P(DerivedFiguresTest, AgreeWithTheDisplay) {
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.RunCalculation(GetParam().engine, GetParam().speed, 25, 150, 0.9);
+
+    const double mep = FindResultField("Mep")->Value(calc);
+    EXPECT_EQ(FormatDisplay(mep), slots.Text(TSlot::R_Mep));
+    EXPECT_EQ(mep, calc.MepRatio * 145 * calc.po);
+    EXPECT_EQ(FindResultField("MepFront")->Value(calc), calc.MepF * 145 * calc.po);
+    EXPECT_EQ(FindResultField("MepBack")->Value(calc), calc.MepB * 145 * calc.po);
+    ASSERT_GT(calc.Ihp, 0);
+    EXPECT_EQ(SteamRate(calc), calc.Stcons / calc.Ihp);
+    const double modified = FindResultField("StconsMod")->Value(calc);
+    if (slots.Text(TSlot::LbStmV).empty()) {
+        EXPECT_TRUE(std::isnan(modified));
+    } else {
+        EXPECT_EQ(FormatDisplay(modified), slots.Text(TSlot::LbStmV));
+    }
+    EXPECT_EQ(FindResultField("passes")->Value(calc), calc.Passes);
+    EXPECT_EQ(FindResultField("passes")->Kind, TFieldKind::Count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DerivedFiguresTest,
+                         ::testing::Values(DerivedCase{"Locomotive", testsupport::TwoCylinderLoco(), 30},
+                                           DerivedCase{"Pacific", testsupport::TestPacific(), 60},
+                                           DerivedCase{"Stationary", testsupport::MillEngine(), 120}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Before any calculation every figure is zero: a steam rate or a modified consumption
+// would divide by zero. They are not numbers instead, and raise no arithmetic flag that
+// a following calculation could take for its own fault.
+TEST(DerivedFigures, UndefinedWithoutPowerOrAdmissionRaiseNoFlag) {
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(std::isnan(SteamRate(calc)));
+    EXPECT_TRUE(std::isnan(FindResultField("StconsMod")->Value(calc)));
+    calc.Ihp = -5;  // an engine that absorbs work has no steam rate
+    calc.Stcons = 100;
+    EXPECT_TRUE(std::isnan(SteamRate(calc)));
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+}
+
+}  // namespace
