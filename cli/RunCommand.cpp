@@ -49,7 +49,7 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
         if (!calc.OpenResultFiles(dir, RecordName(engine), error))
             throw CommandFailure(error);
     }
-    const std::vector<std::string> warnings = InputWarnings(engine, inputs);
+    const std::vector<std::string> warnings = RunWarnings(engine, inputs, dir);
     for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
     calc.RunCalculation(engine, inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb);
 

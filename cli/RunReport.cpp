@@ -55,7 +55,7 @@ TLine EventLine(const TPCalcUnit& calc, std::string_view key) {
 
 }  // namespace
 
-std::vector<std::string> InputWarnings(const INDATA&, const TRunInputs&) {
+std::vector<std::string> RunWarnings(const INDATA&, const TRunInputs&, const std::filesystem::path&) {
     return {};  // no check warns yet; the input checks of the forms report here
 }
 

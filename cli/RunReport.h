@@ -2,6 +2,7 @@
 // scripts that read them, or one JSON object with the inputs, texts, figures and units.
 #pragma once
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -19,9 +20,11 @@ struct TRunInputs {
     double Cb = 0.9;     // blast-pipe discharge coefficient
 };
 
-// Warnings on an engine and its operating point, given before the calculation runs: on
-// standard error, and in the "warnings" list of --json. The calculation runs all the same.
-std::vector<std::string> InputWarnings(const INDATA& engine, const TRunInputs& inputs);
+// Warnings on an engine and its operating point (steam table and files in `dir`), given
+// before the calculation runs: on standard error, and in the "warnings" list of --json.
+// The calculation runs all the same.
+std::vector<std::string> RunWarnings(const INDATA& engine, const TRunInputs& inputs,
+                                     const std::filesystem::path& dir);
 
 // One line per figure: caption, value to 4 significant digits, unit.
 void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlots& slots,

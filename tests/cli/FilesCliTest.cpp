@@ -54,7 +54,7 @@ TEST(ReadOnlyLibraryCli, ListsAndRunsWithoutTouchingTheFile) {
         const CliRun run = Cli({"run", "--dir", folder, "--engine", "Mill", "--speed", "120", "--cutoff",
                                 "30", "--tcover", "150", "--results"});
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_NE(run.out.find("R_Ihp: "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Indicated horsepower"), std::string::npos) << run.out;
         EXPECT_TRUE(fs::is_regular_file(dir / "Results.txt"));
         EXPECT_EQ(libtest::ReadBytes(file), before);
     });
