@@ -72,7 +72,7 @@ TEST(ResultFilesCli, AWriteThatFailsIsToldAndExitsOne) {
                    "30", "--tcover", "150", "--results"});
     }
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.out.find("R_Ihp: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Indicated horsepower"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "Failed to write '" + (dir / "detail.txt").string() + "': " + std::strerror(EFBIG) +
                            ". It receives nothing more until the next selection of an engine.\n");
     EXPECT_EQ(testsupport::ReadLines(dir / "Results.txt").size(), 4u);
