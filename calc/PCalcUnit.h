@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calc/AngleCache.h"
 #include "calc/StmData.h"
 #include "display/DisplaySlots.h"
 #include "display/PlotFrame.h"
@@ -31,12 +32,6 @@ inline constexpr int kDegRows = 361;  // 0..360 degrees
 struct TSideResult {
     double Mep;  // y2 at 360 deg: mean effective pressure / po
     double Stm;  // y3 - 1 at 360 deg: relative steam consumption
-};
-
-// Piston and valve of one crank angle: piston position and its rate per radian, and the
-// inlet and exhaust port openings.
-struct TAngleGeometry {
-    double X = 0, V = 0, Inlet = 0, Exhaust = 0;
 };
 
 // Constants of a port's flow formula for the indices they were worked out for (see
@@ -202,4 +197,5 @@ class TPCalcUnit {
     ICursor* m_cursor;
     TPortFlowConstants m_inletConstants;
     TPortFlowConstants m_exhaustConstants;
+    TAngleCache m_angleCache[2];  // front and back side
 };

@@ -1,6 +1,5 @@
 // One side of the piston over one revolution: cylinder pressure, work, steam admitted
 // and the water film on the walls, integrated one crank degree at a time.
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,40 +14,9 @@ constexpr double kDegreeStep = 3.14159 / 180;  // one crank degree, rad
 constexpr double kTolerance = 1e-7;
 constexpr double kFirstTrialStep = 0.01;  // rad
 
-// The geometry of the crank angles evaluated last. A step-doubling step evaluates the
-// derivatives 11 times at only 5 or 6 distinct angles (its start is the end of the step
-// before), and the geometry of an angle is the same every time within a revolution of
-// one side. Angles are matched bit for bit. A geometry whose working out raised a fault
-// flag is never used again: the evaluation that worked it out abandons the calculation.
-class TGeometryCache {
-  public:
-    const TAngleGeometry* Find(double theta) const {
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
-        const int slot = SlotOf(key);
-        return m_used[slot] && m_keys[slot] == key ? &m_values[slot] : nullptr;
-    }
-
-    const TAngleGeometry& At(const TPCalcUnit& calc, double theta) {
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
-        const int slot = SlotOf(key);
-        if (!m_used[slot] || m_keys[slot] != key) {
-            m_values[slot] = calc.AngleGeometry(theta);
-            m_keys[slot] = key;
-            m_used[slot] = true;
-        }
-        return m_values[slot];
-    }
-
-  private:
-    // Direct-mapped: an angle goes in the slot of its hash, replacing the one there.
-    static constexpr int kSlotBits = 6;
-    static int SlotOf(std::uint64_t key) {
-        return static_cast<int>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
-    }
-    std::array<std::uint64_t, 1 << kSlotBits> m_keys{};
-    std::array<TAngleGeometry, 1 << kSlotBits> m_values{};
-    std::array<bool, 1 << kSlotBits> m_used{};
-};
+std::uint64_t Bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
 
 }  // namespace
 
@@ -92,9 +60,11 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
     start.Thick = 0;
     bool inletChoked = false;
     bool exhaustChoked = false;
-    TGeometryCache geometry;
-    const auto derivs = [this, &geometry](double x, const double* yy, double* dydx) {
-        Derivatives(geometry.At(*this, x), yy, dydx);
+    TAngleCache& geometry = m_angleCache[BackSide == 0 ? 0 : 1];
+    geometry.BeginRevolution({Bits(c_s), Bits(ValveTravel), Bits(Lap), Bits(Advance), Bits(pw), Bits(Lex)});
+    const auto angleGeometry = [this](double x) { return AngleGeometry(x); };
+    const auto derivs = [this, &geometry, &angleGeometry](double x, const double* yy, double* dydx) {
+        Derivatives(geometry.At(x, angleGeometry), yy, dydx);
     };
     for (int deg = 1; deg <= 360; ++deg) {
         Deg = deg;
@@ -133,6 +103,7 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
     FilmEnd = y[4];
     const TSideResult result{y[2], y[3] - 1};
     CheckFpFlags();
+    geometry.EndRevolution();
     Slots().SetText(TSlot::EdCrit, inletChoked ? "Inlet port sonic" : "Inlet port sub-sonic");
     Slots().SetText(TSlot::EdCret, exhaustChoked ? "Exhaust port sonic" : "Exhaust port sub-sonic");
     return result;
