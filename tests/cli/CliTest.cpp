@@ -2,6 +2,7 @@
 // the figures for people, the display texts and JSON, the result files, the card image,
 // the exit codes and the error objects.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -320,6 +321,7 @@ TEST_F(CliTest, ResultFilesAsASelectionFollowedByOneCalculation) {
     EXPECT_EQ(first, "Engine: Test 2-cyl loco");
 }
 
+// The card file decodes to the very pixels of the card the display form shows.
 TEST_F(CliTest, CardIsWrittenAsPng) {
     const fs::path png = dir / "card.png";
     ASSERT_EQ(Run([&] {
@@ -329,10 +331,20 @@ TEST_F(CliTest, CardIsWrittenAsPng) {
               }()),
               0)
         << err;
-    std::ifstream in(png, std::ios::binary);
-    char signature[8] = {};
-    in.read(signature, 8);
-    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.RunCalculation(TwoCylinderLoco("Dup"), 30, 25, 150, 0.9);
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(kCardWidth));
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(kCardHeight));
+    EXPECT_EQ(pixels, slots.IndCard.Rgb());
 }
 
 struct ExitCase {

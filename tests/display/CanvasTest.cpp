@@ -1,6 +1,7 @@
 // Raster canvas: line end points, clipping of far-off coordinates, wide pens, flood
 // fill bounds, and a PNG that decodes back to the same pixels.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/TestNaming.h"
 #include "display/Canvas.h"
+#include "tests/support/TestNaming.h"
 
 namespace {
 
@@ -266,70 +267,51 @@ struct DecodedPng {
     std::vector<std::uint8_t> rgb;
 };
 
-// Reads back what the encoder writes: chunks with their CRCs, a zlib stream of stored
-// blocks with its Adler-32, rows of filter type 0.
-DecodedPng decodeStoredPng(const std::vector<std::uint8_t>& png) {
+// Reads back what the encoder writes: the signature, every chunk with its CRC (IHDR
+// first, IEND last, 8-bit RGB without interlace), then the pixels as libpng's reader
+// decodes them into 8-bit RGB.
+DecodedPng decodePng(const std::vector<std::uint8_t>& png) {
     DecodedPng out;
     const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
-    std::vector<std::uint8_t> zlib;
+    EXPECT_TRUE(png.size() >= 8 && std::equal(signature.begin(), signature.end(), png.begin()));
     std::vector<std::string> order;
     std::size_t pos = 8;
-    while (pos < png.size()) {
+    while (pos + 12 <= png.size()) {
         const std::uint32_t len = be32(png, pos);
         const std::string type(png.begin() + pos + 4, png.begin() + pos + 8);
         order.push_back(type);
         EXPECT_EQ(be32(png, pos + 8 + len), referenceCrc(png.data() + pos + 4, len + 4)) << type;
-        const auto body = png.begin() + pos + 8;
         if (type == "IHDR") {
             EXPECT_EQ(len, 13u);
-            out.width = be32(png, pos + 8);
-            out.height = be32(png, pos + 12);
-            EXPECT_EQ(std::vector<std::uint8_t>(body + 8, body + 13),
+            EXPECT_EQ(std::vector<std::uint8_t>(png.begin() + pos + 16, png.begin() + pos + 21),
                       (std::vector<std::uint8_t>{8, 2, 0, 0, 0}));
         }
-        if (type == "IDAT")
-            zlib.insert(zlib.end(), body, body + len);
         pos += 12 + len;
     }
     EXPECT_EQ(pos, png.size());
-    EXPECT_EQ(order, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    EXPECT_FALSE(order.empty());
+    if (!order.empty()) {
+        EXPECT_EQ(order.front(), "IHDR");
+        EXPECT_EQ(order.back(), "IEND");
+    }
 
-    EXPECT_EQ((zlib.at(0) * 256 + zlib.at(1)) % 31, 0);
-    EXPECT_EQ(zlib.at(0) & 0x0F, 8);  // deflate
-    std::vector<std::uint8_t> raw;
-    std::size_t z = 2;
-    bool last = false;
-    while (!last) {
-        const std::uint8_t head = zlib.at(z);
-        last = (head & 1) != 0;
-        EXPECT_EQ((head >> 1) & 3, 0) << "not a stored block";
-        const unsigned len = zlib.at(z + 1) | (zlib.at(z + 2) << 8);
-        const unsigned nlen = zlib.at(z + 3) | (zlib.at(z + 4) << 8);
-        EXPECT_EQ(len ^ 0xFFFFu, nlen);
-        raw.insert(raw.end(), zlib.begin() + z + 5, zlib.begin() + z + 5 + len);
-        z += 5 + len;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        ADD_FAILURE() << "libpng: " << image.message;
+        return out;
     }
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(be32(zlib, z), (b << 16) | a);
-    EXPECT_EQ(z + 4, zlib.size());
-
-    const std::size_t rowBytes = std::size_t{out.width} * 3;
-    EXPECT_EQ(raw.size(), (rowBytes + 1) * out.height);
-    for (std::size_t row = 0; row < out.height && (row + 1) * (rowBytes + 1) <= raw.size(); ++row) {
-        const auto start = raw.begin() + row * (rowBytes + 1);
-        EXPECT_EQ(*start, 0) << "filter of row " << row;
-        out.rgb.insert(out.rgb.end(), start + 1, start + 1 + rowBytes);
-    }
+    image.format = PNG_FORMAT_RGB;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) << image.message;
+    png_image_free(&image);
     return out;
 }
 
-TEST(CanvasPng, DecodesToTheSamePixelsAcrossSeveralStoredBlocks) {
-    // 240 x 130 RGB rows hold more than 65535 bytes: at least two stored blocks.
+TEST(CanvasPng, DecodesToTheSamePixelsOfALargeVariedImage) {
+    // 240 x 130 RGB rows hold more than 65535 bytes, and every pixel differs from its neighbours.
     TCanvas canvas(240, 130);
     for (int y = 0; y < 130; ++y) {
         for (int x = 0; x < 240; ++x) {
@@ -339,7 +321,7 @@ TEST(CanvasPng, DecodesToTheSamePixelsAcrossSeveralStoredBlocks) {
         }
     }
     const std::vector<std::uint8_t> png = canvas.EncodePng();
-    const DecodedPng decoded = decodeStoredPng(png);
+    const DecodedPng decoded = decodePng(png);
     EXPECT_EQ(decoded.width, 240u);
     EXPECT_EQ(decoded.height, 130u);
     EXPECT_EQ(decoded.rgb, canvas.Rgb());
@@ -359,7 +341,7 @@ TEST(CanvasPng, SavesTheEncodedBytesAndReportsFailures) {
     in.close();
     std::remove(path.c_str());
     EXPECT_EQ(saved, canvas.EncodePng());
-    EXPECT_EQ(decodeStoredPng(saved).rgb, canvas.Rgb());
+    EXPECT_EQ(decodePng(saved).rgb, canvas.Rgb());
 
     EXPECT_FALSE(canvas.SavePng("no_such_directory/card.png"));
     const TCanvas empty(0, 5);
