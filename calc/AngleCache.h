@@ -58,7 +58,7 @@ class TAngleCache {
     }
 
   private:
-    static constexpr int kSlotBits = 13;
+    static constexpr int kSlotBits = 14;
 
     struct TEntry {
         std::uint64_t Key = 0;
