@@ -14,19 +14,38 @@ inline void ClearFpFlags() {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-// Throws ArithmeticFault when a fault flag is raised. When several are, the cause is
-// named: a division by zero or an overflow usually precedes the invalid operation
-// that follows from its infinity.
-inline void CheckFpFlags() {
-    const int raised = std::fetestexcept(kFaultFlags);
-    if (raised == 0)
-        return;
+// The fault flags raised, read as fetestexcept reads them on x86-64 (the x87 status word
+// and MXCSR) but without a call: for the derivatives, checked a hundred thousand times a
+// point. The memory clobber keeps every store before it; use it only where every figure
+// worked out before the check has been stored by then, so that no operation can move past it.
+inline int RaisedFaultFlagsAfterStores() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    unsigned short x87 = 0;
+    unsigned int sse = 0;
+    __asm__ __volatile__("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : : "memory");
+    return static_cast<int>(x87 | sse) & kFaultFlags;
+#else
+    return std::fetestexcept(kFaultFlags);
+#endif
+}
+
+// Throws ArithmeticFault naming the cause of the fault flags in `raised`.
+[[noreturn]] inline void ThrowFpFault(int raised) {
     std::feclearexcept(FE_ALL_EXCEPT);
     if (raised & FE_DIVBYZERO)
         throw ArithmeticFault("Floating point division by zero");
     if (raised & FE_OVERFLOW)
         throw ArithmeticFault("Floating point overflow");
     throw ArithmeticFault("Invalid floating point operation");
+}
+
+// Throws ArithmeticFault when a fault flag is raised. When several are, the cause is
+// named: a division by zero or an overflow usually precedes the invalid operation
+// that follows from its infinity.
+inline void CheckFpFlags() {
+    const int raised = std::fetestexcept(kFaultFlags);
+    if (raised != 0)
+        ThrowFpFault(raised);
 }
 
 // Keeps the calculation's flags apart from whatever a message box does meanwhile.

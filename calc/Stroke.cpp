@@ -149,5 +149,7 @@ void TPCalcUnit::Derivatives(const TAngleGeometry& geometry, const double* y, do
     } else {
         dydx[4] = 0;
     }
-    CheckFpFlags();
+    // Every figure above is in dydx or the flow regime flags by now.
+    if (const int raised = RaisedFaultFlagsAfterStores(); raised != 0)
+        ThrowFpFault(raised);
 }
