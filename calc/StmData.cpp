@@ -74,6 +74,43 @@ double fromLittleEndian(const unsigned char* bytes) {
     return std::bit_cast<double>(bits);
 }
 
+constexpr std::size_t kTableBytes = std::size_t{kSteamRows} * kSteamCols * 8;
+
+// The columns' names and units, for the messages on a damaged file.
+constexpr const char* kColumnNames[kSteamCols] = {
+    "vf, m3/kg", "vg, m3/kg", "hf, kJ/kg", "hg, kJ/kg", "sf, kJ/(kg K)", "sg, kJ/(kg K)", "pressure, MPa"};
+
+std::string damaged(const fs::path& file, const std::string& defect) {
+    return file.string() + " is damaged: " + defect;
+}
+
+std::string cell(int r, int c) {
+    return "row " + std::to_string(r) + " (" + std::to_string(r) + " deg C), column " + std::to_string(c) +
+           " (" + kColumnNames[c] + ")";
+}
+
+// What is wrong with a table, or an empty text. Every value is a finite number of its
+// physical sign: volumes, the vapour's enthalpy and entropy and the pressure are positive;
+// the liquid's enthalpy and entropy are measured from the triple point (0.01 deg C), so
+// they are positive from row 1 on and may be slightly negative at 0 deg C. The pressure,
+// the search key of the lookup, rises strictly from row to row.
+std::string tableDefect(const double (&table)[kSteamRows][kSteamCols]) {
+    for (int r = 0; r < kSteamRows; ++r) {
+        for (int c = 0; c < kSteamCols; ++c) {
+            const double value = table[r][c];
+            if (!std::isfinite(value))
+                return cell(r, c) + " is not a finite number";
+            const bool fromTriplePoint = c == 2 || c == 4;
+            if (!(value > 0) && !(fromTriplePoint && r == 0))
+                return cell(r, c) + " is not positive";
+        }
+        if (r > 0 && !(table[r][kPressureCol] > table[r - 1][kPressureCol]))
+            return "the pressure of row " + std::to_string(r) + " is not above that of row " +
+                   std::to_string(r - 1);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 TStmData::TStmData(IMessageService& messages, const fs::path& dir, bool besideExe)
@@ -97,18 +134,25 @@ void TStmData::ReadTable() {
     if (stream == nullptr)
         throw SteamFileError("Failed to open steam file, 'binpstm.bin'");
 
-    // A short file is not an error: whatever was not read stays zero.
-    std::fill(&Table[0][0], &Table[0][0] + kSteamRows * kSteamCols, 0.0);
-    unsigned char bytes[kSteamCols * 8];
-    for (int r = 0; r < kSteamRows; ++r) {
-        const std::size_t items = std::fread(bytes, 8, kSteamCols, stream);
-        for (std::size_t c = 0; c < items; ++c) Table[r][c] = fromLittleEndian(bytes + 8 * c);
-        if (items < static_cast<std::size_t>(kSteamCols))
-            break;
-    }
-
+    // One byte more than the table is asked for, so that a file too long shows as well.
+    std::vector<unsigned char> bytes(kTableBytes + 1);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), stream);
     if (std::fclose(stream) != 0)
         throw SteamFileError("Failed to close BINARY file");
+    if (got != kTableBytes) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        throw SteamFileError(damaged(
+            file, std::to_string(ec ? got : size) + " bytes, " + std::to_string(kTableBytes) + " expected"));
+    }
+
+    for (int r = 0; r < kSteamRows; ++r)
+        for (int c = 0; c < kSteamCols; ++c) Table[r][c] = fromLittleEndian(&bytes[(r * kSteamCols + c) * 8]);
+    const std::string defect = tableDefect(Table);
+    if (!defect.empty()) {
+        std::fill(&Table[0][0], &Table[0][0] + kSteamRows * kSteamCols, 0.0);
+        throw SteamFileError(damaged(file, defect));
+    }
 }
 
 int TStmData::Lookup(SteamProps& result, std::int32_t byPressure, double x) {

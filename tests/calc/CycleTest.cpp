@@ -300,7 +300,7 @@ TEST_F(CycleTest, MissingSteamTableAbandonsTheCalculationAndTheObjectGoesOn) {
 }
 
 // A steam table whose saturated-liquid enthalpy is not a finite number (a damaged file)
-// abandons the calculation instead of showing that figure.
+// abandons the calculation, as a missing table does, instead of showing that figure.
 TEST_F(CycleTest, NonFiniteSteamTableValueAbandonsTheCalculation) {
     OpenFiles("Test 2-cyl loco");
     RunLoco();
@@ -326,8 +326,10 @@ TEST_F(CycleTest, NonFiniteSteamTableValueAbandonsTheCalculation) {
     try {
         RunLoco();
         FAIL() << "no fault";
-    } catch (const ArithmeticFault& e) {
-        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    } catch (const SteamFileError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "BINPSTM.BIN").string() + " is damaged: row " + std::to_string(row) +
+                                             " (" + std::to_string(row) +
+                                             " deg C), column 2 (hf, kJ/kg) is not a finite number");
     }
     EXPECT_EQ(slots.Text(TSlot::LbHo), shownHf);
     EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);

@@ -15,6 +15,7 @@
 #include "calc/StmData.h"
 #include "library/Errors.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNaming.h"
 
 namespace fs = std::filesystem;
 
@@ -247,42 +248,80 @@ TEST_F(SteamFile, AFolderWithoutItFallsBackToTheCopyBesideTheProgram) {
     EXPECT_EQ(std::memcmp(steam.Table, m_reference, sizeof m_reference), 0);
 }
 
-TEST_F(SteamFile, AShortFileLeavesTheUnreadValuesZero) {
-    // Ten whole rows, three values of the eleventh and half of a fourth.
-    writeBytes("BINPSTM.BIN", 10 * 56 + 3 * 8 + 4);
+// A damaged table abandons the calculation with a message naming the file and the defect,
+// as a missing one does, instead of faulting or giving a wrong saturation temperature.
+struct DamageCase {
+    std::string name;
+    std::size_t bytes;  // of the shipped table, then one more of 0x00 when above 21000
+    // Spoils one value; none when null.
+    void (*spoil)(double (&table)[kSteamRows][kSteamCols]);
+    std::string defect;
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedSteamFile : public SteamFile, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSteamFile, IsASteamFileErrorNamingTheDefect) {
+    const DamageCase& c = GetParam();
+    double table[kSteamRows][kSteamCols];
+    std::memcpy(table, m_reference, sizeof table);
+    if (c.spoil != nullptr)
+        c.spoil(table);
+    std::vector<char> bytes(reinterpret_cast<const char*>(table),
+                            reinterpret_cast<const char*>(table) + 21000);
+    bytes.resize(c.bytes, '\0');
+    std::ofstream(m_dir / "BINPSTM.BIN", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
     TScriptedMessages messages;
-    TStmData steam(messages, m_dir, false);
-    for (int r = 0; r < kSteamRows; ++r) {
-        for (int c = 0; c < kSteamCols; ++c) {
-            const bool read = r < 10 || (r == 10 && c < 3);
-            EXPECT_EQ(steam.Table[r][c], read ? m_reference[r][c] : 0.0) << "row " << r << " column " << c;
-        }
+    try {
+        TStmData steam(messages, m_dir, false);
+        FAIL() << "no error for a damaged table";
+    } catch (const SteamFileError& e) {
+        EXPECT_EQ(std::string(e.what()), (m_dir / "BINPSTM.BIN").string() + " is damaged: " + c.defect);
     }
     EXPECT_TRUE(messages.Shown.empty());
 }
 
-// Above the last pressure read, the search reaches the zero rows and divides by their zero
-// pressure step: a division-by-zero fault, without an out-of-range box before it. Below
-// it the short table serves as the whole one does.
-TEST_F(SteamFile, APressureBeyondAShortFileIsADivisionByZeroWithoutABox) {
-    for (const std::size_t bytes : {std::size_t{0}, std::size_t{100 * 56}}) {
-        writeBytes("BINPSTM.BIN", bytes);
-        TScriptedMessages messages;
-        TStmData steam(messages, m_dir, false);
-        SteamProps props{};
-        try {
-            steam.Lookup(props, 1, 1.0);
-            FAIL() << bytes << " bytes: no fault";
-        } catch (const ArithmeticFault& e) {
-            EXPECT_STREQ(e.what(), "Floating point division by zero") << bytes << " bytes";
-        }
-        EXPECT_TRUE(messages.Shown.empty()) << bytes << " bytes";
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Steam, DamagedSteamFile,
+    ::testing::Values(DamageCase{"Empty", 0, nullptr, "0 bytes, 21000 expected"},
+                      DamageCase{"Truncated", 2999, nullptr, "2999 bytes, 21000 expected"},
+                      DamageCase{"OneByteShort", 20999, nullptr, "20999 bytes, 21000 expected"},
+                      DamageCase{"OneByteLong", 21001, nullptr, "21001 bytes, 21000 expected"},
+                      DamageCase{"TwoRowsLong", 21112, nullptr, "21112 bytes, 21000 expected"},
+                      DamageCase{"NaNPressure", 21000, [](auto& rows) { rows[150][kP] = std::nan(""); },
+                                 "row 150 (150 deg C), column 6 (pressure, MPa) is not a finite number"},
+                      DamageCase{"InfiniteVapourEnthalpy", 21000, [](auto& rows) { rows[200][3] = INFINITY; },
+                                 "row 200 (200 deg C), column 3 (hg, kJ/kg) is not a finite number"},
+                      DamageCase{"ZeroPressureAtZeroDegrees", 21000, [](auto& rows) { rows[0][kP] = 0; },
+                                 "row 0 (0 deg C), column 6 (pressure, MPa) is not positive"},
+                      DamageCase{"NegativeVolume", 21000, [](auto& rows) { rows[10][1] = -rows[10][1]; },
+                                 "row 10 (10 deg C), column 1 (vg, m3/kg) is not positive"},
+                      DamageCase{"NegativeLiquidEnthalpyAboveTheTriplePoint", 21000,
+                                 [](auto& rows) { rows[1][2] = -1; },
+                                 "row 1 (1 deg C), column 2 (hf, kJ/kg) is not positive"},
+                      DamageCase{"DippingPressure", 21000, [](auto& rows) { rows[101][kP] = rows[99][kP]; },
+                                 "the pressure of row 101 is not above that of row 100"},
+                      DamageCase{"FlatPressure", 21000, [](auto& rows) { rows[300][kP] = rows[299][kP]; },
+                                 "the pressure of row 300 is not above that of row 299"},
+                      DamageCase{"ReversedPressureColumn", 21000,
+                                 [](auto& rows) {
+                                     for (int r = 0; r < kSteamRows / 2; ++r)
+                                         std::swap(rows[r][kP], rows[kSteamRows - 1 - r][kP]);
+                                 },
+                                 "the pressure of row 1 is not above that of row 0"}),
+    testsupport::CaseName());
+
+// The shipped table's liquid enthalpy and entropy are slightly negative at 0 deg C, just
+// below the triple point: a sound table, read as it is.
+TEST_F(SteamFile, NegativeLiquidValuesAtZeroDegreesAreSound) {
+    ASSERT_LT(m_reference[0][2], 0);
+    ASSERT_LT(m_reference[0][4], 0);
+    writeBytes("BINPSTM.BIN", 21000);
     TScriptedMessages messages;
     TStmData steam(messages, m_dir, false);
-    SteamProps props{};
-    EXPECT_EQ(steam.Lookup(props, 1, m_reference[50][kP]), 0);
-    EXPECT_EQ(props[7], 50.0);
+    EXPECT_EQ(std::memcmp(steam.Table, m_reference, sizeof m_reference), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // steamcard-cli and its files: a library it may read but not write (listed and calculated
 // from, never truncated, created or rewritten; checked unprivileged, so also as root), and
-// result files that cannot be written (told, exit code 1).
+// result files that cannot be written and a damaged steam table (told, exit code 1).
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -76,6 +76,22 @@ TEST(ResultFilesCli, AWriteThatFailsIsToldAndExitsOne) {
     EXPECT_EQ(run.err, "Failed to write '" + (dir / "detail.txt").string() + "': " + std::strerror(EFBIG) +
                            ". It receives nothing more until the next selection of an engine.\n");
     EXPECT_EQ(testsupport::ReadLines(dir / "Results.txt").size(), 4u);
+}
+
+// A damaged steam table abandons the calculation: the message names the file and the
+// defect, nothing is printed on the standard output, and the exit code is 1.
+TEST(SteamTableCli, ADamagedTableIsToldAndExitsOne) {
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", {testsupport::MillEngine("Mill")});
+    std::vector<char> table = libtest::ReadBytes(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "BINPSTM.BIN");
+    table.resize(2999);
+    libtest::WriteBytes(dir / "BINPSTM.BIN", table);
+
+    const CliRun run = Cli({"run", "--dir", dir.Path().string(), "--engine", "Mill", "--speed", "120",
+                            "--cutoff", "30", "--tcover", "150"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, (dir / "BINPSTM.BIN").string() + " is damaged: 2999 bytes, 21000 expected\n");
 }
 
 }  // namespace
