@@ -91,7 +91,8 @@ TEST(SteamTableCli, ADamagedTableIsToldAndExitsOne) {
                             "--cutoff", "30", "--tcover", "150"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, (dir / "BINPSTM.BIN").string() + " is damaged: 2999 bytes, 21000 expected\n");
+    EXPECT_EQ(run.err, "steamcard-cli: " + (dir / "BINPSTM.BIN").string() +
+                           " is damaged: 2999 bytes, 21000 expected\n");
 }
 
 }  // namespace
