@@ -94,10 +94,9 @@ void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
 std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest) {
     std::vector<std::string> warnings;
     if (tsatAtChest > 0 && engine.suptemp < tsatAtChest) {
-        warnings.push_back("Steam temperature " + Number(engine.suptemp) +
-                           " deg.C is below the saturation temperature " + Number(tsatAtChest) +
-                           " deg.C at " + Number(engine.po) +
-                           " psig: calculated with the superheat formulas as they stand");
+        warnings.push_back("Steam temperature " + Number(engine.suptemp) + " deg.C is below saturation (" +
+                           Number(tsatAtChest) + " deg.C at " + Number(engine.po) +
+                           " psig): calculated as it stands");
     }
     if (engine.Loco != 0 && engine.Loco != 1) {
         warnings.push_back("Loco (1) or stationary (0) is " + std::to_string(engine.Loco) +

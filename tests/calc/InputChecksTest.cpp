@@ -145,10 +145,10 @@ TEST_F(InputWarningsTest, SteamBelowSaturationIsNamedWithBothTemperatures) {
     engine.suptemp = 150;
     const std::vector<std::string> warnings = InputWarnings(engine, std::filesystem::path("."));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("Steam temperature 150 deg.C is below the saturation temperature"),
-              std::string::npos)
+    EXPECT_NE(warnings[0].find("Steam temperature 150 deg.C is below saturation ("), std::string::npos)
         << warnings[0];
-    EXPECT_NE(warnings[0].find("at 200 psig"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(" deg.C at 200 psig): calculated as it stands"), std::string::npos)
+        << warnings[0];
     EXPECT_EQ(InputWarnings(engine, tsat), warnings);
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
 }

@@ -1031,7 +1031,7 @@ TEST_F(MainModelTest, WetSteamIsCalculatedWithAWarning) {
     EXPECT_TRUE(messages.Shown.empty());
     EXPECT_FALSE(slots.Text(TSlot::R_Ihp).empty());
     ASSERT_EQ(form->Warnings.size(), 1u);
-    EXPECT_NE(form->Warnings[0].find("below the saturation temperature"), std::string::npos);
+    EXPECT_NE(form->Warnings[0].find("is below saturation"), std::string::npos);
     Select("A");
     Perform("30", "25", "100");
     EXPECT_TRUE(form->Warnings.empty());

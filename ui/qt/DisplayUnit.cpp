@@ -50,21 +50,20 @@ struct TValueControl {
     TSlot Slot;
     int Left, Top;
     int Width, Height;  // 0 for a label
-    int TabOrder;       // edit boxes only
 };
 
 constexpr TValueControl kValueControls[] = {
-    {TSlot::LbEngName, 65, 0, 0, 0, 0},     {TSlot::Lbi, 195, 0, 0, 0, 0},
-    {TSlot::EdSpeed, 91, 13, 40, 14, 0},    {TSlot::LblSpeed, 130, 13, 0, 0, 0},
-    {TSlot::LbBackCo, 161, 25, 0, 0, 0},    {TSlot::EdCutoff, 91, 26, 40, 14, 1},
-    {TSlot::Ed_Tcover, 91, 39, 46, 14, 9},  {TSlot::R_Stcons, 189, 91, 0, 0, 0},
-    {TSlot::LbStmV, 228, 91, 0, 0, 0},      {TSlot::R_Ihp, 189, 104, 0, 0, 0},
-    {TSlot::R_Effy, 189, 117, 0, 0, 0},     {TSlot::R_Bpress, 189, 130, 0, 0, 0},
-    {TSlot::R_Mep, 189, 143, 0, 0, 0},      {TSlot::R_Teff, 189, 156, 0, 0, 0},
-    {TSlot::R_MepF, 65, 189, 0, 0, 0},      {TSlot::R_MepB, 143, 189, 0, 0, 0},
-    {TSlot::R_StmF, 65, 221, 0, 0, 0},      {TSlot::R_StmB, 143, 221, 0, 0, 0},
-    {TSlot::EdSonic, 156, 247, 118, 20, 3}, {TSlot::EdCrit, 156, 273, 118, 20, 4},
-    {TSlot::EdCret, 156, 293, 118, 19, 5},  {TSlot::LbHo, 23, 516, 0, 0, 0},
+    {TSlot::LbEngName, 65, 0, 0, 0},     {TSlot::Lbi, 195, 0, 0, 0},
+    {TSlot::EdSpeed, 91, 13, 40, 14},    {TSlot::LblSpeed, 130, 13, 0, 0},
+    {TSlot::LbBackCo, 161, 25, 0, 0},    {TSlot::EdCutoff, 91, 26, 40, 14},
+    {TSlot::Ed_Tcover, 91, 39, 46, 14},  {TSlot::R_Stcons, 189, 91, 0, 0},
+    {TSlot::LbStmV, 228, 91, 0, 0},      {TSlot::R_Ihp, 189, 104, 0, 0},
+    {TSlot::R_Effy, 189, 117, 0, 0},     {TSlot::R_Bpress, 189, 130, 0, 0},
+    {TSlot::R_Mep, 189, 143, 0, 0},      {TSlot::R_Teff, 189, 156, 0, 0},
+    {TSlot::R_MepF, 65, 189, 0, 0},      {TSlot::R_MepB, 143, 189, 0, 0},
+    {TSlot::R_StmF, 65, 221, 0, 0},      {TSlot::R_StmB, 143, 221, 0, 0},
+    {TSlot::EdSonic, 156, 247, 118, 20}, {TSlot::EdCrit, 156, 273, 118, 20},
+    {TSlot::EdCret, 156, 293, 118, 19},  {TSlot::LbHo, 23, 516, 0, 0},
 };
 
 }  // namespace
@@ -97,7 +96,6 @@ void TDisplayForm::CreateControls() {
     layout.Label("S/chest", 0, 338, 11, lime);
     layout.Label("Atmos.", 0, 468, 11, lime);
 
-    std::vector<std::pair<int, QWidget*>> tabOrder;
     for (const TValueControl& value : kValueControls) {
         QWidget* control = nullptr;
         if (value.Width == 0) {
@@ -105,12 +103,11 @@ void TDisplayForm::CreateControls() {
             control = layout.Label("", value.Left, value.Top, name ? 11 : 0, {}, name);
         } else {
             QLineEdit* edit = layout.Edit(value.Left, value.Top, value.Width, value.Height, face, false);
-            const TSlot slot = value.Slot;
-            connect(edit, &QLineEdit::textEdited, this,
-                    [this, slot](const QString& text) { m_slots.SetText(slot, FromQt(text)); });
-            if (slot == TSlot::EdSpeed || slot == TSlot::EdCutoff)
+            // The figures are what the calculation found: they can be selected and copied,
+            // never typed over (a typed figure would print as if calculated).
+            edit->setReadOnly(true);
+            if (value.Slot == TSlot::EdSpeed || value.Slot == TSlot::EdCutoff)
                 edit->setFocusPolicy(Qt::ClickFocus);
-            tabOrder.emplace_back(value.TabOrder, edit);
             control = edit;
         }
         control->setObjectName(QString::fromLatin1(SlotName(value.Slot)));
@@ -122,8 +119,15 @@ void TDisplayForm::CreateControls() {
     BtFilm = layout.Button("Liquid film", 98, 59, 60, 20);
     BtnClose = layout.Button("Clear", 208, 59, 61, 20);
     IndCard = layout.Image(m_slots.IndCard, 46, 319, 221, 163);
-    tabOrder.insert(tabOrder.end(), {{2, BtnClose}, {6, BtPrint}, {7, BtValve}, {8, BtFilm}});
-    TFormLayout::SetTabOrder(std::move(tabOrder));
+    // Warnings of the calculation in the free space right of LbHo, below the card's
+    // captions; no control moves for them.
+    LbWarnings = layout.Label("", 62, 502, 9, QColor(128, 0, 0));
+    LbWarnings->setObjectName(QStringLiteral("LbWarnings"));
+    LbWarnings->setWordWrap(true);
+    LbWarnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LbWarnings->setGeometry(layout.Rect(62, 502, 221, 38));
+    TFormLayout::SetVisualTabOrder(*this);
+    CloseOnEscape(*this);
 
     connect(BtnClose, &QPushButton::clicked, this,
             [this] { RunHandler(m_messages, [this] { BtnCloseClick(); }); });
@@ -173,8 +177,17 @@ void TDisplayForm::RefreshCard() {
     IndCard->update();
 }
 
+void TDisplayForm::SetWarnings(const std::vector<std::string>& warnings) {
+    QStringList lines;
+    for (const std::string& warning : warnings) lines.append(ToQt(warning));
+    const QString text = lines.join(QLatin1Char('\n'));
+    LbWarnings->setText(text);
+    LbWarnings->setToolTip(text);
+}
+
 void TDisplayForm::BtnCloseClick() {
     ClearDisplay(m_slots);
+    SetWarnings({});
     RefreshCard();
 }
 

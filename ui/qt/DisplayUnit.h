@@ -4,6 +4,8 @@
 
 #include <QWidget>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "display/DisplaySlots.h"
 
@@ -33,6 +35,8 @@ class TDisplayForm : public QWidget {
 
     // Every text and the card from the slots.
     void Refresh();
+    // The warnings of the last calculation, one a line, under the card's captions.
+    void SetWarnings(const std::vector<std::string>& warnings);
     void RefreshCard();
 
     TCanvasView* IndCard = nullptr;
@@ -40,6 +44,7 @@ class TDisplayForm : public QWidget {
     QPushButton* BtValve = nullptr;
     QPushButton* BtFilm = nullptr;
     QPushButton* BtnClose = nullptr;
+    QLabel* LbWarnings = nullptr;
 
   private:
     void CreateControls();

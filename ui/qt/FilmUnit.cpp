@@ -24,7 +24,8 @@ TFilmForm::TFilmForm(const TFilmPlotData& plotData, IMessageService& messages, I
     layout.Label("0", 504, 264);
     layout.Label("Stroke (front)", 120, 272);
     layout.Label("Stroke (back)", 352, 272);
-    TFormLayout::SetTabOrder({{0, BtClear}, {1, BtPrint}});
+    TFormLayout::SetVisualTabOrder(*this);
+    CloseOnEscape(*this);
     connect(BtClear, &QPushButton::clicked, this, &TFilmForm::BtClearClick);
     connect(BtPrint, &QPushButton::clicked, this,
             [this] { RunHandler(m_messages, [this] { BtPrintClick(); }); });

@@ -21,6 +21,7 @@ TFlowForm::TFlowForm(const TFlowPlotData& plotData, QWidget* parent) : QWidget(p
     layout.Label("10%", 288, 288);
     layout.Label("10%", 32, 312, 0, red);
     layout.Label("0%", 288, 312, 0, red);
+    CloseOnEscape(*this);
     connect(BtClear, &QPushButton::clicked, this, &TFlowForm::BtClearClick);
 }
 

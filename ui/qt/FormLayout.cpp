@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,25 @@ TCanvasView* TFormLayout::Image(const TCanvas& canvas, int left, int top, int wi
 void TFormLayout::SetTabOrder(std::vector<std::pair<int, QWidget*>> order) {
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1].second, order[i].second);
+}
+
+void TFormLayout::SetVisualTabOrder(QWidget& form) {
+    std::vector<QWidget*> controls;
+    for (QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if ((child->focusPolicy() & Qt::TabFocus) != 0)
+            controls.push_back(child);
+    }
+    // The controls of one row share their design top.
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        const QRect ra = a->geometry(), rb = b->geometry();
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    for (std::size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+void CloseOnEscape(QWidget& form) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &form);
+    QObject::connect(escape, &QShortcut::activated, &form, &QWidget::close);
 }
 
 void ShowAndRaise(QWidget& form) {

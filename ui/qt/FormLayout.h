@@ -47,6 +47,9 @@ class TFormLayout {
 
     // Tab order by the design's numbers, lowest first.
     static void SetTabOrder(std::vector<std::pair<int, QWidget*>> order);
+    // Tab order in the order the eye reads the form: the controls that take the focus by
+    // Tab, row by row from the top, left to right within a row.
+    static void SetVisualTabOrder(QWidget& form);
 
   private:
     QWidget& m_form;
@@ -56,3 +59,6 @@ class TFormLayout {
 
 // Shows a form and brings it to the front.
 void ShowAndRaise(QWidget& form);
+
+// Escape closes (hides) the form.
+void CloseOnEscape(QWidget& form);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -25,35 +26,34 @@ struct TRow {
     TRowBox Box;
     TDataSlot Slot;  // for TRowBox::Data
     int SlotWidth;
-    int TabOrder;
 };
 
 constexpr TDataSlot kNone = TDataSlot::Count;
 
 // The engine's rows, top to bottom: label at left 20, borderless slot at left 169.
 constexpr TRow kRows[] = {
-    {72, "Label2", "Engine name", TRowBox::Name, kNone, 65, 1},
-    {85, "Label3", "Loco (1) or stationary (0)", TRowBox::Data, TDataSlot::EdLoco, 66, 2},
-    {111, "Label4", "Steam lap  (in)", TRowBox::Data, TDataSlot::Ed_Lap, 65, 3},
-    {124, "Label5", "Lead  (in)", TRowBox::Data, TDataSlot::Ed_lead, 65, 4},
-    {137, "Label6", "Exhaust lap  (in)", TRowBox::Data, TDataSlot::Ed_Lex, 65, 5},
-    {150, "Label7", "Port width  (in)", TRowBox::Data, TDataSlot::Ed_pw, 65, 6},
-    {163, "Label8", "Effective. perim. of ports (in)", TRowBox::Data, TDataSlot::Ed_perim, 65, 7},
-    {176, "Label9", "Discharge coefficient", TRowBox::Data, TDataSlot::Ed_Cd, 65, 8},
-    {189, "Label10", "Clearance.vol. / swept vol", TRowBox::Data, TDataSlot::Ed_xicv, 65, 9},
-    {202, "Label11", "Expansion index", TRowBox::Data, TDataSlot::Ed_n, 65, 10},
-    {215, "Label12", "Compression index", TRowBox::Data, TDataSlot::Ed_m, 65, 11},
-    {228, "Label13", "Con.rod / stroke", TRowBox::Data, TDataSlot::Ed_c_s, 65, 12},
-    {241, "Label14", "Steam chest pressure (psig)", TRowBox::Data, TDataSlot::Ed_po, 65, 13},
-    {254, "Label15", "Steam temperature  (deg.C)", TRowBox::Data, TDataSlot::Ed_suptemp, 65, 14},
-    {267, "Label16", "Piston dia.  (in)", TRowBox::Data, TDataSlot::Ed_Dp, 65, 15},
-    {280, "Label17", "Stroke  (in)", TRowBox::Data, TDataSlot::Ed_stroke, 65, 16},
-    {293, "Label18", "No. of cylinders", TRowBox::Data, TDataSlot::Ed_Nc, 65, 17},
-    {319, "Label19", " Blast orifice dia.  (in)", TRowBox::Data, TDataSlot::Ed_Db, 65, 18},
-    {332, "Label29", "Blast Disch. coeff.", TRowBox::Cb, kNone, 66, 28},
-    {345, "Label20", " Wheel dia.  (in)", TRowBox::Data, TDataSlot::Ed_wdia, 65, 19},
-    {371, "Label21", " Exhaust pressure (psig)", TRowBox::Data, TDataSlot::Ed_pex, 65, 20},
-    {397, "Label25", "Cover Temperature  (deg.C)", TRowBox::Tcover, kNone, 66, 30},
+    {72, "Label2", "Engine name", TRowBox::Name, kNone, 65},
+    {85, "Label3", "Loco (1) or stationary (0)", TRowBox::Data, TDataSlot::EdLoco, 66},
+    {111, "Label4", "Steam lap  (in)", TRowBox::Data, TDataSlot::Ed_Lap, 65},
+    {124, "Label5", "Lead  (in)", TRowBox::Data, TDataSlot::Ed_lead, 65},
+    {137, "Label6", "Exhaust lap  (in)", TRowBox::Data, TDataSlot::Ed_Lex, 65},
+    {150, "Label7", "Port width  (in)", TRowBox::Data, TDataSlot::Ed_pw, 65},
+    {163, "Label8", "Effective. perim. of ports (in)", TRowBox::Data, TDataSlot::Ed_perim, 65},
+    {176, "Label9", "Discharge coefficient", TRowBox::Data, TDataSlot::Ed_Cd, 65},
+    {189, "Label10", "Clearance.vol. / swept vol", TRowBox::Data, TDataSlot::Ed_xicv, 65},
+    {202, "Label11", "Expansion index", TRowBox::Data, TDataSlot::Ed_n, 65},
+    {215, "Label12", "Compression index", TRowBox::Data, TDataSlot::Ed_m, 65},
+    {228, "Label13", "Con.rod / stroke", TRowBox::Data, TDataSlot::Ed_c_s, 65},
+    {241, "Label14", "Steam chest pressure (psig)", TRowBox::Data, TDataSlot::Ed_po, 65},
+    {254, "Label15", "Steam temperature  (deg.C)", TRowBox::Data, TDataSlot::Ed_suptemp, 65},
+    {267, "Label16", "Piston dia.  (in)", TRowBox::Data, TDataSlot::Ed_Dp, 65},
+    {280, "Label17", "Stroke  (in)", TRowBox::Data, TDataSlot::Ed_stroke, 65},
+    {293, "Label18", "No. of cylinders", TRowBox::Data, TDataSlot::Ed_Nc, 65},
+    {319, "Label19", " Blast orifice dia.  (in)", TRowBox::Data, TDataSlot::Ed_Db, 65},
+    {332, "Label29", "Blast Disch. coeff.", TRowBox::Cb, kNone, 66},
+    {345, "Label20", " Wheel dia.  (in)", TRowBox::Data, TDataSlot::Ed_wdia, 65},
+    {371, "Label21", " Exhaust pressure (psig)", TRowBox::Data, TDataSlot::Ed_pex, 65},
+    {397, "Label25", "Cover Temperature  (deg.C)", TRowBox::Tcover, kNone, 66},
 };
 
 }  // namespace
@@ -64,16 +64,18 @@ TMainForm::TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICu
       m_model(displaySlots, messages, cursor, std::move(workDir)),
       m_messages(messages),
       m_printer(printer) {
-    std::vector<std::pair<int, QWidget*>> tabOrder;
-    CreateControls(tabOrder);
-    TFormLayout::SetTabOrder(std::move(tabOrder));
+    CreateControls();
+    // Tab walks the form as it reads, so it never jumps from the cover temperature back
+    // into the engine selector.
+    TFormLayout::SetVisualTabOrder(*this);
+    CreateShortcuts();
 
     m_model.OnChanged = [this] { Refresh(); };
     m_model.FormCreate();
     Refresh();
 }
 
-void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) {
+void TMainForm::CreateControls() {
     TFormLayout layout(*this, 96, 10);
     layout.SetUpForm("DEFINE THE ENGINE", 5, 185, 251, 501, true);
     const QColor face = layout.ButtonFace();
@@ -98,7 +100,6 @@ void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) 
     // Typing and completion both change the text; Refresh blocks the combo's signals.
     connect(CbEngine, &QComboBox::editTextChanged, this,
             [this](const QString& text) { m_model.CbEngineText = FromQt(text); });
-    tabOrder.emplace_back(0, CbEngine);
 
     Ed_EnterNew = layout.Edit(137, 20, 111, 21, face, true);
     Ed_EnterNew->setMaxLength(kMaxBoxChars);
@@ -106,7 +107,6 @@ void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) 
         const std::string typed = FromQt(text);
         Run([this, typed] { m_model.SetEnterNewText(typed); });
     });
-    tabOrder.emplace_back(23, Ed_EnterNew);
 
     for (const TRow& row : kRows) {
         layout.Label(row.Caption, 20, row.Top)->setObjectName(QString::fromLatin1(row.LabelName));
@@ -131,7 +131,6 @@ void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) 
                 break;
         }
         BindBox(edit, *box);
-        tabOrder.emplace_back(row.TabOrder, edit);
     }
 
     BtnDelete = layout.Button("Delete Current Engine", 7, 423, 111, 20);
@@ -144,13 +143,16 @@ void TMainForm::CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder) 
     BtnPerform = layout.Button("Get  Performance", 13, 475, 98, 20);
     Button1 = layout.Button("Print Form", 124, 475, 59, 20);
     BtnExit = layout.Button("Exit", 195, 475, 48, 20);
-    tabOrder.insert(tabOrder.end(), {{21, BtnSave},
-                                     {22, BtnDelete},
-                                     {24, BtnExit},
-                                     {25, BtnPerform},
-                                     {26, EdSpeed},
-                                     {27, EdCutoff},
-                                     {29, Button1}});
+    // Typing a 1 or a 0 into the Loco slot sets the enabling at once.
+    connect(Slot(TDataSlot::EdLoco), &QLineEdit::textEdited, this,
+            [this] { Run([this] { m_model.EdLocoChange(); }); });
+    // Enter in an operating-point box runs the calculation, as the button does.
+    for (QLineEdit* operating : {EdSpeed, EdCutoff, Ed_Tcover}) {
+        connect(operating, &QLineEdit::returnPressed, this, [this] {
+            if (BtnPerform->isEnabled())
+                BtnPerform->click();
+        });
+    }
 
     connect(BtnSave, &QPushButton::clicked, this, [this] { Run([this] { m_model.BtnSaveClick(); }); });
     connect(BtnDelete, &QPushButton::clicked, this, [this] { Run([this] { m_model.BtnDeleteClick(); }); });
@@ -167,11 +169,39 @@ QLineEdit* TMainForm::BindBox(QLineEdit* edit, TEditBox& box) {
     return edit;
 }
 
+void TMainForm::CreateShortcuts() {
+    const std::pair<QKeySequence, QPushButton*> shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_S), BtnSave},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), Button1},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), BtnExit},
+    };
+    for (const auto& [keys, button] : shortcuts) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
+}
+
 void TMainForm::Run(const std::function<void()>& action) {
     // The model shows its own errors; anything else still must not cross the event loop.
     RunHandler(m_messages, [this, &action] { m_model.Dispatch(action); });
     Refresh();
+    FocusFailedBox();
     emit Handled();
+}
+
+void TMainForm::FocusFailedBox() {
+    TEditBox* failed = m_model.FocusBox;
+    m_model.FocusBox = nullptr;
+    if (failed == nullptr)
+        return;
+    for (auto& [edit, box] : m_boxes) {
+        if (box == failed) {
+            activateWindow();
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return;
+        }
+    }
 }
 
 void TMainForm::Refresh() {

@@ -52,7 +52,11 @@ class TMainForm : public QWidget {
     void Handled();
 
   private:
-    void CreateControls(std::vector<std::pair<int, QWidget*>>& tabOrder);
+    void CreateControls();
+    // Ctrl+S saves, Ctrl+P prints the form, Ctrl+Q exits: the buttons' own handlers.
+    void CreateShortcuts();
+    // The box that failed a conversion or a check takes the focus with its text selected.
+    void FocusFailedBox();
     QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
     void Run(const std::function<void()>& action);
     void CbEngineSelected(int index);

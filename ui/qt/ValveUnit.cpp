@@ -20,6 +20,7 @@ TValveForm::TValveForm(const TPressurePlotData& plotData, QWidget* parent)
     layout.Label("s/", 8, 104, 0, lime);
     layout.Label("chest", 0, 120, 0, lime);
     layout.Label("Atmos", 0, 264, 0, lime);
+    CloseOnEscape(*this);
     connect(Button1, &QPushButton::clicked, this, &TValveForm::Button1Click);
 }
 

@@ -11,8 +11,31 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services) {
     FlowForm = std::make_unique<TFlowForm>(Slots.Flow);
     FilmForm = std::make_unique<TFilmForm>(Slots.Film, services.Messages, services.Printer);
     DisplayForm->SetPlotForms(ValveForm.get(), FlowForm.get(), FilmForm.get());
-    // A calculation draws the card last, after its texts: show it once the handler is done.
-    QObject::connect(MainForm.get(), &TMainForm::Handled, DisplayForm.get(), &TDisplayForm::RefreshCard);
+    // A calculation draws the card last, after its texts: show it once the handler is done,
+    // with the warnings of the calculation.
+    QObject::connect(MainForm.get(), &TMainForm::Handled, DisplayForm.get(), [this] {
+        DisplayForm->RefreshCard();
+        DisplayForm->SetWarnings(MainForm->Model().Warnings);
+    });
+    // An open plot never shows an earlier calculation unannounced: it is cleared, and
+    // drawn afresh when the new calculation finished. Closed plots draw on request only.
+    MainForm->Model().OnCalculationEnded = [this](bool finished) {
+        if (ValveForm->isVisible()) {
+            ValveForm->Button1Click();
+            if (finished)
+                ValveForm->Plot();
+        }
+        if (FlowForm->isVisible()) {
+            FlowForm->BtClearClick();
+            if (finished)
+                FlowForm->Plot();
+        }
+        if (FilmForm->isVisible()) {
+            FilmForm->BtClearClick();
+            if (finished)
+                FilmForm->Plot();
+        }
+    };
 }
 
 void TSteamcardWindows::Show() {

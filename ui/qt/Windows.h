@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "display/DisplaySlots.h"
 #include "ui/qt/DisplayUnit.h"
 #include "ui/qt/FilmUnit.h"
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
 #include "ui/qt/ValveUnit.h"
-#include "display/DisplaySlots.h"
 
 class IFormPrinter;
 
