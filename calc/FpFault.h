@@ -14,17 +14,24 @@ inline void ClearFpFlags() {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-// The fault flags raised, read as fetestexcept reads them on x86-64 (the x87 status word
-// and MXCSR) but without a call: for the derivatives, checked a hundred thousand times a
-// point. The memory clobber keeps every store before it; use it only where every figure
-// worked out before the check has been stored by then, so that no operation can move past it.
-inline int RaisedFaultFlagsAfterStores() {
+// The fault flags raised once the four derivatives `d1`..`d4` of the state `y1`..`y4` are
+// worked out, read as fetestexcept reads them on x86-64 (the x87 status word and MXCSR)
+// but without a call: the derivatives are checked a hundred thousand times a point. The
+// state is an input and the derivatives pass through the instruction, so that every
+// operation that makes them is done before the flags are read and nothing that uses them
+// is done before; the memory clobber does the same for stored figures.
+inline int RaisedFaultFlagsAfter(double y1, double y2, double y3, double y4, double& d1, double& d2,
+                                 double& d3, double& d4) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     unsigned short x87 = 0;
     unsigned int sse = 0;
-    __asm__ __volatile__("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : : "memory");
+    __asm__ __volatile__("fnstsw %0\n\tstmxcsr %1"
+                         : "=m"(x87), "=m"(sse), "+x"(d1), "+x"(d2), "+x"(d3), "+x"(d4)
+                         : "x"(y1), "x"(y2), "x"(y3), "x"(y4)
+                         : "memory");
     return static_cast<int>(x87 | sse) & kFaultFlags;
 #else
+    (void)y1, (void)y2, (void)y3, (void)y4, (void)d1, (void)d2, (void)d3, (void)d4;
     return std::fetestexcept(kFaultFlags);
 #endif
 }

@@ -120,7 +120,9 @@ void TPCalcUnit::Derivatives(double theta, const double* y, double* dydx) {
     Derivatives(AngleGeometry(theta), y, dydx);
 }
 
-void TPCalcUnit::Derivatives(const TAngleGeometry& geometry, const double* y, double* dydx) {
+// Inlined into each evaluation of the integrator: called a hundred thousand times a point.
+[[gnu::always_inline]] inline void TPCalcUnit::Derivatives(const TAngleGeometry& geometry, const double* y,
+                                                           double* dydx) {
     ++DerivativeCalls;
     const double x = geometry.X;
     const double v = geometry.V;
@@ -149,7 +151,7 @@ void TPCalcUnit::Derivatives(const TAngleGeometry& geometry, const double* y, do
     } else {
         dydx[4] = 0;
     }
-    // Every figure above is in dydx or the flow regime flags by now.
-    if (const int raised = RaisedFaultFlagsAfterStores(); raised != 0)
+    if (const int raised = RaisedFaultFlagsAfter(y[1], y[2], y[3], y[4], dydx[1], dydx[2], dydx[3], dydx[4]);
+        raised != 0)
         ThrowFpFault(raised);
 }
