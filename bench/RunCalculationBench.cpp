@@ -19,6 +19,16 @@ TReference TwoCylinderLoco() {
     return {testsupport::TwoCylinderLoco("Two-cylinder locomotive"), 30, 25, 150};
 }
 
+// The typical operating point: the two-cylinder locomotive at 45 mph, 25 % cut-off.
+TReference TypicalPoint() {
+    return {testsupport::TwoCylinderLoco("Two-cylinder locomotive"), 45, 25, 150};
+}
+
+// The slow end of a performance map: a crawl at long cut-off takes millions of evaluations.
+TReference CrawlAtLongCutoff() {
+    return {testsupport::TwoCylinderLoco("Two-cylinder locomotive"), 5, 75, 150};
+}
+
 // The mill engine at 120 rev/min and 30 % cut-off.
 TReference MillEngine() {
     return {testsupport::MillEngine(), 120, 30, 150};
@@ -49,6 +59,14 @@ void RunCalculation(benchmark::State& state, TReference (*reference)()) {
 BENCHMARK_CAPTURE(RunCalculation, TwoCylinderLoco, TwoCylinderLoco)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(RunCalculation, TypicalPoint, TypicalPoint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(RunCalculation, CrawlAtLongCutoff, CrawlAtLongCutoff)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(RunCalculation, MillEngine, MillEngine)
     ->Unit(benchmark::kMillisecond)
