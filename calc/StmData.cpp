@@ -12,6 +12,7 @@
 
 #include "calc/FpFault.h"
 #include "library/Errors.h"
+#include "library/ProgramFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -58,14 +59,6 @@ fs::path findInFolder(const fs::path& dir) {
     if (variants.empty())
         return {};
     return *std::min_element(variants.begin(), variants.end());
-}
-
-fs::path executableFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return exe.parent_path();
 }
 
 double fromLittleEndian(const unsigned char* bytes) {
@@ -119,13 +112,17 @@ TStmData::TStmData(IMessageService& messages, const fs::path& dir, bool besideEx
 }
 
 fs::path TStmData::FindFile(const fs::path& dir, bool besideExe) {
-    fs::path found = findInFolder(dir);
-    if (found.empty() && besideExe) {
-        const fs::path exeDir = executableFolder();
-        if (!exeDir.empty())
-            found = findInFolder(exeDir);
+    std::vector<fs::path> folders{dir};
+    if (besideExe) {
+        const std::vector<fs::path> shipped = ProgramDataFolders();
+        folders.insert(folders.end(), shipped.begin(), shipped.end());
     }
-    return found;
+    for (const fs::path& folder : folders) {
+        const fs::path found = findInFolder(folder);
+        if (!found.empty())
+            return found;
+    }
+    return {};
 }
 
 void TStmData::ReadTable() {

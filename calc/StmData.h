@@ -19,9 +19,10 @@ class TStmData {
   public:
     // Reads the table at once. The file is looked for in `dir` by the name
     // "BINPSTM.BIN" (or a case variant of it there), then, unless besideExe is false,
-    // beside the executable. Throws SteamFileError when it cannot be opened or closed,
-    // and when it is damaged: not exactly 375 rows of 7 doubles, a value that is not a
-    // finite number of its physical sign, or a pressure that does not rise from row to row.
+    // beside the executable and in ../share/steamcard from it. Throws SteamFileError
+    // when it cannot be opened or closed, and when it is damaged: not exactly 375 rows
+    // of 7 doubles, a value that is not a finite number of its physical sign, or a
+    // pressure that does not rise from row to row.
     explicit TStmData(IMessageService& messages, const std::filesystem::path& dir = ".",
                       bool besideExe = true);
     virtual ~TStmData() = default;
@@ -34,7 +35,7 @@ class TStmData {
     double Table[kSteamRows][kSteamCols] = {};
     double Row[kSteamCols] = {};
 
-    // Where ReadTable finds the file; empty when it is in neither place.
+    // Where ReadTable finds the file; empty when it is in none of its places.
     static std::filesystem::path FindFile(const std::filesystem::path& dir, bool besideExe = true);
 
   private:

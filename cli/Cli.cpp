@@ -44,12 +44,17 @@ int Fail(TCliContext& context, const std::string& message, int code) {
 
 }  // namespace
 
-int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    TCliContext context{out, err, {}};
-    CLI::App app;
+std::vector<TCommand> SetUpCli(CLI::App& app, TCliContext& context) {
     SetUpApp(app);
     std::vector<TCommand> commands;
     for (const TCommandAdder add : kCommands) commands.push_back(add(app, context));
+    return commands;
+}
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    TCliContext context{out, err, {}};
+    CLI::App app;
+    const std::vector<TCommand> commands = SetUpCli(app, context);
 
     try {
         app.parse(argc, argv);

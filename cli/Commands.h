@@ -1,7 +1,12 @@
 // The subcommands of steamcard-cli, one source file each; RunCli adds them in this order.
 #pragma once
 
+#include <vector>
+
 #include "cli/Common.h"
+
+// The program's options and every subcommand on `app`, as --help describes them.
+std::vector<TCommand> SetUpCli(CLI::App& app, TCliContext& context);
 
 TCommand AddListCommand(CLI::App& app, TCliContext& context);
 TCommand AddRunCommand(CLI::App& app, TCliContext& context);
