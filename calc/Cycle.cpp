@@ -55,6 +55,7 @@ void ClearTables(TPCalcUnit& calc) {
 
 void BackSidePass(TPCalcUnit& calc) {
     calc.BackSide = 1;
+    calc.Stage = TCalcStage::StrokeSetUp;
     const TSideResult back = calc.SimulateSide(calc.PrBack, calc.FilmBack);
     CheckFpFlags();
     calc.MepB = back.Mep;
@@ -63,6 +64,7 @@ void BackSidePass(TPCalcUnit& calc) {
     calc.FilmBack = calc.FilmEnd;
     std::copy(calc.SideTable, calc.SideTable + kDegRows, calc.BackTable);
 
+    calc.Stage = TCalcStage::ValveEvents;
     const TValveEvents events = ValveEventsOfSide(calc);
     calc.XadmB = events.Adm;
     calc.Slots().Pressure.XadmB = events.Adm;
@@ -74,6 +76,7 @@ void BackSidePass(TPCalcUnit& calc) {
 
 void FrontSidePass(TPCalcUnit& calc) {
     calc.BackSide = 0;
+    calc.Stage = TCalcStage::StrokeSetUp;
     const TSideResult front = calc.SimulateSide(calc.PrFront, calc.FilmFront);
     CheckFpFlags();
     calc.MepF = front.Mep;
@@ -81,6 +84,7 @@ void FrontSidePass(TPCalcUnit& calc) {
     calc.PrFront = calc.PrEnd;
     calc.FilmFront = calc.FilmEnd;
 
+    calc.Stage = TCalcStage::ValveEvents;
     const TValveEvents events = ValveEventsOfSide(calc);
     calc.XadmF = events.Adm;
     calc.Slots().Pressure.XadmF = events.Adm;
@@ -95,6 +99,7 @@ void FrontSidePass(TPCalcUnit& calc) {
 void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutoff, double enteredTcover,
                                 double Cb) {
     ClearFpFlags();
+    Stage = TCalcStage::Engine;
     Speed = speed;
     Cutoff = cutoff * 0.01;
     CutoffPercent = cutoff;
@@ -109,9 +114,11 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
                    loco ? wdia : pex, loco ? Mph : Rpm, Cutoff, Tcover});
     PrepareDisplay();
     CheckFpFlags();
+    Stage = TCalcStage::SteamChest;
     SteamChestState();
     CheckFpFlags();
     RequireFinite({Tsat, Hs, vs, hf});
+    Stage = TCalcStage::ValveGear;
     SetUpValveGear();
     CheckFpFlags();
 
@@ -129,27 +136,34 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
         BackSidePass(*this);
         FrontSidePass(*this);
 
+        Stage = TCalcStage::PassResults;
         PerPassResults();
         CheckFpFlags();
+        Stage = TCalcStage::BlastPipe;
         Pblast = BlastPipe();
         CheckFpFlags();
+        BackRatioLog[k % kBackRatioLog] = BackRatio;
         m_slots.SetText(TSlot::Lbi, FormatInt(k));
 
         // A pass beyond the limit abandons the calculation; the program goes on.
         if (k > MaxPasses)
             throw IterationLimitError("Iteration limit exceeded ");
 
+        Stage = TCalcStage::Convergence;
         const double change = std::fabs((BackRatio - BackRatioPrev) / BackRatio);
         CheckFpFlags();
         if (!(change > kConvergence || k < kMinPasses))
             break;
     }
 
+    Stage = TCalcStage::FinalResults;
     FinalResults();
     CheckFpFlags();
     wait.Restore();
+    Stage = TCalcStage::Publish;
     Publish();
     CheckFpFlags();
+    Stage = TCalcStage::Card;
     DrawCard();
     CheckFpFlags();
 }

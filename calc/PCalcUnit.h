@@ -28,6 +28,27 @@ struct DegRow {
 
 inline constexpr int kDegRows = 361;  // 0..360 degrees
 
+// The steps of a calculation, recorded as it goes, so that an abandoned one can say where
+// it stopped (calc/FaultDetails.h).
+enum class TCalcStage {
+    None,
+    Engine,
+    SteamChest,
+    ValveGear,
+    StrokeSetUp,
+    StrokeDegrees,
+    ValveEvents,
+    PassResults,
+    BlastPipe,
+    Convergence,
+    FinalResults,
+    Publish,
+    Card
+};
+
+// Passes whose back-pressure ratios are kept, for the story of a calculation that did not converge.
+inline constexpr int kBackRatioLog = 4;
+
 // What one revolution of one side returns besides PrEnd and FilmEnd.
 struct TSideResult {
     double Mep;  // y2 at 360 deg: mean effective pressure / po
@@ -167,6 +188,8 @@ class TPCalcUnit {
     // ---- bookkeeping outside the calculation record ----
     int Passes = 0;                             // passes of the last calculation
     int MaxPasses = 100;                        // a pass beyond this abandons the calculation
+    TCalcStage Stage = TCalcStage::None;        // the step running, or the one abandoned
+    double BackRatioLog[kBackRatioLog] = {};    // BackRatio after pass k, at [k % kBackRatioLog]
     double CutoffPercent = 0;                   // cut-off as entered, percent ("Results.txt" column 1)
     std::uint64_t DerivativeCalls = 0;          // evaluations of Derivatives, for benchmarks
     std::filesystem::path SteamTableDir = ".";  // where "BINPSTM.BIN" is looked for first

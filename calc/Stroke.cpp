@@ -51,6 +51,7 @@ void TPCalcUnit::SetUpSideRun() {
 
 TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
     SetUpSideRun();
+    Stage = TCalcStage::StrokeDegrees;
     TVector y{0, PrStart, 0, 1, FilmStart};
     double theta = 0;
     DegRow& start = SideTable[0];

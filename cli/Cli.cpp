@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "cli/Commands.h"
+#include "library/Errors.h"
 #include "steamcard/Version.h"
 
 namespace {
@@ -33,12 +34,15 @@ void SetUpApp(CLI::App& app) {
     app.require_subcommand(0, 1);  // none is told below, naming the commands
 }
 
-int Fail(TCliContext& context, const std::string& message, int code) {
+int Fail(TCliContext& context, const std::string& message, int code, const std::string& field = {},
+         const std::string& details = {}) {
     context.Err << "steamcard-cli: " << message << '\n';
+    if (!details.empty())
+        context.Err << details << '\n';
     if (code == kExitUsage)
         context.Err << "Run 'steamcard-cli --help' for the commands and their options.\n";
     if (context.JsonRequested())
-        PrintJsonError(context.Out, message, code);
+        PrintJsonError(context.Out, message, field, details, code);
     return code;
 }
 
@@ -74,6 +78,10 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return Fail(context, "a command is required: " + names, kExitUsage);
     } catch (const UsageError& e) {
         return Fail(context, e.what(), kExitUsage);
+    } catch (const InputCheckError& e) {
+        return Fail(context, e.what(), kExitFailed, e.Field());
+    } catch (const CalculationFailure& e) {
+        return Fail(context, e.what(), kExitFailed, {}, e.Details());
     } catch (const std::exception& e) {
         return Fail(context, e.what(), kExitFailed);
     }

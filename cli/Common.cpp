@@ -125,8 +125,17 @@ void PrintJson(std::ostream& out, const nlohmann::ordered_json& value) {
 }
 
 void PrintJsonError(std::ostream& out, const std::string& message, int code) {
+    PrintJsonError(out, message, {}, {}, code);
+}
+
+void PrintJsonError(std::ostream& out, const std::string& message, const std::string& field,
+                    const std::string& details, int code) {
     nlohmann::ordered_json error;
     error["error"] = MessageToUtf8(message);
+    if (!field.empty())
+        error["field"] = field;
+    if (!details.empty())
+        error["details"] = MessageToUtf8(details);
     error["exit"] = code;
     PrintJson(out, error);
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/Dialogs.h"
@@ -30,6 +31,18 @@ class UsageError : public std::runtime_error {
 class CommandFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// A calculation abandoned by an arithmetic fault or the iteration limit: its message, and
+// where and why it stopped (exit 1; told as a second line and as "details" under --json).
+class CalculationFailure : public CommandFailure {
+  public:
+    CalculationFailure(const std::string& message, std::string details)
+        : CommandFailure(message), m_details(std::move(details)) {}
+    const std::string& Details() const { return m_details; }
+
+  private:
+    std::string m_details;
 };
 
 // The streams of one run of the program, and the --json flags of its subcommands: when
@@ -88,3 +101,7 @@ std::string MessageToUtf8(std::string_view text);
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);
 // {"error": "<message>", "exit": <code>}
 void PrintJsonError(std::ostream& out, const std::string& message, int code);
+// The same with the members that say more: "field" of a failed input check, "details" of
+// an abandoned calculation (left out when empty), before "exit".
+void PrintJsonError(std::ostream& out, const std::string& message, const std::string& field,
+                    const std::string& details, int code);

@@ -4,9 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "calc/FaultDetails.h"
+#include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
+#include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
+#include "library/Errors.h"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +20,7 @@ struct TRunOptions {
     TRunInputs Inputs;
     std::string Dir = ".";
     std::string Card;
+    std::string Log;
     bool Json = false;
     bool Display = false;
     bool Results = false;
@@ -40,6 +45,9 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     const fs::path dir = options.Dir;
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(dir, inputs.Engine, messages);
+    // An operating point the model cannot mean is refused at once, with the form's message.
+    const TOperatingPoint point{inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb};
+    CheckInputs(engine, point);
 
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);  // closes the result files when it goes
@@ -51,7 +59,16 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     }
     const std::vector<std::string> warnings = RunWarnings(engine, inputs, dir);
     for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
-    calc.RunCalculation(engine, inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb);
+    try {
+        calc.RunCalculation(engine, inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb);
+    } catch (const ArithmeticFault& e) {
+        throw CalculationFailure(e.what(), FaultDetails(calc, false));
+    } catch (const IterationLimitError& e) {
+        throw CalculationFailure(e.what(), FaultDetails(calc, true));
+    }
+    std::string logError;
+    if (!options.Log.empty() && !AppendResultsLog(options.Log, calc, point, logError))
+        throw CommandFailure(logError);
 
     // The card first: when it cannot be written, the error is all that is printed.
     if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
@@ -90,6 +107,11 @@ TCommand AddRunCommand(CLI::App& app, TCliContext& context) {
         ->add_option("--card", options->Card, "Write the indicator card as a PNG image (FILE ends in .png).")
         ->type_name("FILE")
         ->check(CLI::Validator(PngName, ""));
+    command
+        ->add_option("--log", options->Log,
+                     "Append a row of this calculation to the results log FILE (created with a header that "
+                     "carries the units; never truncated).")
+        ->type_name("FILE");
     command->add_flag("--results", options->Results,
                       "Write Results.txt and detail.txt into DIR afresh, for this one calculation.");
     return {command, [options, &context] { return RunEngine(*options, context); }};

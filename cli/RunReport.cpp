@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"
@@ -55,8 +56,9 @@ TLine EventLine(const TPCalcUnit& calc, std::string_view key) {
 
 }  // namespace
 
-std::vector<std::string> RunWarnings(const INDATA&, const TRunInputs&, const std::filesystem::path&) {
-    return {};  // no check warns yet; the input checks of the forms report here
+std::vector<std::string> RunWarnings(const INDATA& engine, const TRunInputs&,
+                                     const std::filesystem::path& dir) {
+    return InputWarnings(engine, dir);
 }
 
 void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlots& slots,

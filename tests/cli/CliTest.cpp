@@ -267,7 +267,13 @@ TEST_P(CliJsonErrorTest, ErrorIsOneObject) {
     args.insert(args.end(), {"--json", "--results"});
     EXPECT_EQ(Run(args), GetParam().code) << out;
     ASSERT_EQ(Lines(out).size(), 1u) << out;
-    const nlohmann::json json = nlohmann::json::parse(out);
+    nlohmann::json json = nlohmann::json::parse(out);
+    // An abandoned calculation also says where it stopped.
+    if (json.contains("details")) {
+        EXPECT_EQ(json["details"].get<std::string>().rfind("Details: ", 0), 0u) << out;
+        EXPECT_NE(err.find(json["details"].get<std::string>()), std::string::npos) << err;
+        json.erase("details");
+    }
     EXPECT_EQ(json, (nlohmann::json{{"error", GetParam().message}, {"exit", GetParam().code}})) << out;
     EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
     if (GetParam().code == 2) {

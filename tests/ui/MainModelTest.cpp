@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
@@ -887,6 +888,7 @@ struct AbandonCase {
     std::function<void(TMainFormModel&, const fs::path&)> spoil;
     std::string message;
     bool errorBox;
+    bool withDetails;  // a line below the message says where and why it stopped
 };
 
 class AbandonedCalculationTest : public MainModelTest, public ::testing::WithParamInterface<AbandonCase> {};
@@ -908,6 +910,8 @@ TEST_P(AbandonedCalculationTest, ShownAndNothingEarlierStays) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].IsError, GetParam().errorBox);
     EXPECT_EQ(shown[0].Text.substr(0, GetParam().message.size()), GetParam().message);
+    EXPECT_EQ(shown[0].Text.find("\nDetails: pass ") != std::string::npos, GetParam().withDetails)
+        << shown[0].Text;
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(ended, std::vector<bool>{false});
     // The heading names the calculation that failed; no figure stands under it.
@@ -932,14 +936,31 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, AbandonedCalculationTest,
     ::testing::Values(AbandonCase{"IterationLimit",
                                   [](TMainFormModel& f, const fs::path&) { f.CalcUnit->MaxPasses = 0; },
-                                  "Iteration limit exceeded ", false},
+                                  "Iteration limit exceeded ", false, true},
                       AbandonCase{"SteamTableMissing",
                                   [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
-                                  "Failed to open steam file, 'binpstm.bin'", false},
+                                  "Failed to open steam file, 'binpstm.bin'", false, false},
                       AbandonCase{"ZeroBlastCoefficient",
                                   [](TMainFormModel& f, const fs::path&) { f.Ed_Cb.Text = "0"; },
-                                  "Floating point division by zero", true}),
+                                  "Floating point division by zero", true, true}),
     CaseName());
+
+// Every finished calculation adds a row to the results log in the working folder, under
+// one header; a refused or abandoned one adds none.
+TEST_F(MainModelTest, ResultsLogKeepsEveryCalculation) {
+    Start({Engine("A"), Engine("B")});
+    Select("A");
+    Perform("30", "25", "100");
+    Select("B");  // the result files start afresh; the log does not
+    Perform("40", "30", "100");
+    Perform("40", "0", "100");
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Cut-off % must be greater than 0 and less than 100")});
+    const std::vector<std::string> log = Lines(ReadText(dir / "results-log.csv"));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], ResultsLogHeader());
+    EXPECT_NE(log[1].find(",A,locomotive,30,25,100,0.9,"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find(",B,locomotive,40,30,100,0.9,"), std::string::npos) << log[2];
+}
 
 TEST_F(MainModelTest, FinishedCalculationTellsTheListeners) {
     Start({Engine("A")});

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "calc/FaultDetails.h"
 #include "calc/InputChecks.h"
+#include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
 #include "library/Errors.h"
 #include "ui/forms/PlotModels.h"
@@ -210,14 +212,27 @@ void TMainFormModel::BtnPerformClick() {
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
         return;
     }
-    CheckInputs(CurrentEngine, {EnteredSpeed, EnteredCutoff, EnteredTcover, Cb});
+    const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
+    CheckInputs(CurrentEngine, point);
     try {
         Warnings = InputWarnings(CurrentEngine, CalcUnit->SteamTableDir, CalcUnit->SteamTableBesideExe);
         CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);
+    } catch (const ArithmeticFault&) {
+        m_faultDetails = FaultDetails(*CalcUnit, false);
+        ClearAbandonedResults();
+        throw;
+    } catch (const IterationLimitError&) {
+        m_faultDetails = FaultDetails(*CalcUnit, true);
+        ClearAbandonedResults();
+        throw;
     } catch (...) {
         ClearAbandonedResults();
         throw;
     }
+    // Every calculation is kept in the log, whatever becomes of the result files.
+    std::string logError;
+    if (!AppendResultsLog(m_workDir / kResultsLogName, *CalcUnit, point, logError))
+        m_messages.Show(logError, "Message", TButtons::Ok);
     if (OnCalculationEnded)
         OnCalculationEnded(true);
 }
@@ -333,6 +348,11 @@ void TMainFormModel::Dispatch(void (TMainFormModel::*handler)()) {
 void TMainFormModel::Dispatch(const std::function<void()>& action) {
     // The handler is abandoned where the error arose; what it did before stays done.
     FocusBox = nullptr;
+    m_faultDetails.clear();
+    // The message of an abandoned calculation, with where and why it stopped on a line below.
+    const auto withDetails = [this](const char* message) {
+        return m_faultDetails.empty() ? std::string(message) : message + ("\n" + m_faultDetails);
+    };
     try {
         action();
     } catch (const InputCheckError& error) {
@@ -342,9 +362,9 @@ void TMainFormModel::Dispatch(const std::function<void()>& action) {
     } catch (const ConversionError& error) {
         m_messages.ShowError(error.what());
     } catch (const ArithmeticFault& error) {
-        m_messages.ShowError(error.what());
+        m_messages.ShowError(withDetails(error.what()));
     } catch (const CalculationAbandoned& error) {
-        m_messages.Show(error.what(), "Message", TButtons::Ok);
+        m_messages.Show(withDetails(error.what()), "Message", TButtons::Ok);
     }
     if (OnChanged)
         OnChanged();

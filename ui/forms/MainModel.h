@@ -138,6 +138,7 @@ class TMainFormModel {
     // The figures of an abandoned calculation are not left under its heading.
     void ClearAbandonedResults();
 
+    std::string m_faultDetails;  // of the calculation the running handler abandoned
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;

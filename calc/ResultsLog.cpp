@@ -1,0 +1,111 @@
+// Rows of the results log from the published results table, appended to the file.
+#include "calc/ResultsLog.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "calc/PCalcUnit.h"
+#include "calc/ResultFields.h"
+
+namespace {
+
+// A figure as short as gives it back exactly; empty when it is not a number.
+std::string Figure(double value, TFieldKind kind) {
+    if (!std::isfinite(value))
+        return "";
+    if (kind == TFieldKind::Count)
+        return std::to_string(static_cast<long long>(value));
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char ch : text) {
+        if (ch == '"')
+            quoted += '"';
+        quoted += ch;
+    }
+    return quoted + "\"";
+}
+
+template <class Fields>
+void AddHeaders(std::string& line, const Fields& fields) {
+    for (const TResultField& field : fields) {
+        line += ',';
+        line += field.Key;
+        if (field.Unit != kNoUnit) {
+            line += " (";
+            line += field.Unit;
+            line += ')';
+        }
+    }
+}
+
+template <class Fields>
+void AddFigures(std::string& line, const Fields& fields, const TPCalcUnit& calc) {
+    for (const TResultField& field : fields) line += ',' + Figure(field.Value(calc), field.Kind);
+}
+
+}  // namespace
+
+std::string ResultsLogHeader() {
+    std::string line =
+        "Date and time,Engine,Kind,Speed (mph or rpm),Cut-off (%),Cover temperature (deg C),Blast discharge "
+        "coefficient";
+    AddHeaders(line, ResultFields());
+    AddHeaders(line, DerivedFields());
+    return line;
+}
+
+std::string ResultsLogRow(const TPCalcUnit& calc, const TOperatingPoint& point, const std::string& stamp) {
+    std::string line =
+        stamp + ',' + CsvField(calc.Name) + ',' + (calc.Loco != 0 ? "locomotive" : "stationary");
+    for (const double input : {point.Speed, point.CutoffPercent, point.Tcover, point.Cb})
+        line += ',' + Figure(input, TFieldKind::Real);
+    AddFigures(line, ResultFields(), calc);
+    AddFigures(line, DerivedFields(), calc);
+    return line;
+}
+
+std::string ResultsLogStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+bool AppendResultsLog(const std::filesystem::path& file, const TPCalcUnit& calc, const TOperatingPoint& point,
+                      std::string& error) {
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0;
+    // "a" never truncates: every row stays, whatever ran before.
+    std::FILE* out = std::fopen(file.string().c_str(), "a");
+    if (out == nullptr) {
+        error = "The results log \"" + file.string() + "\" cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    if (fresh)
+        text = ResultsLogHeader() + '\n';
+    text += ResultsLogRow(calc, point, ResultsLogStamp()) + '\n';
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) {
+        error = "The results log \"" + file.string() +
+                "\" could not be written: " + std::strerror(written ? errno : writeErrno);
+        return false;
+    }
+    return true;
+}

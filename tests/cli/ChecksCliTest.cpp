@@ -1,0 +1,152 @@
+// steamcard-cli run and the input checks, warnings, fault details and the results log:
+// a check refuses at once with the form's message and exit 1, warnings go to standard
+// error and the JSON, an abandoned calculation says where and why, --log appends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/ResultFields.h"
+#include "calc/ResultsLog.h"
+#include "cli/Cli.h"
+#include "library/Record.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::TwoCylinderLoco;
+
+INDATA Wet(INDATA e) {
+    e.suptemp = 150;  // below saturation at 200 psig
+    return e;
+}
+
+INDATA NoOrificeArea(INDATA e) {
+    e.Lap = 0;  // the valve gear divides by the steam lap
+    return e;
+}
+
+class ChecksCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const INDATA records[] = {TwoCylinderLoco("Loco"), Wet(TwoCylinderLoco("Wet")),
+                                  NoOrificeArea(TwoCylinderLoco("Broken"))};
+        std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(records, sizeof(INDATA), std::size(records), file), std::size(records));
+        std::fclose(file);
+    }
+    int Run(const std::string& engine, const std::string& speed, const std::string& cutoff,
+            std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"steamcard-cli", "run",  "--dir",    dir.Path().string(),
+                                         "--engine",      engine, "--speed",  speed,
+                                         "--cutoff",      cutoff, "--tcover", "150"};
+        args.insert(args.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        std::ostringstream o, e;
+        const int code = RunCli(static_cast<int>(argv.size()), argv.data(), o, e);
+        out = o.str();
+        err = e.str();
+        return code;
+    }
+    testsupport::TempDir dir;
+    std::string out, err;
+};
+
+struct RefusedCase {
+    std::string name;
+    std::string speed, cutoff;
+    std::string message, field;
+};
+
+class RefusedPoint : public ChecksCli, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPoint, SameMessageAsTheFormAndExitOne) {
+    const RefusedCase& c = GetParam();
+    EXPECT_EQ(Run("Loco", c.speed, c.cutoff), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "steamcard-cli: " + c.message + "\n");
+    EXPECT_EQ(Run("Loco", c.speed, c.cutoff, {"--json"}), 1);
+    const nlohmann::json error = nlohmann::json::parse(out);
+    EXPECT_EQ(error["error"], c.message);
+    EXPECT_EQ(error["field"], c.field);
+    EXPECT_EQ(error["exit"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RefusedPoint,
+    ::testing::Values(RefusedCase{"CutoffZero", "45", "0",
+                                  "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
+                      RefusedCase{"CutoffAboveHundred", "45", "150",
+                                  "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
+                      RefusedCase{"SpeedNegative", "-45", "25", "Speed must be greater than 0", "Speed"}),
+    [](const auto& param) { return param.param.name; });
+
+TEST_F(ChecksCli, WarningsOnStandardErrorAndInTheJson) {
+    EXPECT_EQ(Run("Wet", "45", "25"), 0);
+    EXPECT_NE(err.find("warning: Steam temperature 150 deg.C is below saturation ("), std::string::npos)
+        << err;
+    EXPECT_EQ(Run("Wet", "45", "25", {"--json"}), 0);
+    const nlohmann::json json = nlohmann::json::parse(out);
+    ASSERT_EQ(json["warnings"].size(), 1u);
+    EXPECT_NE(json["warnings"][0].get<std::string>().find("calculated as it stands"), std::string::npos);
+    EXPECT_EQ(Run("Loco", "45", "25", {"--json"}), 0);
+    EXPECT_TRUE(nlohmann::json::parse(out)["warnings"].empty());
+}
+
+TEST_F(ChecksCli, AbandonedCalculationTellsWhereOnASecondLine) {
+    EXPECT_EQ(Run("Broken", "45", "25"), 1);
+    const std::vector<std::string> lines = testsupport::Lines(err);
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0], "steamcard-cli: Floating point division by zero");
+    EXPECT_EQ(lines[1], "Details: before the first pass, setting up the valve gear: the steam lap is 0");
+
+    EXPECT_EQ(Run("Broken", "45", "25", {"--json"}), 1);
+    const nlohmann::json error = nlohmann::json::parse(out);
+    EXPECT_EQ(error["error"], "Floating point division by zero");
+    EXPECT_EQ(error["details"], lines[1]);
+    EXPECT_FALSE(error.contains("field"));
+}
+
+TEST_F(ChecksCli, LogAppendsOneRowPerCalculationUnderOneHeader) {
+    const fs::path log = dir / "my-log.csv";
+    ASSERT_EQ(Run("Loco", "45", "25", {"--log", log.string()}), 0);
+    ASSERT_EQ(Run("Loco", "60", "30", {"--log", log.string(), "--json"}), 0);
+    const double ihp = nlohmann::json::parse(out)["results"]["Ihp"];
+    EXPECT_EQ(Run("Loco", "60", "0", {"--log", log.string()}), 1);  // refused: no row
+
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], ResultsLogHeader());
+    EXPECT_NE(lines[0].find("Ihp (hp)"), std::string::npos);
+    EXPECT_NE(lines[0].find("SteamRate ("), std::string::npos);
+    EXPECT_NE(lines[0].find("Mep (psi)"), std::string::npos);
+    EXPECT_NE(lines[2].find(",Loco,locomotive,60,30,150,0.9,"), std::string::npos) << lines[2];
+    // The row carries the figure exactly as the JSON does.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", ihp);
+    EXPECT_EQ(std::stod(text), ihp);
+    // One field a column: the row ends in an empty field when its last figure is not a number.
+    std::vector<std::string> header, row;
+    std::stringstream h(lines[0] + ','), r(lines[2] + ',');
+    for (std::string f; std::getline(h, f, ',');) header.push_back(f);
+    for (std::string f; std::getline(r, f, ',');) row.push_back(f);
+    ASSERT_EQ(row.size(), header.size());
+    const auto ihpColumn = std::find(header.begin(), header.end(), "Ihp (hp)") - header.begin();
+    EXPECT_EQ(std::stod(row[ihpColumn]), ihp);
+}
+
+}  // namespace
