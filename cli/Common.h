@@ -92,8 +92,7 @@ class TStreamMessages : public IMessageService {
     std::ostream& m_err;
 };
 
-// Engine names and display texts are Latin-1: each byte is the code point of its value.
-std::string Latin1ToUtf8(std::string_view text);
+// Engine names and display texts are Latin-1: Latin1ToUtf8 of library/Record.h.
 // A message for JSON: kept when it is UTF-8 already (paths, arguments), else Latin-1.
 std::string MessageToUtf8(std::string_view text);
 

@@ -15,3 +15,39 @@ void SetRecordName(INDATA& record, std::string_view name) {
     std::memcpy(record.Name, name.data(), len);
     record.Name[len] = '\0';
 }
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string utf8;
+    utf8.reserve(latin1.size());
+    for (const char ch : latin1) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+            utf8 += ch;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+bool Utf8ToLatin1(std::string_view utf8, std::string& latin1) {
+    latin1.clear();
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            latin1 += static_cast<char>(lead);
+            continue;
+        }
+        // Up to U+00FF a character takes two bytes, 110000xx 10xxxxxx; anything longer or
+        // malformed does not fit an 8-bit name.
+        if ((lead & 0xFE) != 0xC2 || i + 1 >= utf8.size())
+            return false;
+        const auto next = static_cast<unsigned char>(utf8[i + 1]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        latin1 += static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
+        ++i;
+    }
+    return true;
+}

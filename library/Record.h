@@ -70,3 +70,10 @@ std::string RecordName(const INDATA& record);
 
 // Writes at most 29 characters and a NUL; the bytes behind the NUL keep their values.
 void SetRecordName(INDATA& record, std::string_view name);
+
+// Names are 8-bit (Latin-1) in the record and UTF-8 in text files and JSON: each byte is
+// the code point of its value.
+std::string Latin1ToUtf8(std::string_view latin1);
+// False when the text is not UTF-8 or holds a character beyond U+00FF, which a record's
+// name cannot hold.
+bool Utf8ToLatin1(std::string_view utf8, std::string& latin1);

@@ -1,0 +1,47 @@
+// steamcard-cli export: every record of the engine file, in file order, as CSV or JSON.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/LibraryText.h"
+#include "library/Shed.h"
+
+namespace {
+
+struct TExportOptions {
+    std::string Dir = ".";
+    std::string Format;
+    std::string Output;
+};
+
+int ExportLibrary(const TExportOptions& options, TCliContext& context) {
+    TStreamMessages messages(context.Err);
+    TShed shed(EngineFile(options.Dir).string(), messages);
+    shed.ReadAll();
+    const std::string text =
+        ExportEngines(LibraryInFileOrder(shed), TextFormat(options.Format, options.Output));
+    if (options.Output.empty()) {
+        context.Out << text;
+        return kExitOk;
+    }
+    std::ofstream out(options.Output, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw CommandFailure("Failed to write '" + options.Output + "'");
+    return kExitOk;
+}
+
+}  // namespace
+
+TCommand AddExportCommand(CLI::App& app, TCliContext& context) {
+    auto options = std::make_shared<TExportOptions>();
+    CLI::App* command = app.add_subcommand(
+        "export", "Write every engine of DIR/eng_cyl.dat, in file order, as CSV or JSON (m as stored).");
+    AddDirOption(*command, options->Dir);
+    AddFormatOption(*command, options->Format);
+    command->add_option("-o,--output", options->Output, "Write to FILE instead of standard output.")
+        ->type_name("FILE");
+    return {command, [options, &context] { return ExportLibrary(*options, context); }};
+}

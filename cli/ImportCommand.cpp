@@ -1,0 +1,67 @@
+// steamcard-cli import: engines from a CSV or JSON file into the engine file, every value
+// checked before anything is written, then one atomic rewrite of the library.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/LibraryText.h"
+#include "library/Shed.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TImportOptions {
+    std::string File;
+    std::string Dir = ".";
+    std::string Format;
+    bool Replace = false;
+};
+
+std::string ReadText(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in.is_open())
+        throw CommandFailure("Failed to open '" + fileName + "'");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw CommandFailure("Failed to read '" + fileName + "'");
+    return text;
+}
+
+int ImportLibrary(const TImportOptions& options, TCliContext& context) {
+    const TImportedEngines imported =
+        ParseEngines(ReadText(options.File), TextFormat(options.Format, options.File));
+    if (!imported.Problems.empty()) {
+        for (const std::string& problem : imported.Problems)
+            context.Err << options.File << ": " << problem << '\n';
+        throw CommandFailure("nothing was imported: " + std::to_string(imported.Problems.size()) +
+                             " problem(s) in '" + options.File + "'");
+    }
+    // The library is created when the folder has none: importing is how one starts.
+    const fs::path file = fs::path(options.Dir) / "eng_cyl.dat";
+    TStreamMessages messages(context.Err);
+    TShed shed(file.string(), messages);
+    shed.ReadAll();
+    if (!ImportIntoLibrary(shed, imported.Engines, options.Replace))
+        throw CommandFailure("nothing was imported into '" + file.string() + "'");
+    context.Err << imported.Engines.size() << " engine(s) imported into '" << file.string() << "'\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+TCommand AddImportCommand(CLI::App& app, TCliContext& context) {
+    auto options = std::make_shared<TImportOptions>();
+    CLI::App* command = app.add_subcommand(
+        "import",
+        "Add the engines of a CSV or JSON file to DIR/eng_cyl.dat as 'Save Current Engine' does (an "
+        "engine of a name already there is replaced in its place, others are added at the end).");
+    command->add_option("FILE", options->File, "The CSV or JSON file (as written by export).")->required();
+    AddDirOption(*command, options->Dir);
+    AddFormatOption(*command, options->Format);
+    command->add_flag("--replace", options->Replace,
+                      "Make the library exactly the file's engines, in its order, duplicates kept.");
+    return {command, [options, &context] { return ImportLibrary(*options, context); }};
+}

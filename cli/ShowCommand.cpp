@@ -1,0 +1,48 @@
+// steamcard-cli show: one engine's fields with their captions and units, or as JSON.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "library/EngineText.h"
+
+namespace {
+
+struct TShowOptions {
+    std::string Engine;
+    std::string Dir = ".";
+    bool Json = false;
+};
+
+int ShowEngine(TShowOptions& options, TCliContext& context) {
+    TStreamMessages messages(context.Err);
+    const INDATA engine = SelectEngine(options.Dir, options.Engine.substr(0, kMaxNameLength), messages);
+    if (options.Json) {
+        context.Out << EngineJson(engine) << '\n';
+        return kExitOk;
+    }
+    const std::vector<TFieldText> fields = EngineFieldTexts(engine);
+    std::size_t width = 0;
+    for (const TFieldText& field : fields) width = std::max(width, field.Caption.size());
+    for (const TFieldText& field : fields) {
+        context.Out << field.Caption << std::string(width + 2 - field.Caption.size(), ' ') << field.Value;
+        if (!field.Unit.empty())
+            context.Out << ' ' << field.Unit;
+        context.Out << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+TCommand AddShowCommand(CLI::App& app, TCliContext& context) {
+    auto options = std::make_shared<TShowOptions>();
+    CLI::App* command =
+        app.add_subcommand("show", "Print one engine's fields with their captions and units.");
+    command->add_option("-e,--engine", options->Engine, "Engine to show (exact, case-sensitive name).")
+        ->required()
+        ->type_name("NAME");
+    AddDirOption(*command, options->Dir);
+    AddJsonFlag(*command, context, options->Json);
+    return {command, [options, &context] { return ShowEngine(*options, context); }};
+}

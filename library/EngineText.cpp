@@ -1,0 +1,403 @@
+// The engine library as CSV and JSON: writing every record, reading and checking every
+// value of a text, and merging imported engines into a library.
+#include "library/EngineText.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "library/Shed.h"
+
+namespace {
+
+// One field of the record: its name in the text, its caption and unit for people, and
+// where it lies in INDATA. The name has no member of its own here; it is field 0 of a row.
+struct TField {
+    const char* Name;
+    const char* Caption;
+    const char* Unit;
+    double INDATA::*Real = nullptr;
+    std::int32_t INDATA::*Integer = nullptr;
+};
+
+// clang-format off
+const std::array<TField, 19> kNumberFields = {{
+    {"loco", "Loco (1) or stationary (0)", "", nullptr, &INDATA::Loco},
+    {"lap_in", "Steam lap", "in", &INDATA::Lap},
+    {"lead_in", "Lead", "in", &INDATA::lead},
+    {"lex_in", "Exhaust lap", "in", &INDATA::Lex},
+    {"pw_in", "Port width", "in", &INDATA::pw},
+    {"perim_in", "Effective perimeter of ports", "in", &INDATA::perim},
+    {"cd", "Discharge coefficient", "", &INDATA::Cd},
+    {"xicv", "Clearance vol. / swept vol.", "", &INDATA::xicv},
+    {"n", "Expansion index", "", &INDATA::n},
+    {"m", "Compression index, as stored", "", &INDATA::m},
+    {"c_s", "Con. rod / stroke", "", &INDATA::c_s},
+    {"po_psig", "Steam chest pressure", "psig", &INDATA::po},
+    {"suptemp_degc", "Steam temperature", "deg C", &INDATA::suptemp},
+    {"dp_in", "Piston dia.", "in", &INDATA::Dp},
+    {"stroke_in", "Stroke", "in", &INDATA::stroke},
+    {"nc", "No. of cylinders", "", nullptr, &INDATA::Nc},
+    {"db_in", "Blast orifice dia. (loco)", "in", &INDATA::Db},
+    {"wdia_in", "Wheel dia. (loco)", "in", &INDATA::wdia},
+    {"pex_psig", "Exhaust pressure (stationary)", "psig", &INDATA::pex},
+}};
+// clang-format on
+
+constexpr const char* kNameField = "name";
+
+// The shortest text that reads back to the same double.
+std::string RealText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// ---- checking one value ----
+
+// The record's name from UTF-8: 1 to 29 characters of Latin-1, without NUL.
+std::optional<std::string> NameProblem(std::string_view utf8, std::string& latin1) {
+    if (!Utf8ToLatin1(utf8, latin1))
+        return Quoted(utf8) + " has a character that an engine name cannot hold (Latin-1 only)";
+    if (latin1.empty())
+        return std::string("is empty");
+    if (latin1.find('\0') != std::string::npos)
+        return Quoted(utf8) + " holds a NUL character";
+    if (latin1.size() > kMaxNameLength)
+        return Quoted(utf8) + " has " + std::to_string(latin1.size()) + " characters, at most " +
+               std::to_string(kMaxNameLength) + " fit";
+    return std::nullopt;
+}
+
+// A number's text: an optional sign and from_chars's plain decimal or exponent form; blanks
+// around it are allowed, as spreadsheets write them.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    return text;
+}
+
+std::optional<std::string> ReadInteger(std::string_view text, std::int32_t& value) {
+    const std::string_view s = Trimmed(text);
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        return Quoted(text) + " is out of range";
+    if (s.empty() || result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return Quoted(text) + " is not a whole number";
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadReal(std::string_view text, double& value) {
+    const std::string_view s = Trimmed(text);
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) ||
+        result.ptr != s.data() + s.size())
+        return Quoted(text) + " is not a number";
+    if (result.ec == std::errc::result_out_of_range || !std::isfinite(value))
+        return Quoted(text) + " is not a finite number";
+    return std::nullopt;
+}
+
+// ---- CSV ----
+
+std::string CsvQuoted(std::string_view text) {
+    std::string out(csv_write(nullptr, 0, text.data(), text.size()), '\0');
+    csv_write(out.data(), out.size(), text.data(), text.size());
+    return out;
+}
+
+std::string ExportCsv(const std::vector<INDATA>& engines) {
+    std::string text;
+    const std::vector<std::string>& names = EngineFieldNames();
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ",") + names[i];
+    text += "\r\n";
+    for (const INDATA& engine : engines) {
+        text += CsvQuoted(Latin1ToUtf8(RecordName(engine)));
+        for (const TField& field : kNumberFields)
+            text += "," + (field.Real != nullptr ? RealText(engine.*field.Real)
+                                                 : std::to_string(engine.*field.Integer));
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The rows of a CSV text with the line each starts on. libcsv is fed one line at a time,
+// so that the line of every row and of a quoting error is known.
+struct TCsvRow {
+    int Line = 0;
+    std::vector<std::string> Fields;
+};
+
+class TCsvRows {
+  public:
+    // The rows, or the problem that stopped the reading.
+    std::optional<std::string> Read(std::string_view text) {
+        csv_parser parser{};
+        if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+            return std::string("the CSV reader cannot start");
+        // Blanks belong to the field: a name keeps its own; numbers are trimmed when read.
+        csv_set_space_func(&parser, [](unsigned char) { return 0; });
+        std::optional<std::string> problem;
+        std::size_t start = 0;
+        while (start < text.size() && !problem) {
+            std::size_t end = text.find('\n', start);
+            end = end == std::string_view::npos ? text.size() : end + 1;
+            ++m_line;
+            if (csv_parse(&parser, text.data() + start, end - start, &TCsvRows::OnField, &TCsvRows::OnRow,
+                          this) != end - start)
+                problem = "line " + std::to_string(m_line) + ": " + csv_strerror(csv_error(&parser));
+            start = end;
+        }
+        if (!problem && csv_fini(&parser, &TCsvRows::OnField, &TCsvRows::OnRow, this) != 0)
+            problem = "line " + std::to_string(m_line) + ": a quoted field is not closed";
+        csv_free(&parser);
+        return problem;
+    }
+    std::vector<TCsvRow> Rows;
+
+  private:
+    static void OnField(void* data, std::size_t size, void* self) {
+        auto& rows = *static_cast<TCsvRows*>(self);
+        std::string field(static_cast<const char*>(data), size);
+        if (rows.m_current.Fields.empty()) {
+            // A quoted first field may span lines: the row starts where it does.
+            rows.m_current.Line =
+                rows.m_line - static_cast<int>(std::count(field.begin(), field.end(), '\n'));
+        }
+        rows.m_current.Fields.push_back(std::move(field));
+    }
+    static void OnRow(int, void* self) {
+        auto& rows = *static_cast<TCsvRows*>(self);
+        rows.Rows.push_back(std::move(rows.m_current));
+        rows.m_current = TCsvRow{};
+    }
+
+    int m_line = 0;
+    TCsvRow m_current;
+};
+
+TImportedEngines ParseCsv(std::string_view text) {
+    TImportedEngines result;
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";  // spreadsheets write it
+    if (text.substr(0, kBom.size()) == kBom)
+        text.remove_prefix(kBom.size());
+    TCsvRows reader;
+    if (const auto problem = reader.Read(text)) {
+        result.Problems.push_back(*problem);
+        return result;
+    }
+    if (reader.Rows.empty()) {
+        result.Problems.push_back("line 1: no header line");
+        return result;
+    }
+    // The header names the columns; they may come in any order, each once.
+    const TCsvRow& header = reader.Rows.front();
+    const std::vector<std::string>& names = EngineFieldNames();
+    std::map<std::string, std::size_t> column;
+    for (std::size_t i = 0; i < header.Fields.size(); ++i) {
+        const std::string& name = header.Fields[i];
+        const std::string where = "line " + std::to_string(header.Line) + ": ";
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            result.Problems.push_back(where + Quoted(name) + " is not a field of an engine");
+        else if (!column.emplace(name, i).second)
+            result.Problems.push_back(where + Quoted(name) + " is given twice");
+    }
+    for (const std::string& name : names)
+        if (column.count(name) == 0)
+            result.Problems.push_back("line " + std::to_string(header.Line) + ": no column " + Quoted(name));
+    if (!result.Problems.empty())
+        return result;
+
+    std::vector<INDATA> engines;
+    for (std::size_t r = 1; r < reader.Rows.size(); ++r) {
+        const TCsvRow& row = reader.Rows[r];
+        const std::string line = "line " + std::to_string(row.Line);
+        if (row.Fields.size() != header.Fields.size()) {
+            result.Problems.push_back(line + ": " + std::to_string(row.Fields.size()) + " fields, " +
+                                      std::to_string(header.Fields.size()) + " expected");
+            continue;
+        }
+        INDATA engine{};
+        std::string name;
+        if (const auto problem = NameProblem(row.Fields[column.at(kNameField)], name))
+            result.Problems.push_back(line + ", " + kNameField + ": " + *problem);
+        else
+            SetRecordName(engine, name);
+        for (const TField& field : kNumberFields) {
+            const std::string& value = row.Fields[column.at(field.Name)];
+            const auto problem = field.Real != nullptr ? ReadReal(value, engine.*field.Real)
+                                                       : ReadInteger(value, engine.*field.Integer);
+            if (problem)
+                result.Problems.push_back(line + ", " + field.Name + ": " + *problem);
+        }
+        engines.push_back(engine);
+    }
+    if (result.Problems.empty())
+        result.Engines = std::move(engines);
+    return result;
+}
+
+// ---- JSON ----
+
+using Json = nlohmann::ordered_json;
+
+std::string ExportJson(const std::vector<INDATA>& engines) {
+    // One engine a line: a change to one engine is a change to one line under version control.
+    std::string text = "{\"engines\": [";
+    for (std::size_t i = 0; i < engines.size(); ++i)
+        text += (i == 0 ? "\n  " : ",\n  ") + EngineJson(engines[i]);
+    return text + "\n]}\n";
+}
+
+std::optional<std::string> JsonInteger(const Json& value, std::int32_t& out) {
+    if (value.is_number_integer()) {
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                              : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits)
+            return value.dump() + " is out of range";
+        out = static_cast<std::int32_t>(value.get<std::int64_t>());
+        return std::nullopt;
+    }
+    return value.dump() + " is not a whole number";
+}
+
+std::optional<std::string> JsonReal(const Json& value, double& out) {
+    if (!value.is_number())
+        return value.dump() + " is not a number";
+    out = value.get<double>();
+    if (!std::isfinite(out))
+        return value.dump() + " is not a finite number";
+    return std::nullopt;
+}
+
+TImportedEngines ParseJson(std::string_view text) {
+    TImportedEngines result;
+    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded()) {
+        result.Problems.push_back("the text is not JSON");
+        return result;
+    }
+    const Json* list = document.is_object() && document.contains("engines") ? &document["engines"] : nullptr;
+    if (list == nullptr || !list->is_array()) {
+        result.Problems.push_back("no list \"engines\"");
+        return result;
+    }
+    std::vector<INDATA> engines;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& object = (*list)[i];
+        const std::string where = "engine " + std::to_string(i + 1);
+        if (!object.is_object()) {
+            result.Problems.push_back(where + ": not an object");
+            continue;
+        }
+        for (const auto& [key, value] : object.items()) {
+            const std::vector<std::string>& names = EngineFieldNames();
+            if (std::find(names.begin(), names.end(), key) == names.end())
+                result.Problems.push_back(where + ": " + Quoted(key) + " is not a field of an engine");
+        }
+        INDATA engine{};
+        std::string name;
+        if (!object.contains(kNameField) || !object[kNameField].is_string())
+            result.Problems.push_back(where + ", name: no text");
+        else if (const auto problem = NameProblem(object[kNameField].get<std::string>(), name))
+            result.Problems.push_back(where + ", name: " + *problem);
+        else
+            SetRecordName(engine, name);
+        for (const TField& field : kNumberFields) {
+            if (!object.contains(field.Name)) {
+                result.Problems.push_back(where + ", " + field.Name + ": missing");
+                continue;
+            }
+            const Json& value = object[field.Name];
+            const auto problem = field.Real != nullptr ? JsonReal(value, engine.*field.Real)
+                                                       : JsonInteger(value, engine.*field.Integer);
+            if (problem)
+                result.Problems.push_back(where + ", " + field.Name + ": " + *problem);
+        }
+        engines.push_back(engine);
+    }
+    if (result.Problems.empty())
+        result.Engines = std::move(engines);
+    return result;
+}
+
+}  // namespace
+
+std::string EngineJson(const INDATA& engine) {
+    Json object;
+    object[kNameField] = Latin1ToUtf8(RecordName(engine));
+    for (const TField& field : kNumberFields) {
+        if (field.Real != nullptr)
+            object[field.Name] = engine.*field.Real;
+        else
+            object[field.Name] = engine.*field.Integer;
+    }
+    return object.dump();
+}
+
+std::vector<TFieldText> EngineFieldTexts(const INDATA& engine) {
+    std::vector<TFieldText> texts{{kNameField, "Engine name", "", Latin1ToUtf8(RecordName(engine))}};
+    for (const TField& field : kNumberFields)
+        texts.push_back(
+            {field.Name, field.Caption, field.Unit,
+             field.Real != nullptr ? RealText(engine.*field.Real) : std::to_string(engine.*field.Integer)});
+    return texts;
+}
+
+const std::vector<std::string>& EngineFieldNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all{kNameField};
+        for (const TField& field : kNumberFields) all.emplace_back(field.Name);
+        return all;
+    }();
+    return names;
+}
+
+std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format) {
+    return format == TTextFormat::Csv ? ExportCsv(engines) : ExportJson(engines);
+}
+
+TImportedEngines ParseEngines(std::string_view text, TTextFormat format) {
+    return format == TTextFormat::Csv ? ParseCsv(text) : ParseJson(text);
+}
+
+std::vector<INDATA> MergeEngines(std::vector<INDATA> library, const std::vector<INDATA>& imported) {
+    for (const INDATA& engine : imported) {
+        const std::string name = RecordName(engine);
+        const auto same = std::find_if(library.begin(), library.end(),
+                                       [&name](const INDATA& stored) { return RecordName(stored) == name; });
+        if (same != library.end())
+            *same = engine;
+        else
+            library.push_back(engine);
+    }
+    return library;
+}
+
+std::vector<INDATA> LibraryInFileOrder(const TShed& shed) {
+    // Loading inserts each record at the front: the list is the file reversed.
+    return std::vector<INDATA>(shed.Engines().rbegin(), shed.Engines().rend());
+}
+
+bool ImportIntoLibrary(TShed& shed, const std::vector<INDATA>& imported, bool replace) {
+    const std::vector<INDATA> engines = replace ? imported : MergeEngines(LibraryInFileOrder(shed), imported);
+    return shed.RewriteWith(std::list<INDATA>(engines.begin(), engines.end()));
+}

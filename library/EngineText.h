@@ -1,0 +1,57 @@
+// The engine library as text: every record as a row of CSV (RFC 4180, UTF-8) or an object
+// of JSON, and back, checking every value before any record is made.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/Record.h"
+
+class TShed;
+
+enum class TTextFormat { Csv, Json };
+
+// The fields in record order, named as in the CSV header and the JSON keys, with the unit
+// in the name where there is one: name, loco, lap_in, lead_in, ..., wdia_in, pex_psig.
+const std::vector<std::string>& EngineFieldNames();
+
+// One engine as a JSON object on one line, with the keys of EngineFieldNames.
+std::string EngineJson(const INDATA& engine);
+
+// One engine's fields for people: key, caption, unit (may be empty) and value, the name
+// in UTF-8 and reals in their shortest exact form.
+struct TFieldText {
+    std::string Key, Caption, Unit, Value;
+};
+std::vector<TFieldText> EngineFieldTexts(const INDATA& engine);
+
+// Every record in the order given (the file's order). Reals are written in the shortest
+// form that reads back to the same double; `m` as stored (the form shows it less 0.0001).
+// CSV: a header line, then one line per engine, names quoted, lines ended by CR LF.
+// JSON: {"engines": [{"name": ..., "loco": ..., ...}, ...]}, one engine a line.
+std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format);
+
+// The engines of a text, in its order, and every problem found: "line 4, lap_in: 'abc' is
+// not a number" (CSV) or "engine 4, lap_in: ..." (JSON). Engines is empty unless the
+// whole text is good. A record made here has zero bytes wherever no field is assigned.
+struct TImportedEngines {
+    std::vector<INDATA> Engines;
+    std::vector<std::string> Problems;
+};
+TImportedEngines ParseEngines(std::string_view text, TTextFormat format);
+
+// The library after adding `imported` to `library` (both in file order) as "Save Current
+// Engine" adds an engine, each in turn: an engine of a name already there replaces, in
+// its place, the record of that name the selector picks (the one nearest the start);
+// another is added at the end.
+std::vector<INDATA> MergeEngines(std::vector<INDATA> library, const std::vector<INDATA>& imported);
+
+// The records of a loaded store in the order of its file.
+std::vector<INDATA> LibraryInFileOrder(const TShed& shed);
+
+// Rewrites the library of a loaded store, through its atomic rewrite, with `imported`
+// merged in (MergeEngines) or, with `replace`, as exactly `imported`, duplicates kept. The
+// store's list is empty afterwards, as after a save. False, after the store's box that
+// names the file and the reason (read-only, a full disk), when the file kept its records.
+bool ImportIntoLibrary(TShed& shed, const std::vector<INDATA>& imported, bool replace);
