@@ -130,6 +130,8 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
 
     Passes = 0;
     for (int k = 1;; ++k) {
+        if (StopToken.stop_requested())
+            throw CalculationCancelled("Calculation cancelled");
         Passes = k;
         BackRatioPrev = BackRatio;
         ClearTables(*this);

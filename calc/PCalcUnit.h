@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "calc/AngleCache.h"
@@ -105,7 +106,8 @@ class TPCalcUnit {
     // ---- cycle, results, files ----
     // The whole calculation of one operating point. Cover temperature and blast
     // discharge coefficient are the values the engine definition form holds.
-    // Throws ArithmeticFault or CalculationAbandoned; the cursor is restored on every path.
+    // Throws ArithmeticFault, CalculationAbandoned or CalculationCancelled; the cursor is
+    // restored on every path.
     void RunCalculation(const INDATA& engine, double speed, double cutoff, double enteredTcover, double Cb);
     double PistonAtAdmission();
     double PistonAtCutoff();
@@ -198,6 +200,9 @@ class TPCalcUnit {
     // next selection; each calculation that publishes its results then tells which file
     // and why, in a box and here (empty when both files took their lines or were not open).
     std::string ResultFileProblem;
+    // A stop request ends the calculation before its next pass with CalculationCancelled;
+    // it is only read, so it never changes a figure.
+    std::stop_token StopToken;
 
     TDisplaySlots& Slots() { return m_slots; }
     IMessageService& Messages() { return m_messages; }

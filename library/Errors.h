@@ -53,3 +53,10 @@ class InputCheckError : public std::runtime_error {
   private:
     std::string m_field;
 };
+
+// A calculation stopped at the request of whoever started it (a performance map being
+// cancelled); nothing was computed wrongly and nothing is shown.
+class CalculationCancelled : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};

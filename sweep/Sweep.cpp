@@ -1,0 +1,163 @@
+// Performance maps: each point runs the whole calculation on a fresh calculation object
+// of its own, so the workers share nothing but the plan and the index of the next point.
+#include "sweep/Sweep.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "calc/ResultFields.h"
+#include "calc/StmData.h"
+#include "library/Dialogs.h"
+#include "library/Errors.h"
+
+namespace {
+
+// The calculation's own message boxes (a pressure outside the steam table, say) become
+// notes of the point: nobody is there to press OK, and a worker must never block.
+std::vector<std::string> NotesOf(const TScriptedMessages& messages) {
+    std::vector<std::string> notes;
+    notes.reserve(messages.Shown.size());
+    for (const TShownBox& box : messages.Shown) notes.push_back(box.Text);
+    return notes;
+}
+
+std::shared_ptr<const TPointCard> CardOf(const TPCalcUnit& calc) {
+    auto card = std::make_shared<TPointCard>();
+    card->po = calc.po;
+    card->ExhRatio = calc.ExhRatio;
+    for (int i = 0; i < kDegRows; ++i) {
+        card->FrontXi[i] = calc.SideTable[i].Xi;
+        card->FrontPr[i] = calc.SideTable[i].Pr;
+        card->BackXi[i] = calc.BackTable[i].Xi;
+        card->BackPr[i] = calc.BackTable[i].Pr;
+    }
+    card->XadmF = calc.XadmF;
+    card->XcutF = calc.XcutF;
+    card->XrelF = calc.XrelF;
+    card->XcomF = calc.XcomF;
+    card->XadmB = calc.XadmB;
+    card->XcutB = calc.XcutB;
+    card->XrelB = calc.XrelB;
+    card->XcomB = calc.XcomB;
+    return card;
+}
+
+unsigned ThreadCount(const TSweepOptions& options, std::size_t points) {
+    unsigned threads = options.Threads != 0 ? options.Threads : std::thread::hardware_concurrency();
+    threads = std::max(threads, 1u);
+    return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(points, 1)));
+}
+
+}  // namespace
+
+TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent,
+                      const TSweepOptions& options, std::stop_token stop) {
+    TPointResult point;
+    point.Speed = speed;
+    point.CutoffPercent = cutoffPercent;
+
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    // Built afresh and never given result files: a sweep writes neither "Results.txt"
+    // nor "detail.txt".
+    auto calc = std::make_unique<TPCalcUnit>(slots, messages);
+    calc->SteamTableDir = options.SteamTableDir;
+    calc->SteamTableBesideExe = options.SteamTableBesideExe;
+    calc->StopToken = stop;
+    try {
+        calc->RunCalculation(plan.Engine, speed, cutoffPercent, plan.TcoverC, plan.Cb);
+        point.Status = TPointStatus::Ok;
+        for (const TResultField& field : ResultFields()) point.Values.push_back(field.Value(*calc));
+        for (const TResultField& field : DerivedFields()) point.Derived.push_back(field.Value(*calc));
+        if (options.KeepCards)
+            point.Card = CardOf(*calc);
+    } catch (const CalculationCancelled&) {
+        point.Status = TPointStatus::Cancelled;
+    } catch (const ArithmeticFault& fault) {
+        point.Status = TPointStatus::Fault;
+        point.Message = fault.what();
+    } catch (const CalculationAbandoned& abandoned) {
+        point.Status = TPointStatus::Fault;
+        point.Message = abandoned.what();
+    }
+    point.Passes = calc->Passes;
+    point.Notes = NotesOf(messages);
+    return point;
+}
+
+std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& options,
+                                   const TSweepProgress& progress, std::stop_token stop) {
+    {
+        // A missing or unreadable steam table stops the sweep before it starts, rather
+        // than faulting every point with the same message.
+        TScriptedMessages messages;
+        const TStmData table(messages, options.SteamTableDir, options.SteamTableBesideExe);
+    }
+
+    const std::size_t total = plan.PointCount();
+    std::vector<TPointResult> results(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        results[i].Speed = plan.Speeds[i / plan.CutoffPercent.size()];
+        results[i].CutoffPercent = plan.CutoffPercent[i % plan.CutoffPercent.size()];
+    }
+
+    std::atomic<std::size_t> next{0};
+    std::mutex progressMutex;
+    std::size_t done = 0;
+    std::exception_ptr failure;  // an error that is not a fault of a point ends the sweep
+    // Stopped by the caller's request or by such an error; running points see it too.
+    std::stop_source halt;
+    const std::stop_callback forward(stop, [&halt] { halt.request_stop(); });
+
+    const auto work = [&] {
+        try {
+            for (;;) {
+                if (halt.stop_requested())
+                    return;
+                const std::size_t i = next.fetch_add(1);
+                if (i >= total)
+                    return;
+                TPointResult point =
+                    RunPoint(plan, results[i].Speed, results[i].CutoffPercent, options, halt.get_token());
+                const bool finished = point.Status != TPointStatus::Cancelled;
+                results[i] = std::move(point);
+                if (finished) {
+                    const std::lock_guard lock(progressMutex);
+                    ++done;
+                    if (progress)
+                        progress(done, total);
+                }
+            }
+        } catch (...) {
+            const std::lock_guard lock(progressMutex);
+            if (!failure)
+                failure = std::current_exception();
+            halt.request_stop();
+        }
+    };
+
+    {
+        std::vector<std::jthread> workers;
+        const unsigned threads = ThreadCount(options, total);
+        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();  // this thread is one of the workers
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return results;
+}
+
+double PointValue(const TPointResult& point, std::string_view key) {
+    const std::pair<std::span<const TResultField>, const std::vector<double>*> tables[] = {
+        {ResultFields(), &point.Values}, {DerivedFields(), &point.Derived}};
+    for (const auto& [fields, values] : tables)
+        for (std::size_t i = 0; i < fields.size() && i < values->size(); ++i)
+            if (fields[i].Key == key)
+                return (*values)[i];
+    return std::numeric_limits<double>::quiet_NaN();
+}

@@ -1,0 +1,80 @@
+// Performance maps: one engine calculated over a grid of speeds and cut-offs, each point
+// on its own calculation object, in parallel, with the results in the order of the plan.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/PCalcUnit.h"
+#include "calc/ResultFields.h"
+#include "library/Record.h"
+
+// What to calculate: every speed with every cut-off, speed-major.
+struct TSweepPlan {
+    INDATA Engine{};
+    std::vector<double> Speeds;         // mph for a locomotive, rev/min for a stationary engine
+    std::vector<double> CutoffPercent;  // percent of the stroke
+    double TcoverC = 0;                 // cylinder cover temperature, deg C
+    double Cb = 0.9;                    // blast-pipe discharge coefficient
+
+    std::size_t PointCount() const { return Speeds.size() * CutoffPercent.size(); }
+};
+
+struct TSweepOptions {
+    unsigned Threads = 0;  // 0: one per hardware thread
+    std::filesystem::path SteamTableDir = ".";
+    bool SteamTableBesideExe = true;
+    bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
+};
+
+enum class TPointStatus { Ok, Fault, Cancelled };
+
+// The converged cycle of one point as the indicator card shows it: rows 0 to 360 of the
+// front side (SideTable) and of the back side (BackTable), and the valve events.
+struct TPointCard {
+    double po = 0;        // steam-chest pressure, MPa abs: turns the ratios into pressures
+    double ExhRatio = 0;  // exhaust pressure / po
+    std::array<double, kDegRows> FrontXi{}, FrontPr{}, BackXi{}, BackPr{};
+    double XadmF = 0, XcutF = 0, XrelF = 0, XcomF = 0;
+    double XadmB = 0, XcutB = 0, XrelB = 0, XcomB = 0;
+};
+
+struct TPointResult {
+    double Speed = 0;
+    double CutoffPercent = 0;
+    TPointStatus Status = TPointStatus::Cancelled;  // until the point has run
+    std::string Message;                            // why the point faulted
+    std::vector<std::string> Notes;                 // message boxes the calculation showed
+    int Passes = 0;
+    std::vector<double> Values;              // one per ResultFields() entry, when Ok
+    std::vector<double> Derived;             // one per DerivedFields() entry, when Ok
+    std::shared_ptr<const TPointCard> Card;  // when Ok and TSweepOptions::KeepCards
+};
+
+// Told after every point, from whichever thread finished it; calls never overlap and
+// `done` grows by one each time.
+using TSweepProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Calculates one point exactly as a single calculation would: a fresh TPCalcUnit with
+// its own display slots, messages recorded rather than shown, no result files.
+TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent,
+                      const TSweepOptions& options, std::stop_token stop = {});
+
+// Every point of the plan, in plan order whatever the thread count. A point that faults
+// keeps its message and its place; a stop request leaves the points not yet finished
+// Cancelled (a running point stops at its next pass). Throws SteamFileError when the
+// steam table cannot be read, before any point runs.
+std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& options,
+                                   const TSweepProgress& progress = {}, std::stop_token stop = {});
+
+// A point's value of a key of ResultFields() or DerivedFields(); not a number when the
+// point has no figures (it faulted or was cancelled) or the key is unknown.
+double PointValue(const TPointResult& point, std::string_view key);

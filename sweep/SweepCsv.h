@@ -1,0 +1,23 @@
+// A performance map as CSV (RFC 4180): one row per point in plan order, every figure
+// written so that it reads back to the same double.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sweep/Sweep.h"
+
+// "mph" for a locomotive, "rpm" for a stationary engine, as the display form says.
+std::string SpeedUnit(const INDATA& engine);
+
+// The header and one row per point that ran (a cancelled point has no row), lines ended
+// by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_C, cb, status
+// ("ok" or "fault"), message (the fault, or the boxes an ok point showed, joined by
+// "; "), passes, then every key of ResultFields() under its own name, then
+// steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a finite number, and every
+// figure of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
+void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+
+// The shortest decimal text that reads back to the same double, '.' as its separator.
+std::string ExactNumber(double value);

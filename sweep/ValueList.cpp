@@ -1,0 +1,113 @@
+// Lists and ranges of operating values for performance maps.
+#include "sweep/ValueList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "display/NumberFormat.h"
+#include "library/Errors.h"
+
+namespace {
+
+[[noreturn]] void NotAList(const std::string& text, const std::string& why) {
+    throw ConversionError("'" + text + "' is not a valid list of values: " + why);
+}
+
+// Digits after the decimal separator of a number as written; -1 when it has an exponent,
+// whose value is then taken as it comes.
+int DecimalsOf(std::string_view number, char decimalSeparator) {
+    if (number.find_first_of("eE") != std::string_view::npos)
+        return -1;
+    const std::size_t point = number.find(decimalSeparator);
+    if (point == std::string_view::npos)
+        return 0;
+    std::size_t end = point + 1;
+    while (end < number.size() && number[end] >= '0' && number[end] <= '9') ++end;
+    return static_cast<int>(end - point - 1);
+}
+
+std::vector<std::string> Split(const std::string& text, std::string_view separators) {
+    std::vector<std::string> items;
+    std::string item;
+    for (const char ch : text) {
+        if (separators.find(ch) != std::string_view::npos) {
+            items.push_back(item);
+            item.clear();
+        } else {
+            item += ch;
+        }
+    }
+    items.push_back(item);
+    return items;
+}
+
+bool Blank(const std::string& item) {
+    return item.find_first_not_of(" \t") == std::string::npos;
+}
+
+double Rounded(double value, bool round, double scale) {
+    const double scaled = value * scale;
+    return round && std::isfinite(scaled) ? std::round(scaled) / scale : value;
+}
+
+std::vector<double> Range(const std::string& text, const std::vector<std::string>& parts, char sep) {
+    if (parts.size() != 3)
+        NotAList(text, "a range is from:to:step");
+    const double from = StrToFloat(parts[0], sep);
+    const double to = StrToFloat(parts[1], sep);
+    const double step = StrToFloat(parts[2], sep);
+    if (step == 0)
+        NotAList(text, "the step is zero");
+    const double span = (to - from) / step;
+    if (!std::isfinite(span) || span < -1e-9)
+        NotAList(text, "the step does not lead from the first value to the last");
+    // A hair of tolerance: 0:0.3:0.1 divides to 2.9999999999999996 steps, and 0.3 belongs in.
+    const double steps = std::floor(span + 1e-9);
+    if (steps + 1 > static_cast<double>(kMaxListValues))
+        NotAList(text, "more than " + std::to_string(kMaxListValues) + " values");
+
+    const int fromDecimals = DecimalsOf(parts[0], sep);
+    const int stepDecimals = DecimalsOf(parts[2], sep);
+    const int decimals = std::max(fromDecimals, stepDecimals);
+    const bool round = fromDecimals >= 0 && stepDecimals >= 0 && decimals <= 15;
+    const double scale = std::pow(10.0, decimals);
+    std::vector<double> values;
+    const auto count = static_cast<std::size_t>(steps) + 1;
+    values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = from + static_cast<double>(i) * step;
+        values.push_back(Rounded(value, round, scale));
+    }
+    return values;
+}
+
+std::vector<double> ParseListOrRange(const std::string& text, char decimalSeparator) {
+    if (Blank(text))
+        NotAList(text, "it is empty");
+    if (text.find(':') != std::string::npos)
+        return Range(text, Split(text, ":"), decimalSeparator);
+
+    std::vector<double> values;
+    for (const std::string& item : Split(text, decimalSeparator == ',' ? ";" : ",;")) {
+        if (Blank(item))
+            NotAList(text, "a value is missing");
+        values.push_back(StrToFloat(item, decimalSeparator));
+        if (values.size() > kMaxListValues)
+            NotAList(text, "more than " + std::to_string(kMaxListValues) + " values");
+    }
+    return values;
+}
+
+}  // namespace
+
+std::vector<double> ParseValueList(const std::string& text, char decimalSeparator) {
+    try {
+        return ParseListOrRange(text, decimalSeparator);
+    } catch (const ConversionError& error) {
+        const std::string message = error.what();
+        if (message.rfind("'" + text + "'", 0) == 0)
+            throw;
+        NotAList(text, message);  // the number at fault, within the whole list
+    }
+}

@@ -1,0 +1,267 @@
+// Performance maps: every point equal, bit for bit, to a single calculation of its own,
+// in plan order with any thread count; faults, cancellation, progress, no result files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "library/Errors.h"
+#include "sweep/Sweep.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestNaming.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDataDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
+
+// Bits of a double: equal bits, not merely equal values (0.0 and -0.0 differ, NaN is NaN).
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+TSweepOptions Options(unsigned threads) {
+    TSweepOptions options;
+    options.Threads = threads;
+    options.SteamTableDir = kDataDir;
+    options.SteamTableBesideExe = false;
+    options.KeepCards = true;
+    return options;
+}
+
+// The two-cylinder locomotive at speeds that include 0, where the calculation divides
+// by zero, between ordinary ones: the fault must stay in its own place.
+TSweepPlan FaultingGrid() {
+    TSweepPlan plan;
+    plan.Engine = testsupport::TwoCylinderLoco();
+    plan.Speeds = {20, 0, 55};
+    plan.CutoffPercent = {15, 40};
+    plan.TcoverC = 150;
+    plan.Cb = 0.9;
+    return plan;
+}
+
+// One calculation of one point on its own, as the engine definition form runs it.
+struct TSingleRun {
+    bool Faulted = false;
+    std::string Message;
+    int Passes = 0;
+    std::vector<double> Values;
+    std::vector<double> FrontPr, BackPr;
+    std::vector<std::string> Boxes;
+};
+
+TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff) {
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.SteamTableDir = kDataDir;
+    calc.SteamTableBesideExe = false;
+    TSingleRun run;
+    try {
+        calc.RunCalculation(plan.Engine, speed, cutoff, plan.TcoverC, plan.Cb);
+        for (const TResultField& field : ResultFields()) run.Values.push_back(field.Value(calc));
+        for (int i = 0; i < kDegRows; ++i) {
+            run.FrontPr.push_back(calc.SideTable[i].Pr);
+            run.BackPr.push_back(calc.BackTable[i].Pr);
+        }
+    } catch (const ArithmeticFault& fault) {
+        run.Faulted = true;
+        run.Message = fault.what();
+    }
+    run.Passes = calc.Passes;
+    for (const TShownBox& box : messages.Shown) run.Boxes.push_back(box.Text);
+    return run;
+}
+
+void ExpectSameBits(const std::vector<double>& expected, const double* actual, const std::string& what) {
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Bits(expected[i]), Bits(actual[i])) << what << " [" << i << "]";
+}
+
+struct ThreadCase {
+    const char* name;
+    unsigned threads;
+};
+
+class SweepThreads : public ::testing::TestWithParam<ThreadCase> {};
+
+TEST_P(SweepThreads, EveryPointEqualsItsOwnCalculationInPlanOrder) {
+    const TSweepPlan plan = FaultingGrid();
+    const std::vector<TPointResult> results = RunSweep(plan, Options(GetParam().threads));
+
+    ASSERT_EQ(results.size(), plan.Speeds.size() * plan.CutoffPercent.size());
+    std::size_t i = 0;
+    for (const double speed : plan.Speeds) {
+        for (const double cutoff : plan.CutoffPercent) {
+            const TPointResult& point = results[i++];
+            const std::string where =
+                "speed " + std::to_string(speed) + ", cut-off " + std::to_string(cutoff);
+            SCOPED_TRACE(where);
+            EXPECT_EQ(point.Speed, speed);
+            EXPECT_EQ(point.CutoffPercent, cutoff);
+            const TSingleRun alone = RunAlone(plan, speed, cutoff);
+            EXPECT_EQ(point.Passes, alone.Passes);
+            if (alone.Faulted) {
+                EXPECT_EQ(point.Status, TPointStatus::Fault);
+                EXPECT_EQ(point.Message, alone.Message);
+                EXPECT_TRUE(point.Values.empty());
+                EXPECT_EQ(point.Card, nullptr);
+                continue;
+            }
+            ASSERT_EQ(point.Status, TPointStatus::Ok) << point.Message;
+            EXPECT_TRUE(point.Message.empty());
+            ASSERT_EQ(point.Values.size(), alone.Values.size());
+            ExpectSameBits(alone.Values, point.Values.data(), "value");
+            ASSERT_NE(point.Card, nullptr);
+            ExpectSameBits(alone.FrontPr, point.Card->FrontPr.data(), "front pressure");
+            ExpectSameBits(alone.BackPr, point.Card->BackPr.data(), "back pressure");
+        }
+    }
+    // The grid really holds both kinds of point.
+    EXPECT_EQ(results[2].Status, TPointStatus::Fault);
+    EXPECT_EQ(results[2].Message, "Floating point division by zero");
+    EXPECT_EQ(results[3].Status, TPointStatus::Fault);
+    EXPECT_EQ(results[1].Status, TPointStatus::Ok);
+    EXPECT_EQ(results[4].Status, TPointStatus::Ok);
+}
+
+TEST_P(SweepThreads, ProgressCountsEveryPointOnceInOrder) {
+    const TSweepPlan plan = FaultingGrid();
+    std::vector<std::size_t> done;
+    std::vector<std::size_t> totals;
+    RunSweep(plan, Options(GetParam().threads), [&](std::size_t d, std::size_t total) {
+        done.push_back(d);  // calls never overlap: no lock needed here
+        totals.push_back(total);
+    });
+    const std::size_t total = plan.PointCount();
+    ASSERT_EQ(done.size(), total);
+    for (std::size_t k = 0; k < total; ++k) {
+        EXPECT_EQ(done[k], k + 1);
+        EXPECT_EQ(totals[k], total);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, SweepThreads,
+                         ::testing::Values(ThreadCase{"One", 1}, ThreadCase{"Two", 2}, ThreadCase{"Four", 4}),
+                         testsupport::CaseName{});
+
+TEST(Sweep, WritesNoResultFiles) {
+    const testsupport::TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    TSweepOptions options = Options(2);
+    options.SteamTableDir = kDataDir;
+    const std::vector<TPointResult> results = RunSweep(FaultingGrid(), options);
+    fs::current_path(before);
+
+    EXPECT_EQ(results[0].Status, TPointStatus::Ok);
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "a sweep wrote into its working folder";
+}
+
+TEST(Sweep, MissingSteamTableStopsBeforeAnyPoint) {
+    const testsupport::TempDir empty;
+    TSweepOptions options = Options(2);
+    options.SteamTableDir = empty.Path();
+    int calls = 0;
+    EXPECT_THROW(RunSweep(FaultingGrid(), options, [&](std::size_t, std::size_t) { ++calls; }),
+                 SteamFileError);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(Sweep, AnErrorOutsideThePointsEndsTheSweepAndReachesTheCaller) {
+    EXPECT_THROW(RunSweep(FaultingGrid(), Options(2),
+                          [](std::size_t, std::size_t) { throw std::runtime_error("listener failed"); }),
+                 std::runtime_error);
+}
+
+TEST(Sweep, EmptyPlanGivesNoPoints) {
+    TSweepPlan plan = FaultingGrid();
+    plan.CutoffPercent.clear();
+    int calls = 0;
+    EXPECT_TRUE(RunSweep(plan, Options(4), [&](std::size_t, std::size_t) { ++calls; }).empty());
+    EXPECT_EQ(calls, 0);
+}
+
+// Boxes the calculation shows (here a steam-chest pressure beyond the steam table) are
+// kept with their point instead of waiting for someone to press OK.
+TEST(Sweep, BoxesOfAPointAreKeptAsItsNotes) {
+    TSweepPlan plan = FaultingGrid();
+    plan.Engine.po = 5000;
+    plan.Speeds = {20};
+    plan.CutoffPercent = {15};
+    const std::vector<TPointResult> results = RunSweep(plan, Options(2));
+    ASSERT_EQ(results.size(), 1u);
+    const TSingleRun alone = RunAlone(plan, 20, 15);
+    ASSERT_FALSE(alone.Boxes.empty());
+    EXPECT_EQ(alone.Boxes.front(), "Out of range of Steam Tables");
+    EXPECT_EQ(results[0].Notes, alone.Boxes);
+    EXPECT_EQ(results[0].Status, alone.Faulted ? TPointStatus::Fault : TPointStatus::Ok);
+    EXPECT_EQ(results[0].Message, alone.Message);
+}
+
+// A stop asked for while the first point is reported: on one thread no further point runs.
+TEST(SweepCancel, StopBetweenPointsLeavesTheRestCancelled) {
+    const TSweepPlan plan = FaultingGrid();
+    std::stop_source stop;
+    const std::vector<TPointResult> results = RunSweep(
+        plan, Options(1),
+        [&](std::size_t done, std::size_t) {
+            if (done == 1)
+                stop.request_stop();
+        },
+        stop.get_token());
+
+    ASSERT_EQ(results.size(), plan.PointCount());
+    EXPECT_EQ(results[0].Status, TPointStatus::Ok);
+    EXPECT_FALSE(results[0].Values.empty());
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Status, TPointStatus::Cancelled) << i;
+        EXPECT_TRUE(results[i].Values.empty()) << i;
+        // A cancelled point still says which point it is.
+        EXPECT_EQ(results[i].Speed, plan.Speeds[i / 2]);
+        EXPECT_EQ(results[i].CutoffPercent, plan.CutoffPercent[i % 2]);
+    }
+}
+
+TEST(SweepCancel, StopBeforeStartRunsNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    int calls = 0;
+    const std::vector<TPointResult> results = RunSweep(
+        FaultingGrid(), Options(4), [&](std::size_t, std::size_t) { ++calls; }, stop.get_token());
+    EXPECT_EQ(calls, 0);
+    for (const TPointResult& point : results) {
+        EXPECT_EQ(point.Status, TPointStatus::Cancelled);
+        EXPECT_EQ(point.Passes, 0);
+    }
+}
+
+// The stop is honoured inside a point: a request made during the first pass ends the
+// calculation before the second.
+TEST(SweepCancel, StopDuringAPassEndsThePointAtTheNextPass) {
+    const TSweepPlan plan = FaultingGrid();
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.SteamTableDir = kDataDir;
+    std::stop_source stop;
+    calc.StopToken = stop.get_token();
+    slots.OnTextChanged = [&](TSlot slot) {
+        if (slot == TSlot::Lbi)
+            stop.request_stop();
+    };
+    EXPECT_THROW(calc.RunCalculation(plan.Engine, 20, 15, plan.TcoverC, plan.Cb), CalculationCancelled);
+    EXPECT_EQ(calc.Passes, 1);
+    EXPECT_EQ(slots.Text(TSlot::R_Ihp), "") << "a cancelled calculation publishes nothing";
+}
+
+}  // namespace

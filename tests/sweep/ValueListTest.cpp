@@ -1,0 +1,71 @@
+// Lists and ranges of operating values: what people type, what they get.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/Errors.h"
+#include "sweep/ValueList.h"
+#include "tests/support/TestNaming.h"
+
+namespace {
+
+struct ListCase {
+    const char* name;
+    std::string text;
+    char separator;
+    std::vector<double> expected;
+};
+
+class ValueLists : public ::testing::TestWithParam<ListCase> {};
+
+// Compared with ==: a range must give the very doubles the user would have typed.
+TEST_P(ValueLists, ReadAsTyped) {
+    EXPECT_EQ(ParseValueList(GetParam().text, GetParam().separator), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ValueLists,
+    ::testing::Values(
+        ListCase{"Single", "45", '.', {45}}, ListCase{"Commas", "10,20.5,35", '.', {10, 20.5, 35}},
+        ListCase{"BlanksAndSemicolons", " 10 ; 20 , 30 ", '.', {10, 20, 30}},
+        ListCase{"Exponent", "1e1,2.5E1", '.', {10, 25}},
+        ListCase{"RangeWhole", "20:80:20", '.', {20, 40, 60, 80}},
+        ListCase{"RangeStopsBeforeTo", "20:70:20", '.', {20, 40, 60}},
+        ListCase{"RangeOfOne", "30:30:5", '.', {30}},
+        // 0.1 steps: 3 x 0.1 is 0.30000000000000004, and 0.3 / 0.1 is just under 3.
+        ListCase{"RangeTenths", "0:0.3:0.1", '.', {0, 0.1, 0.2, 0.3}},
+        ListCase{"RangeTenthsToOne", "0.1:1:0.1", '.', {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}},
+        ListCase{"RangeDown", "75:15:-15", '.', {75, 60, 45, 30, 15}},
+        ListCase{"RangeDecimalsOfFrom", "12.5:20:2.5", '.', {12.5, 15, 17.5, 20}},
+        ListCase{"CommaLocaleList", "12,5;20", ',', {12.5, 20}},
+        ListCase{"CommaLocaleRange", "0,1:0,3:0,1", ',', {0.1, 0.2, 0.3}}),
+    testsupport::CaseName{});
+
+struct BadCase {
+    const char* name;
+    std::string text;
+};
+
+class BadValueLists : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadValueLists, AreConversionErrorsNamingTheText) {
+    try {
+        ParseValueList(GetParam().text);
+        FAIL() << "accepted '" << GetParam().text << "'";
+    } catch (const ConversionError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().text), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadValueLists,
+                         ::testing::Values(BadCase{"Empty", ""}, BadCase{"Blank", "  "},
+                                           BadCase{"MissingValue", "10,,20"},
+                                           BadCase{"TrailingComma", "10,20,"},
+                                           BadCase{"NotANumber", "10,fast"}, BadCase{"TwoParts", "10:20"},
+                                           BadCase{"FourParts", "10:20:5:1"}, BadCase{"ZeroStep", "10:20:0"},
+                                           BadCase{"StepAway", "10:20:-5"}, BadCase{"BadBound", "10:x:5"},
+                                           BadCase{"TooMany", "0:1:0.000001"}),
+                         testsupport::CaseName{});
+
+}  // namespace
