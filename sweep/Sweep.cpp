@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "calc/StmData.h"
 #include "library/Dialogs.h"
@@ -70,6 +71,9 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
     calc->SteamTableBesideExe = options.SteamTableBesideExe;
     calc->StopToken = stop;
     try {
+        // Inputs for which the model means nothing are a fault of their point, with the
+        // check's message, exactly as a single calculation refuses them.
+        CheckInputs(plan.Engine, {speed, cutoffPercent, plan.TcoverC, plan.Cb});
         calc->RunCalculation(plan.Engine, speed, cutoffPercent, plan.TcoverC, plan.Cb);
         point.Status = TPointStatus::Ok;
         for (const TResultField& field : ResultFields()) point.Values.push_back(field.Value(*calc));
@@ -78,6 +82,9 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
             point.Card = CardOf(*calc);
     } catch (const CalculationCancelled&) {
         point.Status = TPointStatus::Cancelled;
+    } catch (const InputCheckError& problem) {
+        point.Status = TPointStatus::Fault;
+        point.Message = problem.what();
     } catch (const ArithmeticFault& fault) {
         point.Status = TPointStatus::Fault;
         point.Message = fault.what();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/InputChecks.h"
 #include "library/Errors.h"
 #include "sweep/Sweep.h"
 #include "tests/support/ReferenceEngines.h"
@@ -37,13 +38,14 @@ TSweepOptions Options(unsigned threads) {
     return options;
 }
 
-// The two-cylinder locomotive at speeds that include 0, where the calculation divides
-// by zero, between ordinary ones: the fault must stay in its own place.
+// The two-cylinder locomotive with two kinds of faulty point between ordinary ones: a
+// speed of 0, which the input checks refuse, and 1 mph at 85 % cut-off, where the
+// calculation meets an invalid operation. Each fault must stay in its own place.
 TSweepPlan FaultingGrid() {
     TSweepPlan plan;
     plan.Engine = testsupport::TwoCylinderLoco();
-    plan.Speeds = {20, 0, 55};
-    plan.CutoffPercent = {15, 40};
+    plan.Speeds = {20, 0, 1};
+    plan.CutoffPercent = {15, 85};
     plan.TcoverC = 150;
     plan.Cb = 0.9;
     return plan;
@@ -67,12 +69,16 @@ TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff) {
     calc.SteamTableBesideExe = false;
     TSingleRun run;
     try {
+        CheckInputs(plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb});
         calc.RunCalculation(plan.Engine, speed, cutoff, plan.TcoverC, plan.Cb);
         for (const TResultField& field : ResultFields()) run.Values.push_back(field.Value(calc));
         for (int i = 0; i < kDegRows; ++i) {
             run.FrontPr.push_back(calc.SideTable[i].Pr);
             run.BackPr.push_back(calc.BackTable[i].Pr);
         }
+    } catch (const InputCheckError& problem) {
+        run.Faulted = true;
+        run.Message = problem.what();
     } catch (const ArithmeticFault& fault) {
         run.Faulted = true;
         run.Message = fault.what();
@@ -126,12 +132,13 @@ TEST_P(SweepThreads, EveryPointEqualsItsOwnCalculationInPlanOrder) {
             ExpectSameBits(alone.BackPr, point.Card->BackPr.data(), "back pressure");
         }
     }
-    // The grid really holds both kinds of point.
-    EXPECT_EQ(results[2].Status, TPointStatus::Fault);
-    EXPECT_EQ(results[2].Message, "Floating point division by zero");
-    EXPECT_EQ(results[3].Status, TPointStatus::Fault);
-    EXPECT_EQ(results[1].Status, TPointStatus::Ok);
-    EXPECT_EQ(results[4].Status, TPointStatus::Ok);
+    // The grid really holds every kind of point, each in its place.
+    const TPointStatus expected[] = {TPointStatus::Ok,    TPointStatus::Ok, TPointStatus::Fault,
+                                     TPointStatus::Fault, TPointStatus::Ok, TPointStatus::Fault};
+    for (std::size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(results[k].Status, expected[k]) << k;
+    EXPECT_EQ(results[2].Message, "Speed must be greater than 0");
+    EXPECT_EQ(results[3].Message, "Speed must be greater than 0");
+    EXPECT_EQ(results[5].Message, "Invalid floating point operation");
 }
 
 TEST_P(SweepThreads, ProgressCountsEveryPointOnceInOrder) {
