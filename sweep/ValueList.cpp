@@ -99,15 +99,27 @@ std::vector<double> ParseListOrRange(const std::string& text, char decimalSepara
     return values;
 }
 
-}  // namespace
-
-std::vector<double> ParseValueList(const std::string& text, char decimalSeparator) {
+// A number at fault is named within the whole text the user wrote.
+template <class Read>
+std::vector<double> NamingTheText(const std::string& text, Read read) {
     try {
-        return ParseListOrRange(text, decimalSeparator);
+        return read();
     } catch (const ConversionError& error) {
         const std::string message = error.what();
         if (message.rfind("'" + text + "'", 0) == 0)
             throw;
-        NotAList(text, message);  // the number at fault, within the whole list
+        NotAList(text, message);
     }
+}
+
+}  // namespace
+
+std::vector<double> ParseValueList(const std::string& text, char decimalSeparator) {
+    return NamingTheText(text, [&] { return ParseListOrRange(text, decimalSeparator); });
+}
+
+std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,
+                                    char decimalSeparator) {
+    const std::string text = from + ":" + to + ":" + step;
+    return NamingTheText(text, [&] { return Range(text, {from, to, step}, decimalSeparator); });
 }

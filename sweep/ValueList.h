@@ -15,3 +15,7 @@ inline constexpr std::size_t kMaxListValues = 100000;
 // and ends at 1 whatever the rounding of the division. Throws ConversionError naming the text when it is not
 // such a list, a step is zero or points away from `to`, or it holds too many values.
 std::vector<double> ParseValueList(const std::string& text, char decimalSeparator = '.');
+
+// The range from:to:step of three separate texts, as ParseValueList reads "from:to:step".
+std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,
+                                    char decimalSeparator = '.');

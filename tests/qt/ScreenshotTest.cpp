@@ -1,8 +1,11 @@
-// Pictures of the five windows after one calculation, for the documentation. Runs when
+// Pictures of the five windows after one calculation and of a performance map, for the
+// documentation. Runs when
 // STEAMCARD_SCREENSHOTS names the folder to write them to (tools/screenshots.sh).
+#include <QSignalSpy>
 #include <cstdlib>
 
 #include "tests/qt/QtTestSupport.h"
+#include "ui/qt/MapUnit.h"
 
 namespace {
 
@@ -29,6 +32,30 @@ TEST_F(Screenshots, FiveWindowsAfterACalculation) {
         const fs::path path = fs::path(folder) / file;
         EXPECT_TRUE(form->grab().save(QString::fromStdString(path.string()))) << path;
     }
+}
+
+// The "Performance map" window after a map of the Black Five, with two cards overlaid.
+TEST_F(Screenshots, PerformanceMap) {
+    const char* folder = std::getenv("STEAMCARD_SCREENSHOTS");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "set STEAMCARD_SCREENSHOTS to the folder for the pictures";
+
+    TSteamcardWindows& w = Start();
+    SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
+    Type(Main().Ed_Tcover, QStringLiteral("150"));
+    TMapForm& map = w.ShowMapForm();
+    map.EdSpeedFrom->setText(QStringLiteral("10"));
+    map.EdSpeedTo->setText(QStringLiteral("80"));
+    map.EdSpeedStep->setText(QStringLiteral("5"));
+    map.EdCutoffs->setText(QStringLiteral("15, 20, 25, 35, 50"));
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    map.Start();
+    ASSERT_TRUE(finished.wait(120000));
+    map.ShowCard(2 * 5 + 1, false);  // 20 mph, 20 %
+    map.ShowCard(12 * 5 + 1, true);  // 70 mph, 20 %
+    QTest::qWait(100);
+    const fs::path path = fs::path(folder) / "map.png";
+    EXPECT_TRUE(map.grab().save(QString::fromStdString(path.string()))) << path;
 }
 
 }  // namespace

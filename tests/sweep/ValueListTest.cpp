@@ -69,3 +69,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadValueLists,
                          testsupport::CaseName{});
 
 }  // namespace
+
+namespace {
+
+// The window's three boxes read as one range, and a bad step named within all three.
+TEST(ValueRange, ThreeBoxesAreOneRange) {
+    EXPECT_EQ(ParseValueRange("10", "30", "10"), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(ParseValueRange("0,5", "1,5", "0,5", ','), (std::vector<double>{0.5, 1, 1.5}));
+    try {
+        ParseValueRange("10", "30", "0");
+        FAIL() << "a zero step was accepted";
+    } catch (const ConversionError& error) {
+        EXPECT_NE(std::string(error.what()).find("'10:30:0'"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(ParseValueRange("10", "", "5"), ConversionError);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -69,6 +71,7 @@ TMainForm::TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICu
     // into the engine selector.
     TFormLayout::SetVisualTabOrder(*this);
     CreateShortcuts();
+    CreateMenuBar();
 
     m_model.OnChanged = [this] { Refresh(); };
     m_model.FormCreate();
@@ -159,6 +162,37 @@ void TMainForm::CreateControls() {
     connect(BtnPerform, &QPushButton::clicked, this, [this] { Run([this] { m_model.BtnPerformClick(); }); });
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(BtnExit, &QPushButton::clicked, this, &TMainForm::BtnExitClick);
+}
+
+void TMainForm::CreateMenuBar() {
+    // As a main menu sits above a form's client area: the bar takes a strip above the
+    // design, and every control keeps its place within the design area below it.
+    m_menuBar = new QMenuBar(this);
+    ToolsMenu();  // an empty bar would measure no height
+    const int bar = m_menuBar->sizeHint().height();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_menuBar)
+            child->move(child->x(), child->y() + bar);
+    setFixedSize(width(), height() + bar);
+    m_menuBar->setGeometry(0, 0, width(), bar);
+    // The form's own picture (printing) is the design area, without the bar.
+    setContentsMargins(0, bar, 0, 0);
+}
+
+QMenu* TMainForm::FileMenu() {
+    if (m_fileMenu == nullptr) {
+        m_fileMenu = new QMenu(QStringLiteral("&File"), m_menuBar);
+        m_menuBar->insertMenu(m_toolsMenu != nullptr ? m_toolsMenu->menuAction() : nullptr, m_fileMenu);
+    }
+    return m_fileMenu;
+}
+
+QMenu* TMainForm::ToolsMenu() {
+    if (m_toolsMenu == nullptr) {
+        m_toolsMenu = new QMenu(QStringLiteral("&Tools"), m_menuBar);
+        m_menuBar->addMenu(m_toolsMenu);
+    }
+    return m_toolsMenu;
 }
 
 QLineEdit* TMainForm::BindBox(QLineEdit* edit, TEditBox& box) {

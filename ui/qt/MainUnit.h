@@ -14,6 +14,8 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class IFormPrinter;
 
@@ -30,6 +32,11 @@ class TMainForm : public QWidget {
 
     // Every widget from the model; setting a text here never reaches the model again.
     void Refresh();
+
+    // The menu bar above the form's design area, the one way to further windows and
+    // commands; each menu is made on first use, "File" always before "Tools".
+    QMenu* FileMenu();
+    QMenu* ToolsMenu();
 
     QComboBox* CbEngine = nullptr;
     QLineEdit* Ed_EnterNew = nullptr;
@@ -57,6 +64,7 @@ class TMainForm : public QWidget {
     void CreateShortcuts();
     // The box that failed a conversion or a check takes the focus with its text selected.
     void FocusFailedBox();
+    void CreateMenuBar();
     QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
     void Run(const std::function<void()>& action);
     void CbEngineSelected(int index);
@@ -67,4 +75,7 @@ class TMainForm : public QWidget {
     IMessageService& m_messages;
     IFormPrinter& m_printer;
     std::vector<std::pair<QLineEdit*, TEditBox*>> m_boxes;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
 };

@@ -72,7 +72,8 @@ namespace {
 // Draws the form's screen image on the page at its size on the screen, shrunk to fit
 // the page when larger. Returns false when the printer cannot be started.
 bool PaintFormImage(QPrinter& printer, QWidget& form) {
-    const QPixmap image = form.grab();
+    // The client area: a form with a menu bar keeps it above its contents margin.
+    const QPixmap image = form.grab(form.contentsRect());
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -1,7 +1,12 @@
 // Creation of the windows in start-up order and the links between them.
 #include "ui/qt/Windows.h"
 
-TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services) {
+#include <QAction>
+#include <QMenu>
+
+#include "ui/qt/FormLayout.h"
+
+TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services) : m_messages(services.Messages) {
     Slots.DecimalSeparator = services.DecimalSeparator;
     MainForm = std::make_unique<TMainForm>(Slots, services.Messages, services.Cursor, services.Printer,
                                            services.WorkDir);
@@ -36,6 +41,15 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services) {
                 FilmForm->Plot();
         }
     };
+    QObject::connect(MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map...")),
+                     &QAction::triggered, MainForm.get(), [this] { ShowMapForm(); });
+}
+
+TMapForm& TSteamcardWindows::ShowMapForm() {
+    if (!MapForm)
+        MapForm = std::make_unique<TMapForm>(MainForm->Model(), m_messages);
+    ShowAndRaise(*MapForm);
+    return *MapForm;
 }
 
 void TSteamcardWindows::Show() {

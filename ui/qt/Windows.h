@@ -10,6 +10,7 @@
 #include "ui/qt/FilmUnit.h"
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
+#include "ui/qt/MapUnit.h"
 #include "ui/qt/ValveUnit.h"
 
 class IFormPrinter;
@@ -31,10 +32,17 @@ class TSteamcardWindows {
     // Shows the main window.
     void Show();
 
+    // Tools > Performance map...: the map window, made at its first opening.
+    TMapForm& ShowMapForm();
+
     TDisplaySlots Slots;  // outlives the windows that present it
     std::unique_ptr<TMainForm> MainForm;
     std::unique_ptr<TDisplayForm> DisplayForm;
     std::unique_ptr<TValveForm> ValveForm;
     std::unique_ptr<TFlowForm> FlowForm;
     std::unique_ptr<TFilmForm> FilmForm;
+    std::unique_ptr<TMapForm> MapForm;  // null until first opened
+
+  private:
+    IMessageService& m_messages;
 };

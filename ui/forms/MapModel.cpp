@@ -1,0 +1,38 @@
+// The plan of a performance map from the engine definition form and the map's boxes.
+#include "ui/forms/MapModel.h"
+
+#include "sweep/ValueList.h"
+
+TMapModel::TMapModel(TMainFormModel& form) : m_form(form) {
+    SuggestValues();
+}
+
+void TMapModel::SuggestValues() {
+    const char sep = m_form.DisplaySlots().DecimalSeparator;
+    const bool stationary = m_form.LblSpeed == "rpm";
+    SpeedFrom.Text = stationary ? "40" : "10";
+    SpeedTo.Text = stationary ? "200" : "80";
+    SpeedStep.Text = stationary ? "20" : "10";
+    const std::string between = sep == ',' ? "; " : ", ";
+    Cutoffs.Text = "15" + between + "25" + between + "35" + between + "50";
+}
+
+TSweepPlan TMapModel::ReadPlan() {
+    const char sep = m_form.DisplaySlots().DecimalSeparator;
+    TSweepPlan plan;
+    plan.Speeds = ParseValueRange(SpeedFrom.Text, SpeedTo.Text, SpeedStep.Text, sep);
+    plan.CutoffPercent = ParseValueList(Cutoffs.Text, sep);
+    // Without a name the slots are not read, and the map is of the engine as it stands.
+    m_form.ReadDataSlots();
+    plan.Engine = m_form.CurrentEngine;
+    plan.TcoverC = m_form.EnteredTcover;
+    plan.Cb = m_form.Cb;
+    return plan;
+}
+
+TSweepOptions TMapModel::Options() const {
+    TSweepOptions options;
+    options.SteamTableDir = m_form.WorkDir();
+    options.KeepCards = true;
+    return options;
+}

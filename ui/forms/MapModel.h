@@ -1,0 +1,32 @@
+// The "Performance map" window as a plain model: its boxes, and the map's plan read from
+// them and from the engine definition form as "Get  Performance" reads the form.
+#pragma once
+
+#include <string>
+
+#include "sweep/Sweep.h"
+#include "ui/forms/MainModel.h"
+
+class TMapModel {
+  public:
+    explicit TMapModel(TMainFormModel& form);
+
+    // Speeds as a range, cut-offs as a list, in the user's decimal notation (a list is
+    // separated by ';' where the decimal separator is ',').
+    TEditBox SpeedFrom, SpeedTo, SpeedStep, Cutoffs;
+
+    // Boxes filled for the kind of engine the form shows: 10 to 80 mph for a locomotive,
+    // 40 to 200 rev/min for a stationary engine; a few cut-offs of the working range.
+    void SuggestValues();
+
+    // The form's engine, cover temperature and blast coefficient, read from its slots as
+    // "Get  Performance" reads them, with the speeds and cut-offs of the boxes. Throws
+    // ConversionError for a text that does not convert.
+    TSweepPlan ReadPlan();
+
+    // Steam table of the form's folder; each point's card kept for the card chart.
+    TSweepOptions Options() const;
+
+  private:
+    TMainFormModel& m_form;
+};

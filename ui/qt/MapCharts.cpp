@@ -1,0 +1,330 @@
+// Chart construction for performance maps and indicator cards, and their export as
+// PNG or SVG, shared by the "Performance map" window and steamcard-cli.
+#include "ui/qt/MapCharts.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "calc/ResultFields.h"
+#include "display/NumberFormat.h"
+#include "sweep/SweepCsv.h"
+#include "ui/qt/QtServices.h"
+
+namespace {
+
+constexpr double kPsiPerMpa = 145;       // as the calculation converts
+constexpr double kAtmospherePsi = 14.7;  // psig = psi abs - this, as the record stores it
+
+const std::vector<TMapFigureInfo> kFigures = {
+    {TMapFigure::Ihp, "Ihp", "Indicated horsepower", "IHP (hp)", false},
+    {TMapFigure::SteamRate, "SteamRate", "Steam rate", "Steam rate (lb per IHP-hour)", false},
+    {TMapFigure::Efficiency, "Effy", "Indicated efficiency", "Efficiency (%)", false},
+    {TMapFigure::Mep, "Mep", "Mean effective pressure", "MEP (psi)", false},
+    {TMapFigure::TractiveEffort, "Teff", "Indicated tractive effort", "Tractive effort (lb)", true},
+    {TMapFigure::BlastPipe, "Bpress", "Blast-pipe pressure", "Blast-pipe pressure (psig)", false},
+};
+
+// In the display number format, as the forms show figures.
+QString Number(double value) {
+    return std::isfinite(value) ? QString::fromStdString(FormatDisplay(value)) : QStringLiteral("n/a");
+}
+
+// A value axis over [low, high] with round ticks; a flat or empty range is widened so
+// that its one value sits inside the chart rather than on its edge.
+QValueAxis* Axis(const QString& title, double low, double high) {
+    if (!(low <= high)) {
+        low = 0;
+        high = 1;
+    }
+    if (low == high) {
+        const double margin = low == 0 ? 1 : std::fabs(low) * 0.1;
+        low -= margin;
+        high += margin;
+    }
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+    return axis;
+}
+
+// Attaches the axes to every series of the chart.
+void AddAxes(QChart& chart, QValueAxis* x, QValueAxis* y) {
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart.series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+}
+
+double Psig(const TPointCard& card, double pressureRatio) {
+    return pressureRatio * card.po * kPsiPerMpa - kAtmospherePsi;
+}
+
+// The pressure ratio at piston position x on one stroke of a side: rows `first` to
+// `last` of that side's revolution, along which the piston moves one way.
+double RatioAt(const std::array<double, kDegRows>& xi, const std::array<double, kDegRows>& pr, int first,
+               int last, double x) {
+    const int step = first < last ? 1 : -1;
+    for (int i = first; i != last; i += step) {
+        const double x0 = xi[i], x1 = xi[i + step];
+        if ((x0 <= x && x <= x1) || (x1 <= x && x <= x0)) {
+            const double t = x1 == x0 ? 0 : (x - x0) / (x1 - x0);
+            return pr[i] + t * (pr[i + step] - pr[i]);
+        }
+    }
+    // Outside the stroke (an event beyond a dead centre): the nearer end.
+    return std::fabs(x - xi[first]) < std::fabs(x - xi[last]) ? pr[first] : pr[last];
+}
+
+struct TEventKind {
+    const char* Label;
+    QScatterSeries::MarkerShape Shape;
+    bool OutwardStroke;  // cut-off and release fall on the stroke away from the dead centre
+};
+
+constexpr TEventKind kEvents[] = {{"admission", QScatterSeries::MarkerShapeCircle, false},
+                                  {"cut-off", QScatterSeries::MarkerShapeRectangle, true},
+                                  {"release", QScatterSeries::MarkerShapeTriangle, true},
+                                  {"compression", QScatterSeries::MarkerShapeStar, false}};
+
+}  // namespace
+
+const std::vector<TMapFigureInfo>& MapFigures() {
+    return kFigures;
+}
+
+const TMapFigureInfo& MapFigureInfo(TMapFigure figure) {
+    return kFigures[static_cast<std::size_t>(figure)];
+}
+
+std::vector<TMapFigure> MapFiguresFor(const INDATA& engine) {
+    std::vector<TMapFigure> figures;
+    for (const TMapFigureInfo& info : kFigures)
+        if (!info.LocoOnly || engine.Loco != 0)
+            figures.push_back(info.Figure);
+    return figures;
+}
+
+TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+    const TMapFigureInfo& info = MapFigureInfo(figure);
+    TMapChart map;
+    map.Chart = new QChart;
+    map.Chart->setTitle(QString::fromLatin1(info.Title));
+
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    double slowest = low, fastest = -low;
+    const std::size_t cutoffs = plan.CutoffPercent.size();
+    for (std::size_t c = 0; c < cutoffs; ++c) {
+        TMapCurve curve;
+        curve.CutoffPercent = plan.CutoffPercent[c];
+        curve.Series = new QLineSeries;
+        curve.Series->setName(QStringLiteral("%1 %").arg(Number(curve.CutoffPercent)));
+        curve.Series->setPointsVisible(true);
+        for (std::size_t i = c; i < points.size(); i += cutoffs) {
+            const TPointResult& point = points[i];
+            slowest = std::min(slowest, point.Speed);
+            fastest = std::max(fastest, point.Speed);
+            const double value = PointValue(point, info.Key);
+            if (point.Status != TPointStatus::Ok || !std::isfinite(value))
+                continue;
+            curve.Series->append(point.Speed, value);
+            curve.Points.push_back(i);
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        map.Chart->addSeries(curve.Series);
+        map.Curves.push_back(std::move(curve));
+    }
+
+    QValueAxis* y = Axis(QString::fromLatin1(info.Axis), low, high);
+    map.Faults = new QScatterSeries;
+    map.Faults->setName(QStringLiteral("fault"));
+    map.Faults->setColor(Qt::red);
+    map.Faults->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    map.Faults->setMarkerSize(9);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].Status != TPointStatus::Fault)
+            continue;
+        map.Faults->append(points[i].Speed, y->min());
+        map.FaultPoints.push_back(i);
+    }
+    map.Chart->addSeries(map.Faults);
+    if (map.FaultPoints.empty())
+        map.Chart->legend()->markers(map.Faults).front()->setVisible(false);
+
+    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
+    AddAxes(*map.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
+    map.Chart->legend()->setAlignment(Qt::AlignRight);
+    return map;
+}
+
+std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(QStringLiteral("Indicator card"));
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+
+    // The valve events of the first card are labelled; further cards' are marked alike.
+    const auto eventSeries = [](const TEventKind& kind, bool labelled) {
+        auto* series = new QScatterSeries;
+        series->setName(QString::fromLatin1(kind.Label));
+        series->setMarkerShape(kind.Shape);
+        series->setMarkerSize(8);
+        series->setPointLabelsFormat(QString::fromLatin1(kind.Label));
+        series->setPointLabelsVisible(labelled);
+        series->setPointLabelsClipping(false);  // an event at a dead centre keeps its whole label
+        return series;
+    };
+    std::vector<QScatterSeries*> events;
+    for (const TCardTrace& trace : cards) {
+        const TPointCard& card = *trace.Card;
+        auto* front = new QLineSeries;
+        auto* back = new QLineSeries;
+        front->setName(trace.Label);
+        // The back of the piston mirrored, so both share one axis from the front dead centre.
+        for (int i = 0; i < kDegRows; ++i) {
+            const double pf = Psig(card, card.FrontPr[i]), pb = Psig(card, card.BackPr[i]);
+            front->append(card.FrontXi[i] * 100, pf);
+            back->append((1 - card.BackXi[i]) * 100, pb);
+            low = std::min({low, pf, pb});
+            high = std::max({high, pf, pb});
+        }
+        chart->addSeries(front);
+        chart->addSeries(back);
+        back->setColor(front->color());
+        chart->legend()->markers(back).front()->setVisible(false);
+
+        const bool first = events.empty();
+        for (const TEventKind& kind : kEvents) events.push_back(eventSeries(kind, first));
+        QScatterSeries** marks = &events[events.size() - std::size(kEvents)];
+        const double frontEvents[] = {card.XadmF, card.XcutF, card.XrelF, card.XcomF};
+        const double backEvents[] = {card.XadmB, card.XcutB, card.XrelB, card.XcomB};
+        for (std::size_t e = 0; e < std::size(kEvents); ++e) {
+            const int from = kEvents[e].OutwardStroke ? 0 : 180;
+            const int to = kEvents[e].OutwardStroke ? 180 : 360;
+            marks[e]->setColor(front->color());  // the shape tells the event, the colour the card
+            marks[e]->append(frontEvents[e] * 100,
+                             Psig(card, RatioAt(card.FrontXi, card.FrontPr, from, to, frontEvents[e])));
+            marks[e]->append((1 - backEvents[e]) * 100,
+                             Psig(card, RatioAt(card.BackXi, card.BackPr, from, to, backEvents[e])));
+        }
+    }
+    for (QScatterSeries* series : events) {
+        chart->addSeries(series);
+        chart->legend()->markers(series).front()->setVisible(false);  // the labels say it
+    }
+    AddAxes(*chart, Axis(QStringLiteral("Stroke (%)"), 0, 100),
+            Axis(QStringLiteral("Pressure (psig)"), low, high));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+QString PointSummary(const TSweepPlan& plan, const TPointResult& point) {
+    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
+    QString text =
+        QStringLiteral("%1 %2, cut-off %3 %").arg(Number(point.Speed), unit, Number(point.CutoffPercent));
+    if (point.Status == TPointStatus::Fault)
+        return text + QStringLiteral("\nfault: ") + ToQt(point.Message);
+    if (point.Status == TPointStatus::Cancelled)
+        return text + QStringLiteral("\nnot calculated");
+    for (const TMapFigure figure : MapFiguresFor(plan.Engine)) {
+        const TMapFigureInfo& info = MapFigureInfo(figure);
+        text += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromLatin1(info.Axis), Number(PointValue(point, info.Key)));
+    }
+    return text + QStringLiteral("\npasses: %1").arg(point.Passes);
+}
+
+void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, int width,
+                int height) {
+    const QString name = QString::fromStdString(file.string());
+    const std::string extension = file.extension().string();
+    const bool svg = extension == ".svg" || extension == ".SVG";
+    if (!svg && extension != ".png" && extension != ".PNG")
+        throw std::runtime_error("'" + file.string() + "': a chart is saved as .png or .svg");
+
+    // Charts not shown anywhere are laid out in a scene of their own for the drawing.
+    QGraphicsScene scene;
+    std::vector<QRectF> sources;
+    for (QChart* chart : charts) {
+        if (chart->scene() == nullptr) {
+            scene.addItem(chart);
+            chart->resize(width, height);
+            chart->setPos(0, 0);
+        }
+        chart->layout()->activate();
+        sources.push_back(chart->sceneBoundingRect());
+    }
+    int totalWidth = 0, totalHeight = 0;
+    for (const QRectF& source : sources) {
+        totalWidth = std::max(totalWidth, static_cast<int>(std::ceil(source.width())));
+        totalHeight += static_cast<int>(std::ceil(source.height()));
+    }
+
+    const auto draw = [&](QPainter& painter) {
+        int top = 0;
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            const QRectF target(0, top, sources[i].width(), sources[i].height());
+            charts[i]->scene()->render(&painter, target, sources[i]);
+            top += static_cast<int>(std::ceil(sources[i].height()));
+        }
+    };
+    bool written = false;
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setFileName(name);
+        generator.setSize(QSize(totalWidth, totalHeight));
+        generator.setViewBox(QRect(0, 0, totalWidth, totalHeight));
+        generator.setTitle(charts.empty() ? QString() : charts.front()->title());
+        QPainter painter;
+        if (painter.begin(&generator)) {
+            draw(painter);
+            written = painter.end();
+        }
+    } else {
+        QImage image(std::max(totalWidth, 1), std::max(totalHeight, 1), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.end();
+        written = image.save(name, "PNG");
+    }
+    for (QChart* chart : charts)
+        if (chart->scene() == &scene)
+            scene.removeItem(chart);  // the caller keeps its chart
+    if (!written)
+        throw std::runtime_error("Failed to write '" + file.string() + "'");
+}
+
+void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+             const std::filesystem::path& file) {
+    std::unique_ptr<QApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "steamcard-cli";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        PrepareNumberLocale();  // the application took the environment's; files keep '.'
+    }
+    std::vector<std::unique_ptr<QChart>> charts;
+    for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
+        charts.emplace_back(BuildMapChart(figure, plan, points).Chart);
+    SaveCharts({charts[0].get(), charts[1].get()}, file);
+}

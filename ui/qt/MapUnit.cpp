@@ -1,0 +1,338 @@
+// The "Performance map" window: RunSweep on a worker thread with its progress and its
+// result posted back to the interface thread, the charts of MapCharts, and the exports.
+#include "ui/qt/MapUnit.h"
+
+#include <QChartView>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "display/NumberFormat.h"
+#include "library/Errors.h"
+#include "sweep/SweepCsv.h"
+#include "ui/qt/QtServices.h"
+
+namespace {
+
+// The point of `indices` nearest in speed to where the mouse is on a series.
+std::size_t Nearest(const std::vector<TPointResult>& points, const std::vector<std::size_t>& indices,
+                    double speed) {
+    std::size_t best = indices.front();
+    for (const std::size_t i : indices)
+        if (std::fabs(points[i].Speed - speed) < std::fabs(points[best].Speed - speed))
+            best = i;
+    return best;
+}
+
+QString CardLabel(const TSweepPlan& plan, const TPointResult& point) {
+    return QStringLiteral("%1 %2, %3 %")
+        .arg(QString::fromStdString(FormatDisplay(point.Speed)),
+             QString::fromStdString(SpeedUnit(plan.Engine)),
+             QString::fromStdString(FormatDisplay(point.CutoffPercent)));
+}
+
+}  // namespace
+
+TMapForm::TMapForm(TMainFormModel& form, IMessageService& messages, QWidget* parent)
+    : QWidget(parent), m_form(form), m_model(form), m_messages(messages) {
+    setWindowTitle(QStringLiteral("Performance map"));
+    CreateControls();
+    ShowInputs();
+    resize(1100, 700);
+}
+
+TMapForm::~TMapForm() {
+    StopWorker();
+}
+
+void TMapForm::CreateControls() {
+    auto* inputs = new QHBoxLayout;
+    const auto edit = [&](const QString& label, int width) {
+        inputs->addWidget(new QLabel(label, this));
+        auto* box = new QLineEdit(this);
+        box->setMinimumWidth(width);
+        inputs->addWidget(box);
+        return box;
+    };
+    EdSpeedFrom = edit(QStringLiteral("Speed from"), 50);
+    EdSpeedTo = edit(QStringLiteral("to"), 50);
+    EdSpeedStep = edit(QStringLiteral("step"), 50);
+    EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 160);
+    BtnStart = new QPushButton(QStringLiteral("Start"), this);
+    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setEnabled(false);
+    inputs->addWidget(BtnStart);
+    inputs->addWidget(BtnCancel);
+    Progress = new QProgressBar(this);
+    Progress->setValue(0);
+    inputs->addWidget(Progress, 1);
+
+    m_conditions = new QLabel(
+        QStringLiteral("Cover temperature and blast coefficient as on the engine definition form."), this);
+
+    Tabs = new QTabWidget(this);
+    CardView = new QChartView(this);
+    CardView->setRenderHint(QPainter::Antialiasing);
+    CardView->setMinimumWidth(360);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(Tabs);
+    splitter->addWidget(CardView);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    Faults = new QListWidget(this);
+    Faults->setMaximumHeight(90);
+    BtnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
+    BtnExportChart = new QPushButton(QStringLiteral("Export chart..."), this);
+    BtnExportCsv->setEnabled(false);
+    BtnExportChart->setEnabled(false);
+    auto* exports = new QVBoxLayout;
+    exports->addWidget(BtnExportCsv);
+    exports->addWidget(BtnExportChart);
+    exports->addStretch();
+    auto* bottom = new QHBoxLayout;
+    auto* faultBox = new QVBoxLayout;
+    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points"), this));
+    faultBox->addWidget(Faults);
+    bottom->addLayout(faultBox, 1);
+    bottom->addLayout(exports);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addWidget(m_conditions);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+
+    connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, &TMapForm::Cancel);
+    connect(BtnExportCsv, &QPushButton::clicked, this, &TMapForm::ExportCsvClick);
+    connect(BtnExportChart, &QPushButton::clicked, this, &TMapForm::ExportChartClick);
+}
+
+void TMapForm::ShowInputs() {
+    EdSpeedFrom->setText(ToQt(m_model.SpeedFrom.Text));
+    EdSpeedTo->setText(ToQt(m_model.SpeedTo.Text));
+    EdSpeedStep->setText(ToQt(m_model.SpeedStep.Text));
+    EdCutoffs->setText(ToQt(m_model.Cutoffs.Text));
+}
+
+void TMapForm::ReadInputs() {
+    m_model.SpeedFrom.Text = FromQt(EdSpeedFrom->text());
+    m_model.SpeedTo.Text = FromQt(EdSpeedTo->text());
+    m_model.SpeedStep.Text = FromQt(EdSpeedStep->text());
+    m_model.Cutoffs.Text = FromQt(EdCutoffs->text());
+}
+
+void TMapForm::showEvent(QShowEvent* event) {
+    // Before the first map the boxes suit the kind of engine the form shows now.
+    if (m_points.empty() && !m_running) {
+        m_model.SuggestValues();
+        ShowInputs();
+    }
+    QWidget::showEvent(event);
+}
+
+void TMapForm::Start() {
+    if (m_running)
+        return;
+    ReadInputs();
+    TSweepPlan plan;
+    try {
+        plan = m_model.ReadPlan();
+    } catch (const ConversionError& error) {
+        m_messages.ShowError(error.what());
+        return;
+    }
+    const char sep = m_form.DisplaySlots().DecimalSeparator;
+    m_conditions->setText(
+        QStringLiteral("%1: %2 points; cover temperature %3 deg C, blast coefficient %4")
+            .arg(ToQt(RecordName(plan.Engine)))
+            .arg(plan.PointCount())
+            .arg(ToQt(FormatDisplay(plan.TcoverC, sep)), ToQt(FormatDisplay(plan.Cb, sep))));
+    m_running = true;
+    BtnStart->setEnabled(false);
+    BtnCancel->setEnabled(true);
+    Progress->setRange(0, static_cast<int>(plan.PointCount()));
+    Progress->setValue(0);
+
+    const TSweepOptions options = m_model.Options();
+    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
+        auto points = std::make_shared<std::vector<TPointResult>>();
+        QString error;
+        try {
+            const auto progress = [this](std::size_t done, std::size_t) {
+                QMetaObject::invokeMethod(
+                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
+            };
+            *points = RunSweep(plan, options, progress, stop);
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, plan, points, error] { Finish(plan, std::move(*points), error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TMapForm::Cancel() {
+    m_worker.request_stop();
+}
+
+void TMapForm::StopWorker() {
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+}
+
+void TMapForm::closeEvent(QCloseEvent* event) {
+    // The point being calculated ends at its next pass; its map arrives as cancelled.
+    StopWorker();
+    QWidget::closeEvent(event);
+}
+
+void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const QString& error) {
+    if (m_worker.joinable())
+        m_worker.join();  // it has posted this as its last act
+    m_running = false;
+    BtnStart->setEnabled(true);
+    BtnCancel->setEnabled(false);
+    if (!error.isEmpty()) {
+        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
+        emit Finished();
+        return;
+    }
+    m_plan = plan;
+    m_points = std::move(points);
+    DrawCharts();
+    m_cardPoints.clear();
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        if (m_points[i].Status == TPointStatus::Ok && m_points[i].Card) {
+            ShowCard(i, false);  // the first point's card until another is clicked
+            break;
+        }
+    }
+    Faults->clear();
+    for (const TPointResult& point : m_points)
+        if (point.Status == TPointStatus::Fault)
+            Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": ") + ToQt(point.Message));
+    BtnExportCsv->setEnabled(true);
+    BtnExportChart->setEnabled(!m_charts.empty());
+    emit Finished();
+}
+
+void TMapForm::DrawCharts() {
+    while (Tabs->count() > 0) {
+        QWidget* view = Tabs->widget(0);
+        Tabs->removeTab(0);
+        delete view;  // and its chart with it
+    }
+    m_charts.clear();
+    for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
+        TMapChart map = BuildMapChart(figure, m_plan, m_points);
+        auto* view = new QChartView(map.Chart);
+        view->setRenderHint(QPainter::Antialiasing);
+        for (const TMapCurve& curve : map.Curves) {
+            if (curve.Points.empty())
+                continue;
+            const std::vector<std::size_t> indices = curve.Points;
+            connect(curve.Series, &QXYSeries::hovered, this,
+                    [this, indices](const QPointF& at, bool entered) {
+                        PointHovered(Nearest(m_points, indices, at.x()), entered);
+                    });
+            connect(curve.Series, &QXYSeries::clicked, this,
+                    [this, indices](const QPointF& at) { PointClicked(Nearest(m_points, indices, at.x())); });
+        }
+        if (!map.FaultPoints.empty()) {
+            const std::vector<std::size_t> indices = map.FaultPoints;
+            connect(map.Faults, &QXYSeries::hovered, this, [this, indices](const QPointF& at, bool entered) {
+                PointHovered(Nearest(m_points, indices, at.x()), entered);
+            });
+        }
+        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
+        m_charts.push_back(std::move(map));
+    }
+}
+
+void TMapForm::PointHovered(std::size_t index, bool entered) {
+    if (entered)
+        QToolTip::showText(QCursor::pos(), PointSummary(m_plan, m_points[index]), this);
+    else
+        QToolTip::hideText();
+}
+
+void TMapForm::PointClicked(std::size_t index) {
+    ShowCard(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+}
+
+void TMapForm::ShowCard(std::size_t index, bool add) {
+    if (index >= m_points.size() || !m_points[index].Card)
+        return;
+    if (!add)
+        m_cardPoints.clear();
+    if (std::find(m_cardPoints.begin(), m_cardPoints.end(), index) == m_cardPoints.end())
+        m_cardPoints.push_back(index);
+    std::vector<TCardTrace> traces;
+    for (const std::size_t i : m_cardPoints)
+        traces.push_back({CardLabel(m_plan, m_points[i]), m_points[i].Card});
+    QChart* previous = CardView->chart();
+    CardView->setChart(BuildCardChart(traces).release());
+    delete previous;  // the view lets go of the chart it showed
+}
+
+QChart* TMapForm::CardChart() const {
+    return CardView->chart();
+}
+
+QChart* TMapForm::CurrentChart() const {
+    const int tab = Tabs->currentIndex();
+    return tab < 0 ? nullptr : m_charts[static_cast<std::size_t>(tab)].Chart;
+}
+
+void TMapForm::ExportCsv(const std::filesystem::path& file) const {
+    std::ofstream out(file, std::ios::binary);
+    WriteSweepCsv(out, m_plan, m_points);
+    out.close();
+    if (!out)
+        throw std::runtime_error("Failed to write '" + file.string() + "'");
+}
+
+void TMapForm::ExportChart(const std::filesystem::path& file) const {
+    QChart* chart = CurrentChart();
+    if (chart == nullptr)
+        throw std::runtime_error("No chart to export");
+    SaveCharts({chart}, file);
+}
+
+void TMapForm::ExportCsvClick() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export the map's points"),
+                                     QStringLiteral("map.csv"), QStringLiteral("CSV (*.csv)"));
+    if (!file.isEmpty())
+        RunHandler(m_messages, [&] { ExportCsv(file.toStdString()); });
+}
+
+void TMapForm::ExportChartClick() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export the chart"), QStringLiteral("map.png"),
+                                     QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
+    if (!file.isEmpty())
+        RunHandler(m_messages, [&] { ExportChart(file.toStdString()); });
+}

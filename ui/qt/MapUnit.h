@@ -1,0 +1,98 @@
+// The "Performance map" window: the engine of the engine definition form calculated over
+// a range of speeds and a list of cut-offs off the interface thread, charted against
+// speed, with indicator cards of chosen points and export as CSV, PNG and SVG.
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "sweep/Sweep.h"
+#include "ui/forms/MapModel.h"
+#include "ui/qt/MapCharts.h"
+
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+class TMapForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    TMapForm(TMainFormModel& form, IMessageService& messages, QWidget* parent = nullptr);
+    // Stops a running map within one point and waits for it.
+    ~TMapForm() override;
+
+    // Reads the plan and starts the map on a worker thread; the boxes' errors are shown.
+    void Start();
+    // Asks a running map to stop: the point being calculated ends at its next pass.
+    void Cancel();
+    bool Running() const { return m_running; }
+
+    // The last map: its plan and its points in plan order (empty before the first).
+    const TSweepPlan& Plan() const { return m_plan; }
+    const std::vector<TPointResult>& Points() const { return m_points; }
+    // The charts of the last map, one per figure drawn (tractive effort for locomotives).
+    const std::vector<TMapChart>& Charts() const { return m_charts; }
+    QChart* CurrentChart() const;
+    // Shows point `index`'s card alone, or adds it to the cards shown.
+    void ShowCard(std::size_t index, bool add);
+    const std::vector<std::size_t>& CardPoints() const { return m_cardPoints; }
+    QChart* CardChart() const;
+
+    // Export of the last map's points as CSV, and of the chart shown as PNG or SVG (by
+    // the extension). Throw std::runtime_error naming the file when it cannot be written.
+    void ExportCsv(const std::filesystem::path& file) const;
+    void ExportChart(const std::filesystem::path& file) const;
+
+    QLineEdit* EdSpeedFrom = nullptr;
+    QLineEdit* EdSpeedTo = nullptr;
+    QLineEdit* EdSpeedStep = nullptr;
+    QLineEdit* EdCutoffs = nullptr;
+    QPushButton* BtnStart = nullptr;
+    QPushButton* BtnCancel = nullptr;
+    QPushButton* BtnExportCsv = nullptr;
+    QPushButton* BtnExportChart = nullptr;
+    QProgressBar* Progress = nullptr;
+    QTabWidget* Tabs = nullptr;
+    QListWidget* Faults = nullptr;
+    QChartView* CardView = nullptr;
+
+  signals:
+    // A map has ended, complete or cancelled; its points are in Points().
+    void Finished();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void ShowInputs();
+    void ReadInputs();
+    void Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const QString& error);
+    void DrawCharts();
+    void PointHovered(std::size_t index, bool entered);
+    void PointClicked(std::size_t index);
+    void ExportCsvClick();
+    void ExportChartClick();
+    void StopWorker();
+
+    TMainFormModel& m_form;
+    TMapModel m_model;
+    IMessageService& m_messages;
+    QLabel* m_conditions = nullptr;
+    bool m_running = false;
+    std::jthread m_worker;
+    TSweepPlan m_plan;
+    std::vector<TPointResult> m_points;
+    std::vector<TMapChart> m_charts;
+    std::vector<std::size_t> m_cardPoints;
+};
