@@ -23,20 +23,6 @@ bool IsPointColumn(std::string_view key) {
     return false;
 }
 
-std::string Latin1ToUtf8(const std::string& text) {
-    std::string utf8;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
-            utf8 += ch;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // A field quoted when it holds a comma, a quote or a line break; quotes doubled.
 std::string Field(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos)

@@ -21,6 +21,7 @@
 #include "cli/Cli.h"
 #include "display/NumberFormat.h"
 #include "library/Record.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
@@ -61,17 +62,7 @@ class CliTest : public ::testing::Test {
         ASSERT_EQ(std::fwrite(records, sizeof(INDATA), std::size(records), file), std::size(records));
         std::fclose(file);
     }
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "steamcard-cli");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::ostringstream o, e;
-        const int code = RunCli(static_cast<int>(args.size()), argv.data(), o, e);
-        out = o.str();
-        err = e.str();
-        return code;
-    }
+    int Run(std::vector<std::string> args) { return testsupport::RunCliCapturing(std::move(args), out, err); }
     // The arguments with a leading "DIR" of each replaced by the test's folder.
     std::vector<std::string> InDir(std::vector<std::string> args) const {
         for (std::string& a : args)
