@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -114,6 +115,18 @@ std::optional<std::string> ReadReal(std::string_view text, double& value) {
     return std::nullopt;
 }
 
+// The record packs its doubles on 4-byte boundaries: a double is read and written
+// through memcpy, never through a reference that assumes 8-byte alignment.
+double RealOf(const INDATA& engine, double INDATA::*member) {
+    double value;
+    std::memcpy(&value, &(engine.*member), sizeof value);
+    return value;
+}
+
+void SetReal(INDATA& engine, double INDATA::*member, double value) {
+    std::memcpy(&(engine.*member), &value, sizeof value);
+}
+
 // ---- CSV ----
 
 std::string CsvQuoted(std::string_view text) {
@@ -130,7 +143,7 @@ std::string ExportCsv(const std::vector<INDATA>& engines) {
     for (const INDATA& engine : engines) {
         text += CsvQuoted(Latin1ToUtf8(RecordName(engine)));
         for (const TField& field : kNumberFields)
-            text += "," + (field.Real != nullptr ? RealText(engine.*field.Real)
+            text += "," + (field.Real != nullptr ? RealText(RealOf(engine, field.Real))
                                                  : std::to_string(engine.*field.Integer));
         text += "\r\n";
     }
@@ -241,8 +254,11 @@ TImportedEngines ParseCsv(std::string_view text) {
             SetRecordName(engine, name);
         for (const TField& field : kNumberFields) {
             const std::string& value = row.Fields[column.at(field.Name)];
-            const auto problem = field.Real != nullptr ? ReadReal(value, engine.*field.Real)
+            double real = 0;
+            const auto problem = field.Real != nullptr ? ReadReal(value, real)
                                                        : ReadInteger(value, engine.*field.Integer);
+            if (field.Real != nullptr && !problem)
+                SetReal(engine, field.Real, real);
             if (problem)
                 result.Problems.push_back(line + ", " + field.Name + ": " + *problem);
         }
@@ -327,8 +343,11 @@ TImportedEngines ParseJson(std::string_view text) {
                 continue;
             }
             const Json& value = object[field.Name];
-            const auto problem = field.Real != nullptr ? JsonReal(value, engine.*field.Real)
+            double real = 0;
+            const auto problem = field.Real != nullptr ? JsonReal(value, real)
                                                        : JsonInteger(value, engine.*field.Integer);
+            if (field.Real != nullptr && !problem)
+                SetReal(engine, field.Real, real);
             if (problem)
                 result.Problems.push_back(where + ", " + field.Name + ": " + *problem);
         }
@@ -346,7 +365,7 @@ std::string EngineJson(const INDATA& engine) {
     object[kNameField] = Latin1ToUtf8(RecordName(engine));
     for (const TField& field : kNumberFields) {
         if (field.Real != nullptr)
-            object[field.Name] = engine.*field.Real;
+            object[field.Name] = RealOf(engine, field.Real);
         else
             object[field.Name] = engine.*field.Integer;
     }
@@ -358,7 +377,7 @@ std::vector<TFieldText> EngineFieldTexts(const INDATA& engine) {
     for (const TField& field : kNumberFields)
         texts.push_back(
             {field.Name, field.Caption, field.Unit,
-             field.Real != nullptr ? RealText(engine.*field.Real) : std::to_string(engine.*field.Integer)});
+             field.Real != nullptr ? RealText(RealOf(engine, field.Real)) : std::to_string(engine.*field.Integer)});
     return texts;
 }
 

@@ -196,8 +196,8 @@ TEST(CsvImport, ReadsWhatSpreadsheetsWrite) {
     ASSERT_EQ(result.Problems, std::vector<std::string>{});
     ASSERT_EQ(result.Engines.size(), 1u);
     EXPECT_EQ(RecordName(result.Engines[0]), " Spaced ");
-    EXPECT_EQ(result.Engines[0].Lap, 1.5);
-    EXPECT_EQ(result.Engines[0].po, 200);
+    EXPECT_EQ(double{result.Engines[0].Lap}, 1.5);
+    EXPECT_EQ(double{result.Engines[0].po}, 200);
     EXPECT_EQ(result.Engines[0].Loco, 1);
 }
 

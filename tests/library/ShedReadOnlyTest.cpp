@@ -52,7 +52,7 @@ TEST_P(ReadOnlyLibrary, IsReadAndNeverWritten) {
         EXPECT_EQ(shed.ReadOnlyReason(), std::strerror(EACCES));
         INDATA found{};
         shed.FindEngine("B", found);
-        EXPECT_EQ(found.Lap, 2);
+        EXPECT_EQ(double{found.Lap}, 2);
 
         switch (c.op) {
             case Op::Save:
