@@ -1,10 +1,10 @@
 // steamcard-cli export: every record of the engine file, in file order, as CSV or JSON.
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/LibraryText.h"
+#include "library/EngineTextFile.h"
 #include "library/Shed.h"
 
 namespace {
@@ -25,11 +25,7 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
         context.Out << text;
         return kExitOk;
     }
-    std::ofstream out(options.Output, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw CommandFailure("Failed to write '" + options.Output + "'");
+    WriteTextFile(options.Output, text);
     return kExitOk;
 }
 

@@ -1,12 +1,11 @@
 // steamcard-cli import: engines from a CSV or JSON file into the engine file, every value
 // checked before anything is written, then one atomic rewrite of the library.
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/LibraryText.h"
+#include "library/EngineTextFile.h"
 #include "library/Shed.h"
 
 namespace fs = std::filesystem;
@@ -20,19 +19,9 @@ struct TImportOptions {
     bool Replace = false;
 };
 
-std::string ReadText(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in.is_open())
-        throw CommandFailure("Failed to open '" + fileName + "'");
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw CommandFailure("Failed to read '" + fileName + "'");
-    return text;
-}
-
 int ImportLibrary(const TImportOptions& options, TCliContext& context) {
     const TImportedEngines imported =
-        ParseEngines(ReadText(options.File), TextFormat(options.Format, options.File));
+        ParseEngines(ReadTextFile(options.File), TextFormat(options.Format, options.File));
     if (!imported.Problems.empty()) {
         for (const std::string& problem : imported.Problems)
             context.Err << options.File << ": " << problem << '\n';

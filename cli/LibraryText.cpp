@@ -1,7 +1,7 @@
 // The text format of an engine library file on the command line.
 #include "cli/LibraryText.h"
 
-#include <filesystem>
+#include "library/EngineTextFile.h"
 
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format) {
     return command
@@ -14,9 +14,5 @@ CLI::Option* AddFormatOption(CLI::App& command, std::string& format) {
 TTextFormat TextFormat(const std::string& format, const std::string& fileName) {
     if (!format.empty())
         return format == "json" ? TTextFormat::Json : TTextFormat::Csv;
-    std::string extension = std::filesystem::path(fileName).extension().string();
-    for (char& ch : extension)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return extension == ".json" ? TTextFormat::Json : TTextFormat::Csv;
+    return TextFormatOfFile(fileName);
 }

@@ -40,6 +40,13 @@ class IterationLimitError : public CalculationAbandoned {
     using CalculationAbandoned::CalculationAbandoned;
 };
 
+// A file the user named that cannot be read or written (an export, an import), with the
+// system's reason: "Failed to write '/media/stick/engines.csv': No space left on device".
+class FileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // An input outside the range in which the calculation means anything, found before it
 // runs: "Cut-off % must be greater than 0 and less than 100". `Field` names the record
 // field or operating-point input concerned ("Cutoff", "wdia"), so that the form can put

@@ -72,4 +72,25 @@ TEST_F(GermanLocale, ResultFilesKeepThePointWhileTheFormsShowTheComma) {
     EXPECT_NE(detail.back().find('.'), std::string::npos) << detail.back();
 }
 
+// The library's text keeps the point whatever the C library's locale: exported under the
+// German one and imported back in its place, it gives back the file byte for byte.
+TEST_F(GermanLocale, TheExportedLibraryKeepsThePoint) {
+    if (!ProvideGermanLocale(m_dir))
+        GTEST_SKIP()
+            << "de_DE.UTF-8 is not installed and cannot be built (localedef or its de_DE source missing)";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    Start(',');
+    const std::string before = ReadFile(m_dir / "eng_cyl.dat");
+
+    const fs::path file = m_dir / "library.csv";
+    PickFileEntry(QStringLiteral("Export library..."), file);
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("\"LMS Black Five 4-6-0\",1,1.5,0.25,"), std::string::npos) << text;
+
+    m_messages.Answers = {TModalResult::Ok};
+    PickFileEntry(QStringLiteral("Import library, replacing it..."), file);
+    EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat"), before);
+}
+
 }  // namespace

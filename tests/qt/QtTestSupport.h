@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -23,6 +25,11 @@
 #include "ui/qt/Windows.h"
 
 namespace fs = std::filesystem;
+
+// A failure shows a text rather than its UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline fs::path MakeScratchFolder() {
     std::string pattern = (fs::temp_directory_path() / "steamcard-qt-XXXXXX").string();
@@ -56,6 +63,8 @@ inline bool AllWhite(const QImage& image) {
 inline QImage Shown(TCanvasView* view) {
     return view->grab().toImage().convertToFormat(QImage::Format_RGB888);
 }
+
+using Purpose = TMainForm::TLibraryFile;
 
 class WindowsFixture : public ::testing::Test {
   protected:
@@ -115,6 +124,28 @@ class WindowsFixture : public ::testing::Test {
         Type(Main().EdCutoff, cutoff);
         Type(Main().Ed_Tcover, tcover);
         QTest::mouseClick(Main().BtnPerform, Qt::LeftButton);
+    }
+
+    // Picks an entry of the form's File menu, the file dialog answering `file`; returns
+    // what the dialog was asked for.
+    Purpose PickFileEntry(const QString& entry, const fs::path& file) {
+        Purpose asked = Purpose::Export;
+        bool askedAtAll = false;
+        Main().ChooseLibraryFile = [&, file](Purpose purpose) {
+            asked = purpose;
+            askedAtAll = true;
+            return QString::fromStdString(file.string());
+        };
+        QAction* action = nullptr;
+        for (QAction* candidate : Main().FileMenu()->actions())
+            if (candidate->text() == entry)
+                action = candidate;
+        EXPECT_NE(action, nullptr) << "no File entry " << entry.toStdString();
+        if (action != nullptr)
+            action->trigger();
+        EXPECT_TRUE(askedAtAll);
+        Main().ChooseLibraryFile = [](Purpose) { return QString(); };  // no longer `asked`
+        return asked;
     }
 
     bool ShownBox(const std::string& text, const std::string& caption) const {

@@ -53,6 +53,13 @@ void TMainFormModel::FormCreate() {
     m_messages.Show("Works best at screen resolution of 1024x768, or greater", "Message", TButtons::Ok);
 }
 
+void TMainFormModel::ReloadEngineItems() {
+    // Save, delete and import leave the store's list empty; it is read again from the file.
+    CbEngineItems.clear();
+    Shed->ClearList();
+    Shed->ReadAll([this](const std::string& name) { AddEngineItem(name); });
+}
+
 void TMainFormModel::AddEngineItem(const std::string& name) {
     // Byte-wise order; an equal name goes behind those already there.
     CbEngineItems.insert(std::upper_bound(CbEngineItems.begin(), CbEngineItems.end(), name), name);
@@ -152,9 +159,8 @@ void TMainFormModel::BtnSaveClick() {
         return;
     }
     CbEngineText.clear();
-    CbEngineItems.clear();
     Shed->SaveEngine(CurrentEngine);
-    Shed->ReadAll([this](const std::string& name) { AddEngineItem(name); });
+    ReloadEngineItems();
     SetEnterNewText("");
 }
 
@@ -177,9 +183,8 @@ void TMainFormModel::BtnDeleteClick() {
     CbEngineText.clear();
     ClearDataSlots();
     SetRecordName(CurrentEngine, TakeText(EdName.Text));
-    CbEngineItems.clear();
     Shed->DeleteEngine(CurrentEngine);
-    Shed->ReadAll([this](const std::string& name) { AddEngineItem(name); });
+    ReloadEngineItems();
     EdName.Text.clear();
 }
 
@@ -365,6 +370,8 @@ void TMainFormModel::Dispatch(const std::function<void()>& action) {
         m_messages.ShowError(withDetails(error.what()));
     } catch (const CalculationAbandoned& error) {
         m_messages.Show(withDetails(error.what()), "Message", TButtons::Ok);
+    } catch (const FileError& error) {
+        m_messages.Show(error.what(), "Message", TButtons::Ok);
     }
     if (OnChanged)
         OnChanged();

@@ -70,6 +70,14 @@ class TMainFormModel {
     void EdLocoChange();
     // Closes the result files; the window then closes itself.
     void BtnExitClick();
+    // File > Export library...: every record, in file order, to a CSV file, or a JSON file
+    // for a name ending in ".json"; reals as they read back to the same double, with '.'.
+    void ExportLibrary(const std::filesystem::path& file);
+    // File > Import library...: every row of a CSV or JSON file is checked before anything
+    // is written, and a file with any problem changes nothing. A good file is added as "Save
+    // Current Engine" adds an engine or, with `replace` and after a question, becomes the
+    // whole library. One atomic rewrite; the selector then shows the library as it is.
+    void ImportLibrary(const std::filesystem::path& file, bool replace);
 
     int ReadDataSlots();
     // What saving reads: the name and the 19 data slots, not the operating inputs.
@@ -128,6 +136,8 @@ class TMainFormModel {
     const std::filesystem::path& WorkDir() const { return m_workDir; }
 
   private:
+    // The selector's items afresh from the library file.
+    void ReloadEngineItems();
     int ReadSlots(bool withOperatingInputs);
     // Converts a box's text; a text that does not convert marks the box for the focus.
     double RealOf(TEditBox& box);

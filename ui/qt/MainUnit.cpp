@@ -1,7 +1,12 @@
 // Layout and event forwarding of the engine definition window.
 #include "ui/qt/MainUnit.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +77,7 @@ TMainForm::TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICu
     TFormLayout::SetVisualTabOrder(*this);
     CreateShortcuts();
     CreateMenuBar();
+    CreateLibraryActions();
 
     m_model.OnChanged = [this] { Refresh(); };
     m_model.FormCreate();
@@ -193,6 +199,51 @@ QMenu* TMainForm::ToolsMenu() {
         m_menuBar->addMenu(m_toolsMenu);
     }
     return m_toolsMenu;
+}
+
+void TMainForm::CreateLibraryActions() {
+    ChooseLibraryFile = [this](TLibraryFile purpose) { return AskLibraryFile(purpose); };
+    const std::pair<const char*, TLibraryFile> entries[] = {
+        {"Export library...", TLibraryFile::Export},
+        {"Import library...", TLibraryFile::Import},
+        {"Import library, replacing it...", TLibraryFile::ImportReplacing},
+    };
+    for (const auto& [text, purpose] : entries)
+        connect(FileMenu()->addAction(QString::fromLatin1(text)), &QAction::triggered, this,
+                [this, purpose = purpose] { LibraryFileClick(purpose); });
+}
+
+QString TMainForm::AskLibraryFile(TLibraryFile purpose) {
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString json = QStringLiteral("JSON (*.json)");
+    const QString folder = QFile::decodeName(m_model.WorkDir().c_str());
+    if (purpose != TLibraryFile::Export)
+        return QFileDialog::getOpenFileName(
+            this,
+            purpose == TLibraryFile::Import ? QStringLiteral("Import library")
+                                            : QStringLiteral("Import library, replacing it"),
+            folder, QStringLiteral("Engine library (*.csv *.json);;") + csv + QStringLiteral(";;") + json);
+    QString filter = csv;
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export library"),
+                                                QDir(folder).filePath(QStringLiteral("engines.csv")),
+                                                csv + QStringLiteral(";;") + json, &filter);
+    // The extension tells the format; the filter chosen gives one to a name without.
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += filter == json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    return file;
+}
+
+void TMainForm::LibraryFileClick(TLibraryFile purpose) {
+    const QString chosen = ChooseLibraryFile(purpose);
+    if (chosen.isEmpty())
+        return;
+    const std::filesystem::path file = QFile::encodeName(chosen).toStdString();
+    Run([this, purpose, file] {
+        if (purpose == TLibraryFile::Export)
+            m_model.ExportLibrary(file);
+        else
+            m_model.ImportLibrary(file, purpose == TLibraryFile::ImportReplacing);
+    });
 }
 
 QLineEdit* TMainForm::BindBox(QLineEdit* edit, TEditBox& box) {

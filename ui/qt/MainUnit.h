@@ -2,6 +2,7 @@
 // the user's selections, typing and clicks to its handlers.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -38,6 +39,12 @@ class TMainForm : public QWidget {
     QMenu* FileMenu();
     QMenu* ToolsMenu();
 
+    // What the File menu's library entries ask a file for.
+    enum class TLibraryFile { Export, Import, ImportReplacing };
+    // The file chosen for it, empty when the user cancels: the file dialogs, unless a test
+    // answers here instead. A name without an extension gets that of the chosen filter.
+    std::function<QString(TLibraryFile)> ChooseLibraryFile;
+
     QComboBox* CbEngine = nullptr;
     QLineEdit* Ed_EnterNew = nullptr;
     QLineEdit* EdName = nullptr;
@@ -65,6 +72,10 @@ class TMainForm : public QWidget {
     // The box that failed a conversion or a check takes the focus with its text selected.
     void FocusFailedBox();
     void CreateMenuBar();
+    // File > Export library..., Import library..., Import library, replacing it...
+    void CreateLibraryActions();
+    QString AskLibraryFile(TLibraryFile purpose);
+    void LibraryFileClick(TLibraryFile purpose);
     QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
     void Run(const std::function<void()>& action);
     void CbEngineSelected(int index);
