@@ -18,66 +18,94 @@ struct TAngleGeometry {
 // valve travel, steam lap, advance, port width and exhaust lap.
 using TAngleCacheKey = std::array<std::uint64_t, 6>;
 
-// Angles are matched bit for bit; each goes in the slot of its hash, replacing the one
-// there. A step-doubling step evaluates the derivatives 11 times at 5 or 6 distinct
-// angles, and the angles of a degree are often the same in every pass.
+// Angles are matched bit for bit and kept by the crank degree whose interval evaluates
+// them: a step-doubling step evaluates the derivatives 11 times at 5 or 6 distinct angles,
+// a degree takes a few steps, and the angles of a degree are often the same in every pass.
+// Keeping a degree's angles together keeps the ones in use in the processor's nearest
+// cache instead of spreading them over a table too large for it.
 class TAngleCache {
   public:
+    static constexpr int kDegrees = 361;         // intervals 1..360; 0 is unused
+    static constexpr int kAnglesPerDegree = 24;  // when a degree holds more, the oldest goes
+
     // Starts a revolution of the side. What the cache holds is kept only when it was
     // worked out for the same figures and every revolution that worked it out ended
     // without a fault: a geometry whose working out raised a fault flag is never used
     // again, as the evaluation that worked it out abandoned the calculation.
     void BeginRevolution(const TAngleCacheKey& key) {
-        if (m_entries.empty())
-            m_entries.resize(std::size_t{1} << kSlotBits);
+        if (m_degrees.empty())
+            m_degrees.resize(kDegrees);
         if (!m_trusted || key != m_key)
             Clear();
         m_key = key;
         m_trusted = false;
+        BeginDegree(0);
     }
 
     // The revolution ended without a fault.
     void EndRevolution() { m_trusted = true; }
 
+    // The angles looked up from now on are those of the interval ending at crank degree
+    // `deg`, 1 to 360.
+    void BeginDegree(int deg) {
+        m_current = &m_degrees[static_cast<std::size_t>(deg)];
+        if (m_current->Generation != m_generation) {
+            m_current->Generation = m_generation;
+            m_current->Count = 0;
+            m_current->Oldest = 0;
+        }
+    }
+
     const TAngleGeometry* Find(double theta) const {
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
-        const TEntry& e = m_entries[SlotOf(key)];
-        return e.Generation == m_generation && e.Key == key ? &e.Geometry : nullptr;
+        const int i = IndexOf(std::bit_cast<std::uint64_t>(theta));
+        return i < 0 ? nullptr : &m_current->Geometry[static_cast<std::size_t>(i)];
     }
 
     template <class Compute>
     const TAngleGeometry& At(double theta, Compute&& compute) {
         const std::uint64_t key = std::bit_cast<std::uint64_t>(theta);
-        TEntry& e = m_entries[SlotOf(key)];
-        if (e.Generation != m_generation || e.Key != key) {
-            e.Geometry = compute(theta);
-            e.Key = key;
-            e.Generation = m_generation;
+        const int found = IndexOf(key);
+        if (found >= 0)
+            return m_current->Geometry[static_cast<std::size_t>(found)];
+        TDegree& d = *m_current;
+        std::size_t slot = 0;
+        if (d.Count < kAnglesPerDegree) {
+            slot = static_cast<std::size_t>(d.Count++);
+        } else {
+            slot = static_cast<std::size_t>(d.Oldest);
+            d.Oldest = (d.Oldest + 1) % kAnglesPerDegree;
         }
-        return e.Geometry;
+        d.Geometry[slot] = compute(theta);
+        d.Keys[slot] = key;
+        return d.Geometry[slot];
     }
 
   private:
-    static constexpr int kSlotBits = 14;
-
-    struct TEntry {
-        std::uint64_t Key = 0;
-        std::uint32_t Generation = 0;  // the entry holds an angle when it equals m_generation
-        TAngleGeometry Geometry;
+    struct TDegree {
+        std::uint32_t Generation = 0;  // the degree holds angles when it equals m_generation
+        int Count = 0;
+        int Oldest = 0;
+        std::array<std::uint64_t, kAnglesPerDegree> Keys{};
+        std::array<TAngleGeometry, kAnglesPerDegree> Geometry{};
     };
 
-    static std::size_t SlotOf(std::uint64_t key) {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    int IndexOf(std::uint64_t key) const {
+        const TDegree& d = *m_current;
+        for (int i = 0; i < d.Count; ++i)
+            if (d.Keys[static_cast<std::size_t>(i)] == key)
+                return i;
+        return -1;
     }
 
     void Clear() {
         if (++m_generation == 0) {
-            for (TEntry& e : m_entries) e.Generation = 0;
+            for (TDegree& d : m_degrees) d.Generation = 0;
             m_generation = 1;
         }
     }
 
-    std::vector<TEntry> m_entries;
+    std::vector<TDegree> m_degrees;
+    TDegree* m_current = nullptr;
     std::uint32_t m_generation = 1;
     TAngleCacheKey m_key{};
     bool m_trusted = false;

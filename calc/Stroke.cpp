@@ -79,6 +79,7 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
         DelT = delT;
         SideTable[deg].DelT = DelT;
         CondRate = condRate;
+        geometry.BeginDegree(deg);
         IntegrateInterval(y, 4, theta, theta + kDegreeStep, kTolerance, kFirstTrialStep, derivs);
         // The piston alone, as the ports at this angle are not always worked out.
         double xi = 0, v = 0;

@@ -91,3 +91,31 @@ TEST(AngleCacheTest, GeometryOfAnAbandonedRevolutionIsWorkedOutAgainEvenAfterACl
 }
 
 }  // namespace
+
+// A degree keeps a few dozen angles: when an interval evaluates more, the oldest give way,
+// and whatever is found is always the geometry of the angle asked for, in its own degree.
+TEST(AngleCacheTest, ManyAnglesInOneDegreeAndAnglesOfTwoDegreesKeepTheirOwnGeometry) {
+    TAngleCache cache;
+    TCountingGeometry compute;
+    cache.BeginRevolution(kFigures);
+    const int count = 3 * TAngleCache::kAnglesPerDegree + 1;
+    std::vector<double> angles;
+    for (int i = 0; i < count; ++i) angles.push_back(0.0174 + 1e-5 * i);
+    cache.BeginDegree(1);
+    for (double theta : angles) EXPECT_EQ(cache.At(theta, std::ref(compute)).X, theta);
+    for (auto it = angles.rbegin(); it != angles.rend(); ++it) {
+        EXPECT_EQ(cache.At(*it, std::ref(compute)).Inlet, 3 * *it);
+        if (const TAngleGeometry* found = cache.Find(*it)) {
+            EXPECT_EQ(found->V, 2 * *it);
+        }
+    }
+    // The most recent angles are still there.
+    EXPECT_NE(cache.Find(angles.front()), nullptr);
+
+    cache.BeginDegree(2);
+    EXPECT_EQ(cache.At(0.035, std::ref(compute)).X, 0.035);
+    const int callsBefore = compute.Calls;
+    cache.BeginDegree(1);
+    EXPECT_EQ(cache.At(angles.front(), std::ref(compute)).X, angles.front());
+    EXPECT_EQ(compute.Calls, callsBefore);
+}
