@@ -5,12 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TextLines.h"
@@ -20,20 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "steamcard-cli");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(args.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
+using testsupport::Cli;
+using testsupport::CliRun;
 
 TEST(ReadOnlyLibraryCli, ListsAndRunsWithoutTouchingTheFile) {
     testsupport::TempDir dir;

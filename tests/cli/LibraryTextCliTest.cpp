@@ -2,12 +2,11 @@
 // engine file byte for byte, a bad file changes nothing, and show prints one engine.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
@@ -16,20 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "steamcard-cli");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(args.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
+using testsupport::Cli;
+using testsupport::CliRun;
 
 std::vector<INDATA> Library() {
     return {testsupport::TwoCylinderLoco("Loco"), testsupport::MillEngine("Mill \xE9"),

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -20,6 +21,18 @@ inline int RunCliCapturing(std::vector<std::string> args, std::string& out, std:
     out = o.str();
     err = e.str();
     return code;
+}
+
+// What a run gave: its exit code and its two streams.
+struct CliRun {
+    int code = 0;
+    std::string out, err;
+};
+
+inline CliRun Cli(std::vector<std::string> args) {
+    CliRun run;
+    run.code = RunCliCapturing(std::move(args), run.out, run.err);
+    return run;
 }
 
 }  // namespace testsupport
