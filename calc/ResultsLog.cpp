@@ -2,12 +2,12 @@
 #include "calc/ResultsLog.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "calc/CsvText.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
 
@@ -15,26 +15,9 @@ namespace {
 
 // A figure as short as gives it back exactly; empty when it is not a number.
 std::string Figure(double value, TFieldKind kind) {
-    if (!std::isfinite(value))
-        return "";
-    if (kind == TFieldKind::Count)
+    if (kind == TFieldKind::Count && std::isfinite(value))
         return std::to_string(static_cast<long long>(value));
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    return quoted + "\"";
+    return CsvFigure(value);
 }
 
 template <class Fields>

@@ -1,10 +1,9 @@
 // The CSV of a performance map, written alike by the command line and the windows.
 #include "sweep/SweepCsv.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
+#include "calc/CsvText.h"
 #include "calc/ResultFields.h"
 
 namespace {
@@ -23,23 +22,6 @@ bool IsPointColumn(std::string_view key) {
     return false;
 }
 
-// A field quoted when it holds a comma, a quote or a line break; quotes doubled.
-std::string Field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    return quoted + '"';
-}
-
-std::string Figure(double value) {
-    return std::isfinite(value) ? ExactNumber(value) : std::string();
-}
-
 std::string MessageOf(const TPointResult& point) {
     if (point.Status == TPointStatus::Fault)
         return point.Message;
@@ -54,12 +36,6 @@ std::string SpeedUnit(const INDATA& engine) {
     return engine.Loco != 0 ? "mph" : "rpm";
 }
 
-std::string ExactNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
     const char* separator = "";
     for (const std::string_view column : kPointColumns) {
@@ -71,7 +47,7 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
             out << ',' << field.Key;
     out << ",steam_rate_lb_per_ihp_h,mep_psi\r\n";
 
-    const std::string engine = Field(Latin1ToUtf8(RecordName(plan.Engine)));
+    const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
     const std::string unit = SpeedUnit(plan.Engine);
     for (const TPointResult& point : points) {
         if (point.Status == TPointStatus::Cancelled)
@@ -80,11 +56,11 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
         out << engine << ',' << ExactNumber(point.Speed) << ',' << unit << ','
             << ExactNumber(point.CutoffPercent) << ',' << ExactNumber(plan.TcoverC) << ','
             << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
-            << Field(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
+            << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
         for (const TResultField& field : ResultFields())
             if (!IsPointColumn(field.Key))
-                out << ',' << (ok ? Figure(PointValue(point, field.Key)) : std::string());
-        out << ',' << (ok ? Figure(PointValue(point, kSteamRateKey)) : std::string()) << ','
-            << (ok ? Figure(PointValue(point, kMepKey)) : std::string()) << "\r\n";
+                out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
+        out << ',' << (ok ? CsvFigure(PointValue(point, kSteamRateKey)) : std::string()) << ','
+            << (ok ? CsvFigure(PointValue(point, kMepKey)) : std::string()) << "\r\n";
     }
 }

@@ -18,6 +18,3 @@ std::string SpeedUnit(const INDATA& engine);
 // steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a finite number, and every
 // figure of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
-
-// The shortest decimal text that reads back to the same double, '.' as its separator.
-std::string ExactNumber(double value);
