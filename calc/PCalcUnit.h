@@ -50,6 +50,9 @@ enum class TCalcStage {
 // Passes whose back-pressure ratios are kept, for the story of a calculation that did not converge.
 inline constexpr int kBackRatioLog = 4;
 
+// The four events of the slide valve on either side, in the order of a stroke.
+enum class TValveEvent { Admission, Cutoff, Release, Compression };
+
 // What one revolution of one side returns besides PrEnd and FilmEnd.
 struct TSideResult {
     double Mep;  // y2 at 360 deg: mean effective pressure / po
@@ -109,6 +112,9 @@ class TPCalcUnit {
     // Throws ArithmeticFault, CalculationAbandoned or CalculationCancelled; the cursor is
     // restored on every path.
     void RunCalculation(const INDATA& engine, double speed, double cutoff, double enteredTcover, double Cb);
+    // Crank angle of a valve event from the dead centre of either side, rad; admission
+    // and compression come before the dead centre, so they are negative.
+    double ValveEventAngle(TValveEvent event) const;
     double PistonAtAdmission();
     double PistonAtCutoff();
     double PistonAtRelease();

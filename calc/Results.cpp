@@ -115,27 +115,42 @@ std::string JoinLines(const std::string& a, const std::string& b) {
 
 // ---- valve events: the piston position at each event's crank angle on the side in BackSide ----
 
+double TPCalcUnit::ValveEventAngle(TValveEvent event) const {
+    switch (event) {
+        case TValveEvent::Admission:
+            return std::asin(Lap / ValveTravel) - Advance;
+        case TValveEvent::Cutoff:
+            return kPi - std::asin(Lap / ValveTravel) - Advance;
+        case TValveEvent::Release:
+            return kPi - std::asin(-Lex / ValveTravel) - Advance;
+        case TValveEvent::Compression:
+            break;
+    }
+    // Compression: the exhaust edge closes before the next dead centre.
+    return std::asin(-Lex / ValveTravel) - Advance;
+}
+
 double TPCalcUnit::PistonAtAdmission() {
     double x = 0, dxdtheta = 0;
-    PistonMotion(std::asin(Lap / ValveTravel) - Advance, x, dxdtheta);
+    PistonMotion(ValveEventAngle(TValveEvent::Admission), x, dxdtheta);
     return x;
 }
 
 double TPCalcUnit::PistonAtCutoff() {
     double x = 0, dxdtheta = 0;
-    PistonMotion(kPi - std::asin(Lap / ValveTravel) - Advance, x, dxdtheta);
+    PistonMotion(ValveEventAngle(TValveEvent::Cutoff), x, dxdtheta);
     return x;
 }
 
 double TPCalcUnit::PistonAtRelease() {
     double x = 0, dxdtheta = 0;
-    PistonMotion(kPi - std::asin(-Lex / ValveTravel) - Advance, x, dxdtheta);
+    PistonMotion(ValveEventAngle(TValveEvent::Release), x, dxdtheta);
     return x;
 }
 
 double TPCalcUnit::PistonAtCompression() {
     double x = 0, dxdtheta = 0;
-    PistonMotion(std::asin(-Lex / ValveTravel) - Advance, x, dxdtheta);
+    PistonMotion(ValveEventAngle(TValveEvent::Compression), x, dxdtheta);
     return x;
 }
 
