@@ -91,6 +91,22 @@ void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
         throw InputCheckError(problem->Field, problem->Message);
 }
 
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent) {
+    // The operating point's other inputs are not the valve gear's: only these rules are read.
+    const TOperatingPoint point{0, cutoffPercent, 0, 0};
+    for (const TRule& rule : Rules(engine, point)) {
+        const std::string field = rule.Field;
+        if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff"))
+            return TInputProblem{field, rule.Message};
+    }
+    return std::nullopt;
+}
+
+void CheckValveGearInputs(const INDATA& engine, double cutoffPercent) {
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent))
+        throw InputCheckError(problem->Field, problem->Message);
+}
+
 std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest) {
     std::vector<std::string> warnings;
     if (tsatAtChest > 0 && engine.suptemp < tsatAtChest) {

@@ -32,6 +32,11 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
 // Throws InputCheckError for the first problem FindInputProblem finds.
 void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
 
+// The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke
+// and cut-off), with the same messages, for the valve events of an engine at a cut-off.
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent);
+void CheckValveGearInputs(const INDATA& engine, double cutoffPercent);
+
 // Values the model accepts on purpose but an engineer should hear about: steam below its
 // saturation temperature at the steam-chest pressure, and a Loco other than 0 and 1. The
 // saturation temperature comes from the steam table the calculation reads (`steamDir`,

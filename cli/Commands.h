@@ -12,5 +12,6 @@ TCommand AddListCommand(CLI::App& app, TCliContext& context);
 TCommand AddRunCommand(CLI::App& app, TCliContext& context);
 TCommand AddSweepCommand(CLI::App& app, TCliContext& context);
 TCommand AddShowCommand(CLI::App& app, TCliContext& context);
+TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);

@@ -28,6 +28,7 @@ steamcard\-cli list \-d ~/steamcard
 steamcard\-cli run \-d ~/steamcard \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150
 steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-\-speed=45 \-\-cutoff=25 \-\-tcover=150 \-\-json
 steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \-\-card card.png
+steamcard\-cli events \-e "LMS Black Five 4\-6\-0" \-c 25 \-\-json
 .fi
 )";
 

@@ -157,6 +157,20 @@ std::string FormatReadable(double value, int significant) {
     return (value < 0 ? "-" : "") + text;
 }
 
+std::string FormatFixed(double value, int decimals, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    char buf[400];  // the largest double has 309 digits before the point
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::max(decimals, 0));
+    std::string text(buf, r.ptr);
+    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-')
+        text.erase(0, 1);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text[point] = decimalSeparator;
+    return text;
+}
+
 std::string FormatInt(long long value) {
     return std::to_string(value);
 }

@@ -19,6 +19,11 @@ std::string FormatSlot(double value, char decimalSeparator = '.');
 // value is not a finite number.
 std::string FormatReadable(double value, int significant = 4);
 
+// A figure with a fixed number of decimals (a design figure, such as a crank angle to the
+// hundredth of a degree), never in E notation, without grouping: 111.754 -> "111.75",
+// 0.1875 -> "0.1875" at 4. A value that rounds to zero has no sign.
+std::string FormatFixed(double value, int decimals, char decimalSeparator = '.');
+
 // An integer in decimal, with a minus sign when negative.
 std::string FormatInt(long long value);
 

@@ -23,7 +23,8 @@ std::string Help(std::vector<std::string> args) {
 
 TEST(ManPage, HoldsEveryHelpTextLineForLine) {
     const std::string page = CliManPage();
-    for (const auto& args : {std::vector<std::string>{"--help"}, {"list", "--help"}, {"run", "--help"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--help"}, {"list", "--help"}, {"run", "--help"}, {"events", "--help"}}) {
         for (const std::string& line : testsupport::Lines(Help(args)))
             EXPECT_NE(page.find(RoffLiteral(line) + "\n"), std::string::npos) << args[0] << ": " << line;
     }

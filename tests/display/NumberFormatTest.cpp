@@ -102,6 +102,25 @@ TEST(FormatReadable, FourSignificantDigitsGroupedAndNeverScientific) {
     EXPECT_EQ(FormatReadable(1234.5, 6), "1,234.50");
 }
 
+TEST(FormatFixed, DecimalsAsAskedWithTheSeparatorAndNoNegativeZero) {
+    struct {
+        double value;
+        int decimals;
+        char sep;
+        const char* expected;
+    } const cases[] = {
+        {111.754, 2, '.', "111.75"},
+        {-12.6037, 2, ',', "-12,60"},
+        {0.1875, 4, '.', "0.1875"},
+        {2.4, 0, '.', "2"},
+        {-0.001, 2, '.', "0.00"},
+        {12345.678, 1, ',', "12345,7"},
+        {1e20, 1, '.', "100000000000000000000.0"},
+        {std::nan(""), 2, '.', "NAN"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.sep), c.expected) << c.value;
+}
+
 TEST(FormatSlot, KeepsUpToTenDigitsInFixedNotationWherePractical) {
     const FormatCase cases[] = {
         {1.0625, '.', "1.0625"},
