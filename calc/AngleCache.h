@@ -110,3 +110,5 @@ class TAngleCache {
     TAngleCacheKey m_key{};
     bool m_trusted = false;
 };
+
+using TAngleCaches = std::array<TAngleCache, 2>;  // front and back side

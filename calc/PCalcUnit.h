@@ -78,6 +78,13 @@ class TPCalcUnit {
     TPCalcUnit(const TPCalcUnit&) = delete;
     TPCalcUnit& operator=(const TPCalcUnit&) = delete;
 
+    // The geometry caches of both sides, handed from one calculation object to the next
+    // so that a run of calculations reuses their storage instead of allocating and
+    // clearing it for each. What they hold is used again only for the same valve gear
+    // after a revolution that ended without a fault, as within one object.
+    TAngleCaches TakeAngleCaches() { return std::move(m_angleCache); }
+    void AdoptAngleCaches(TAngleCaches&& caches) { m_angleCache = std::move(caches); }
+
     // ---- set-up ----
     void ConvertEngine(const INDATA& engine, double Cb);
     void PrepareDisplay();
@@ -231,5 +238,5 @@ class TPCalcUnit {
     ICursor* m_cursor;
     TPortFlowConstants m_inletConstants;
     TPortFlowConstants m_exhaustConstants;
-    TAngleCache m_angleCache[2];  // front and back side
+    TAngleCaches m_angleCache;  // front and back side
 };

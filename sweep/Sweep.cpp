@@ -57,7 +57,7 @@ unsigned ThreadCount(const TSweepOptions& options, std::size_t points) {
 }  // namespace
 
 TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent,
-                      const TSweepOptions& options, std::stop_token stop) {
+                      const TSweepOptions& options, std::stop_token stop, TAngleCaches* carried) {
     TPointResult point;
     point.Speed = speed;
     point.CutoffPercent = cutoffPercent;
@@ -70,6 +70,8 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
     calc->SteamTableDir = options.SteamTableDir;
     calc->SteamTableBesideExe = options.SteamTableBesideExe;
     calc->StopToken = stop;
+    if (carried != nullptr)
+        calc->AdoptAngleCaches(std::move(*carried));
     try {
         // Inputs for which the model means nothing are a fault of their point, with the
         // check's message, exactly as a single calculation refuses them.
@@ -94,6 +96,8 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
     }
     point.Passes = calc->Passes;
     point.Notes = NotesOf(messages);
+    if (carried != nullptr)
+        *carried = calc->TakeAngleCaches();
     return point;
 }
 
@@ -122,6 +126,7 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
     const std::stop_callback forward(stop, [&halt] { halt.request_stop(); });
 
     const auto work = [&] {
+        TAngleCaches carried;  // this worker's, lent to each of its points in turn
         try {
             for (;;) {
                 if (halt.stop_requested())
@@ -129,8 +134,8 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
                 const std::size_t i = next.fetch_add(1);
                 if (i >= total)
                     return;
-                TPointResult point =
-                    RunPoint(plan, results[i].Speed, results[i].CutoffPercent, options, halt.get_token());
+                TPointResult point = RunPoint(plan, results[i].Speed, results[i].CutoffPercent, options,
+                                              halt.get_token(), &carried);
                 const bool finished = point.Status != TPointStatus::Cancelled;
                 results[i] = std::move(point);
                 if (finished) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
 #include "library/Record.h"
@@ -65,8 +66,11 @@ using TSweepProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Calculates one point exactly as a single calculation would: a fresh TPCalcUnit with
 // its own display slots, messages recorded rather than shown, no result files.
+// `carried`, when given, lends the point's calculation the geometry caches of the
+// worker's previous point and takes them back afterwards.
 TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent,
-                      const TSweepOptions& options, std::stop_token stop = {});
+                      const TSweepOptions& options, std::stop_token stop = {},
+                      TAngleCaches* carried = nullptr);
 
 // Every point of the plan, in plan order whatever the thread count. A point that faults
 // keeps its message and its place; a stop request leaves the points not yet finished

@@ -93,17 +93,9 @@ void ExpectSameBits(const std::vector<double>& expected, const double* actual, c
         EXPECT_EQ(Bits(expected[i]), Bits(actual[i])) << what << " [" << i << "]";
 }
 
-struct ThreadCase {
-    const char* name;
-    unsigned threads;
-};
-
-class SweepThreads : public ::testing::TestWithParam<ThreadCase> {};
-
-TEST_P(SweepThreads, EveryPointEqualsItsOwnCalculationInPlanOrder) {
-    const TSweepPlan plan = FaultingGrid();
-    const std::vector<TPointResult> results = RunSweep(plan, Options(GetParam().threads));
-
+// Every point of `results` equals, bit for bit, the calculation of its inputs on its own.
+void ExpectEveryPointEqualsItsOwnCalculation(const TSweepPlan& plan,
+                                             const std::vector<TPointResult>& results) {
     ASSERT_EQ(results.size(), plan.Speeds.size() * plan.CutoffPercent.size());
     std::size_t i = 0;
     for (const double speed : plan.Speeds) {
@@ -132,6 +124,19 @@ TEST_P(SweepThreads, EveryPointEqualsItsOwnCalculationInPlanOrder) {
             ExpectSameBits(alone.BackPr, point.Card->BackPr.data(), "back pressure");
         }
     }
+}
+
+struct ThreadCase {
+    const char* name;
+    unsigned threads;
+};
+
+class SweepThreads : public ::testing::TestWithParam<ThreadCase> {};
+
+TEST_P(SweepThreads, EveryPointEqualsItsOwnCalculationInPlanOrder) {
+    const TSweepPlan plan = FaultingGrid();
+    const std::vector<TPointResult> results = RunSweep(plan, Options(GetParam().threads));
+    ExpectEveryPointEqualsItsOwnCalculation(plan, results);
     // The grid really holds every kind of point, each in its place.
     const TPointStatus expected[] = {TPointStatus::Ok,    TPointStatus::Ok, TPointStatus::Fault,
                                      TPointStatus::Fault, TPointStatus::Ok, TPointStatus::Fault};
@@ -155,6 +160,20 @@ TEST_P(SweepThreads, ProgressCountsEveryPointOnceInOrder) {
         EXPECT_EQ(done[k], k + 1);
         EXPECT_EQ(totals[k], total);
     }
+}
+
+// A worker lends each of its points the geometry its previous point worked out; points of
+// one cut-off in a row use it again, and a point that faults must not pass on what it
+// worked out.
+TEST(Sweep, PointsOfOneCutOffInARowEqualTheirOwnCalculations) {
+    TSweepPlan plan = FaultingGrid();
+    plan.Speeds = {20, 30, 1, 40};
+    plan.CutoffPercent = {85};
+    const std::vector<TPointResult> results = RunSweep(plan, Options(1));
+    ExpectEveryPointEqualsItsOwnCalculation(plan, results);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[2].Status, TPointStatus::Fault);
+    EXPECT_EQ(results[3].Status, TPointStatus::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, SweepThreads,
