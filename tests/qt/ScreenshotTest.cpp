@@ -1,21 +1,29 @@
-// Pictures of the five windows after one calculation and of a performance map, for the
-// documentation. Runs when
-// STEAMCARD_SCREENSHOTS names the folder to write them to (tools/screenshots.sh).
+// Pictures of the five windows after one calculation, of a performance map and of the
+// valve events, for the documentation. Runs when STEAMCARD_SCREENSHOTS names the folder
+// to write them to (tools/screenshots.sh).
 #include <QSignalSpy>
 #include <cstdlib>
 
 #include "tests/qt/QtTestSupport.h"
+#include "ui/qt/EventsUnit.h"
 #include "ui/qt/MapUnit.h"
 
 namespace {
 
-class Screenshots : public WindowsFixture {};
+class Screenshots : public WindowsFixture {
+  protected:
+    void SetUp() override {
+        WindowsFixture::SetUp();
+        const char* folder = std::getenv("STEAMCARD_SCREENSHOTS");
+        if (!folder || !*folder)
+            GTEST_SKIP() << "set STEAMCARD_SCREENSHOTS to the folder for the pictures";
+        m_folder = folder;
+    }
+
+    fs::path m_folder;  // where the pictures go
+};
 
 TEST_F(Screenshots, FiveWindowsAfterACalculation) {
-    const char* folder = std::getenv("STEAMCARD_SCREENSHOTS");
-    if (!folder || !*folder)
-        GTEST_SKIP() << "set STEAMCARD_SCREENSHOTS to the folder for the pictures";
-
     TSteamcardWindows& w = Start();
     SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
     Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
@@ -29,17 +37,13 @@ TEST_F(Screenshots, FiveWindowsAfterACalculation) {
                                                          {w.FlowForm.get(), "flow.png"},
                                                          {w.FilmForm.get(), "film.png"}};
     for (const auto& [form, file] : pictures) {
-        const fs::path path = fs::path(folder) / file;
+        const fs::path path = m_folder / file;
         EXPECT_TRUE(form->grab().save(QString::fromStdString(path.string()))) << path;
     }
 }
 
 // The "Performance map" window after a map of the Black Five, with two cards overlaid.
 TEST_F(Screenshots, PerformanceMap) {
-    const char* folder = std::getenv("STEAMCARD_SCREENSHOTS");
-    if (!folder || !*folder)
-        GTEST_SKIP() << "set STEAMCARD_SCREENSHOTS to the folder for the pictures";
-
     TSteamcardWindows& w = Start();
     SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
     Type(Main().Ed_Tcover, QStringLiteral("150"));
@@ -54,8 +58,20 @@ TEST_F(Screenshots, PerformanceMap) {
     map.ShowCard(2 * 5 + 1, false);  // 20 mph, 20 %
     map.ShowCard(12 * 5 + 1, true);  // 70 mph, 20 %
     QTest::qWait(100);
-    const fs::path path = fs::path(folder) / "map.png";
+    const fs::path path = m_folder / "map.png";
     EXPECT_TRUE(map.grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+// The "Valve events" window of the Black Five at 25 % cut-off.
+TEST_F(Screenshots, ValveEvents) {
+    TSteamcardWindows& w = Start();
+    SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
+    Type(Main().EdCutoff, QStringLiteral("25"));
+    Main().Run([&] { Main().Model().ValveEventsClick(); });
+    ASSERT_TRUE(w.EventsForm && w.EventsForm->isVisible());
+    QTest::qWait(100);
+    const fs::path path = m_folder / "events.png";
+    EXPECT_TRUE(w.EventsForm->grab().save(QString::fromStdString(path.string()))) << path;
 }
 
 }  // namespace

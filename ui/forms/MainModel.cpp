@@ -258,6 +258,25 @@ void TMainFormModel::BtnExitClick() {
         m_messages.Show(problem, "Message", TButtons::Ok);
 }
 
+void TMainFormModel::ValveEventsClick() {
+    if (TakeText(EdCutoff.Text).empty()) {
+        FocusBox = &EdCutoff;
+        m_messages.Show("Set Cut-off", "Note !", TButtons::Ok);
+        return;
+    }
+    const double cutoff = RealOf(EdCutoff);
+    if (ReadEngineSlots() == 1) {
+        FocusBox = &EdName;
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    // A refused cut-off or engine field throws the check's error: Dispatch shows it and
+    // marks the box, as for a calculation.
+    const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff);
+    if (OnValveEvents)
+        OnValveEvents(figures);
+}
+
 int TMainFormModel::ReadDataSlots() {
     return ReadSlots(true);
 }

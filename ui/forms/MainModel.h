@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/PCalcUnit.h"
+#include "calc/ValveEvents.h"
 #include "display/DisplaySlots.h"
 #include "library/Dialogs.h"
 #include "library/Record.h"
@@ -78,6 +79,10 @@ class TMainFormModel {
     // Current Engine" adds an engine or, with `replace` and after a question, becomes the
     // whole library. One atomic rewrite; the selector then shows the library as it is.
     void ImportLibrary(const std::filesystem::path& file, bool replace);
+    // Tools > Valve events: the valve gear of the engine the slots hold at the cut-off
+    // entered, read and checked as "Get  Performance" reads and checks them; nothing is
+    // calculated or written. OnValveEvents receives the figures.
+    void ValveEventsClick();
 
     int ReadDataSlots();
     // What saving reads: the name and the 19 data slots, not the operating inputs.
@@ -124,6 +129,8 @@ class TMainFormModel {
     // Called when a calculation ends: true when it finished, false when it was abandoned
     // (its figures, card and plot data are then no longer shown). Open plot windows listen.
     std::function<void(bool finished)> OnCalculationEnded;
+    // Called with the figures of ValveEventsClick; the valve-events window listens.
+    std::function<void(const TValveGearFigures&)> OnValveEvents;
 
     // The box that failed a conversion or a check in the last handler: the window puts
     // the focus there with its text selected, then sets this back to null.

@@ -44,6 +44,9 @@ class TMainForm : public QWidget {
     // The file chosen for it, empty when the user cancels: the file dialogs, unless a test
     // answers here instead. A name without an extension gets that of the chosen filter.
     std::function<QString(TLibraryFile)> ChooseLibraryFile;
+    // Runs a model handler as the form's own controls do: errors shown, widgets refreshed,
+    // the box at fault focused, Handled emitted. For the menus' commands.
+    void Run(const std::function<void()>& action);
 
     QComboBox* CbEngine = nullptr;
     QLineEdit* Ed_EnterNew = nullptr;
@@ -77,7 +80,6 @@ class TMainForm : public QWidget {
     QString AskLibraryFile(TLibraryFile purpose);
     void LibraryFileClick(TLibraryFile purpose);
     QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
-    void Run(const std::function<void()>& action);
     void CbEngineSelected(int index);
     void Button1Click();
     void BtnExitClick();

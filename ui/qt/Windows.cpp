@@ -6,7 +6,8 @@
 
 #include "ui/qt/FormLayout.h"
 
-TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services) : m_messages(services.Messages) {
+TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
+    : m_messages(services.Messages), m_separator(services.DecimalSeparator) {
     Slots.DecimalSeparator = services.DecimalSeparator;
     MainForm = std::make_unique<TMainForm>(Slots, services.Messages, services.Cursor, services.Printer,
                                            services.WorkDir);
@@ -41,8 +42,26 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services) : m_mess
                 FilmForm->Plot();
         }
     };
-    QObject::connect(MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map...")),
-                     &QAction::triggered, MainForm.get(), [this] { ShowMapForm(); });
+    QAction* map = MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map..."));
+    map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QObject::connect(map, &QAction::triggered, MainForm.get(), [this] { ShowMapForm(); });
+    // The form reads and checks its boxes as "Get  Performance" does; a box at fault takes
+    // the focus there, and only figures that passed reach the window.
+    MainForm->Model().OnValveEvents = [this](const TValveGearFigures& figures) {
+        ShowValveEventsForm(figures);
+    };
+    QAction* events = MainForm->ToolsMenu()->addAction(QStringLiteral("Valve events..."));
+    events->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    QObject::connect(events, &QAction::triggered, MainForm.get(),
+                     [this] { MainForm->Run([this] { MainForm->Model().ValveEventsClick(); }); });
+}
+
+TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures& figures) {
+    if (!EventsForm)
+        EventsForm = std::make_unique<TValveEventsForm>(m_separator);
+    EventsForm->ShowFigures(figures);
+    ShowAndRaise(*EventsForm);
+    return *EventsForm;
 }
 
 TMapForm& TSteamcardWindows::ShowMapForm() {

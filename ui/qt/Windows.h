@@ -7,6 +7,7 @@
 
 #include "display/DisplaySlots.h"
 #include "ui/qt/DisplayUnit.h"
+#include "ui/qt/EventsUnit.h"
 #include "ui/qt/FilmUnit.h"
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
@@ -32,8 +33,11 @@ class TSteamcardWindows {
     // Shows the main window.
     void Show();
 
-    // Tools > Performance map...: the map window, made at its first opening.
+    // Tools > Performance map... (Ctrl+M): the map window, made at its first opening.
     TMapForm& ShowMapForm();
+    // Tools > Valve events... (Ctrl+Shift+V) shows the figures the form's model hands on
+    // here: the window is made at its first opening.
+    TValveEventsForm& ShowValveEventsForm(const TValveGearFigures& figures);
 
     TDisplaySlots Slots;  // outlives the windows that present it
     std::unique_ptr<TMainForm> MainForm;
@@ -41,8 +45,10 @@ class TSteamcardWindows {
     std::unique_ptr<TValveForm> ValveForm;
     std::unique_ptr<TFlowForm> FlowForm;
     std::unique_ptr<TFilmForm> FilmForm;
-    std::unique_ptr<TMapForm> MapForm;  // null until first opened
+    std::unique_ptr<TMapForm> MapForm;             // null until first opened
+    std::unique_ptr<TValveEventsForm> EventsForm;  // null until first opened
 
   private:
     IMessageService& m_messages;
+    char m_separator;
 };

@@ -1,0 +1,175 @@
+// The "Valve events" window: two read-only tables and a Qt Charts chart of the four port
+// openings against the crank angle from the front dead centre.
+#include "ui/qt/EventsUnit.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "display/NumberFormat.h"
+#include "ui/qt/FormLayout.h"
+#include "ui/qt/QtServices.h"
+
+namespace {
+
+QTableWidget* ReadOnlyTable(QWidget* parent, const QStringList& columns) {
+    auto* table = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+    table->setHorizontalHeaderLabels(columns);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The whole table at its own size: a handful of rows needs no scroll bars.
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return table;
+}
+
+QTableWidgetItem* NumberItem(const std::string& text) {
+    auto* item = new QTableWidgetItem(ToQt(text));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+struct TOpeningCurve {
+    const char* Name;
+    double TPortOpenings::*Opening;
+    QColor Colour;
+    Qt::PenStyle Style;
+};
+
+// Steam in reds, exhaust in blues; the front side drawn solid and dark, the back dashed
+// and light, so that the legend's colours alone tell the four apart.
+const TOpeningCurve kCurves[] = {
+    {"Front, to steam", &TPortOpenings::FrontSteam, QColor(190, 0, 0), Qt::SolidLine},
+    {"Front, to exhaust", &TPortOpenings::FrontExhaust, QColor(0, 0, 190), Qt::SolidLine},
+    {"Back, to steam", &TPortOpenings::BackSteam, QColor(240, 130, 0), Qt::DashLine},
+    {"Back, to exhaust", &TPortOpenings::BackExhaust, QColor(0, 150, 220), Qt::DashLine},
+};
+
+}  // namespace
+
+TValveEventsForm::TValveEventsForm(char decimalSeparator, QWidget* parent)
+    : QWidget(parent), m_separator(decimalSeparator) {
+    setWindowTitle(QStringLiteral("Valve events"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    Heading = new QLabel(this);
+    Events =
+        ReadOnlyTable(this, {QStringLiteral("Front crank (deg)"), QStringLiteral("Front piston (% stroke)"),
+                             QStringLiteral("Back crank (deg)"), QStringLiteral("Back piston (% stroke)")});
+    Figures = ReadOnlyTable(this, {QStringLiteral("Value"), QStringLiteral("Unit")});
+    ChartView = new QChartView(this);
+    ChartView->setRenderHint(QPainter::Antialiasing);
+    ChartView->setMinimumHeight(320);
+    auto* note = new QLabel(
+        QStringLiteral("Crank angles from each side's own dead centre, negative before it; the chart "
+                       "from the front dead centre, the back side half a turn later."),
+        this);
+    note->setWordWrap(true);
+
+    // The events across the top, the valve's figures beside the chart below them.
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(Figures, 0, Qt::AlignTop);
+    lower->addWidget(ChartView, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Heading);
+    layout->addWidget(Events);
+    layout->addWidget(note);
+    layout->addLayout(lower, 1);
+    CloseOnEscape(*this);
+    resize(1000, 640);
+}
+
+void TValveEventsForm::ShowFigures(const TValveGearFigures& figures) {
+    Heading->setText(QStringLiteral("%1 at %2 % cut-off")
+                         .arg(ToQt(figures.Engine), ToQt(FormatSlot(figures.CutoffPercent, m_separator))));
+    FillEvents(figures);
+    FillFigures(figures);
+    DrawChart(figures);
+}
+
+void TValveEventsForm::FillEvents(const TValveGearFigures& f) {
+    Events->setRowCount(static_cast<int>(ValveEventNames().size()));
+    QStringList captions;
+    for (const TValveEventName& name : ValveEventNames()) {
+        const auto i = static_cast<std::size_t>(name.Event);
+        const int row = static_cast<int>(i);
+        captions.append(QString::fromLatin1(name.Caption));
+        const TValveEventPoint* sides[] = {&f.Front[i], &f.Back[i]};
+        for (int side = 0; side < 2; ++side) {
+            Events->setItem(row, 2 * side,
+                            NumberItem(FormatFixed(sides[side]->CrankDeg, kCrankDecimals, m_separator)));
+            Events->setItem(
+                row, 2 * side + 1,
+                NumberItem(FormatFixed(sides[side]->PistonPercent, kPistonDecimals, m_separator)));
+        }
+    }
+    Events->setVerticalHeaderLabels(captions);
+    Events->updateGeometry();
+}
+
+void TValveEventsForm::FillFigures(const TValveGearFigures& f) {
+    const std::vector<TValveGearFigure> list = ValveGearFigureList(f);
+    Figures->setRowCount(static_cast<int>(list.size()));
+    QStringList captions;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int row = static_cast<int>(i);
+        captions.append(QString::fromLatin1(list[i].Caption));
+        Figures->setItem(row, 0, NumberItem(FormatFixed(list[i].Value, list[i].Decimals, m_separator)));
+        Figures->setItem(row, 1, new QTableWidgetItem(QString::fromLatin1(list[i].Unit)));
+    }
+    Figures->setVerticalHeaderLabels(captions);
+    Figures->updateGeometry();
+}
+
+void TValveEventsForm::DrawChart(const TValveGearFigures& f) {
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("Port openings"));
+    chart->setLocalizeNumbers(true);
+    double highest = 0;
+    for (const TOpeningCurve& curve : kCurves) {
+        auto* series = new QLineSeries;
+        series->setName(QString::fromLatin1(curve.Name));
+        QPen pen(curve.Colour);
+        pen.setWidth(2);
+        pen.setStyle(curve.Style);
+        series->setPen(pen);
+        for (const TPortOpenings& at : f.Openings) {
+            series->append(at.CrankDeg, at.*curve.Opening);
+            highest = std::max(highest, at.*curve.Opening);
+        }
+        chart->addSeries(series);
+    }
+    auto* x = new QValueAxis;
+    x->setTitleText(QStringLiteral("Crank angle from the front dead centre (deg)"));
+    x->setRange(0, 360);
+    x->setTickCount(9);  // every 45 deg
+    x->setLabelFormat(QStringLiteral("%.0f"));
+    auto* y = new QValueAxis;
+    y->setTitleText(QStringLiteral("Port opening (in)"));
+    y->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    y->applyNiceNumbers();
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* previous = ChartView->chart();
+    ChartView->setChart(chart);
+    delete previous;  // the view lets go of the chart it showed
+}
+
+QChart* TValveEventsForm::Chart() const {
+    return ChartView->chart();
+}

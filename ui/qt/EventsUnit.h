@@ -1,0 +1,36 @@
+// The "Valve events" window: the events of both sides of the engine on the engine
+// definition form at its cut-off, the valve's settings, and a chart of the port openings.
+#pragma once
+
+#include <QWidget>
+
+#include "calc/ValveEvents.h"
+
+class QChart;
+class QChartView;
+class QLabel;
+class QTableWidget;
+
+class TValveEventsForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Numbers are shown with `decimalSeparator`, as on the other forms.
+    explicit TValveEventsForm(char decimalSeparator, QWidget* parent = nullptr);
+
+    // Shows the figures in the tables and the chart, replacing any shown before.
+    void ShowFigures(const TValveGearFigures& figures);
+    QChart* Chart() const;
+
+    QLabel* Heading = nullptr;
+    QTableWidget* Events = nullptr;   // a row per event; crank and piston of each side
+    QTableWidget* Figures = nullptr;  // a row per figure of the valve gear: value, unit
+    QChartView* ChartView = nullptr;
+
+  private:
+    void FillEvents(const TValveGearFigures& figures);
+    void FillFigures(const TValveGearFigures& figures);
+    void DrawChart(const TValveGearFigures& figures);
+
+    char m_separator;
+};
