@@ -107,8 +107,8 @@ TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent)
     f.LeadIn = engine.lead;
     f.ExhaustLapIn = engine.Lex;
 
-    // The valve stands furthest towards steam a quarter turn before the eccentric's crest,
-    // furthest towards exhaust half a turn later.
+    // The valve stands furthest towards steam when the crank angle plus the advance is a
+    // quarter turn (the eccentric at its crest), furthest towards exhaust half a turn later.
     double inlet = 0, exhaust = 0;
     calc->PortOpenings(kPi / 2 - calc->Advance, inlet, exhaust);
     f.MaxSteamOpeningIn = OpenInches(inlet, engine.Lap);
