@@ -3,7 +3,6 @@
 // the exit codes and the error objects.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -425,18 +425,20 @@ TEST_F(CliTest, EngineNameIsTakenUpTo29Characters) {
 }
 
 // An engine file that cannot be read brings the store's question "Open new file?": the
-// command line declines it, so the file is never truncated.
+// command line declines it, so the file is never truncated. Root reads any file: the runs
+// go to a child that owns the folder but is not root.
 TEST_F(CliTest, AnUnreadableEngineFileIsNeverTruncated) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not apply to root";
     const fs::path file = dir / "eng_cyl.dat";
     const std::uintmax_t size = fs::file_size(file);
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::replace);
-    for (const auto& args : {std::vector<std::string>{"list", "--dir", dir.string()}, RunArgs("Dup")}) {
-        Run(args);
-        EXPECT_NE(err.find("Open new file?"), std::string::npos) << err;
-        EXPECT_EQ(fs::file_size(file), size) << args[0];
-    }
+    testsupport::GiveToUnprivileged(dir);
+    EXPECT_UNPRIVILEGED(dir, [&] {
+        for (const auto& args : {std::vector<std::string>{"list", "--dir", dir.string()}, RunArgs("Dup")}) {
+            Run(args);
+            EXPECT_NE(err.find("Open new file?"), std::string::npos) << err;
+            EXPECT_EQ(fs::file_size(file), size) << args[0];
+        }
+    });
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
 }
 

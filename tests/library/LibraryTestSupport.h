@@ -2,8 +2,6 @@
 // name and a tag in Lap, and raw access to engine files.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,11 +24,6 @@ namespace libtest {
 namespace fs = std::filesystem;
 
 using testsupport::TempDir;
-
-// True when permission bits do not stop this process (root), so read-only cases cannot fail.
-inline bool PermissionsIgnored() {
-    return ::geteuid() == 0;
-}
 
 // An engine told apart from others of the same name by its tag, kept in Lap.
 inline INDATA MakeEngine(const std::string& name, double tag) {

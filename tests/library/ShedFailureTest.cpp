@@ -13,6 +13,7 @@
 #include "library/Shed.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace libtest;
 
@@ -29,7 +30,9 @@ void MakeReadOnly(const fs::path& p) {
 
 struct OpenCase {
     const char* label;
-    bool needsPermissions;  // the failure comes from permission bits, which root ignores
+    // The failure comes from permission bits, which root ignores: the check then runs in a
+    // child that owns the folder but is not root.
+    bool needsPermissions;
     // Prepares the folder and returns the data file's path.
     std::function<fs::path(const TempDir&)> prepare;
     TModalResult answer;
@@ -47,22 +50,28 @@ class OpenDataFile : public ::testing::TestWithParam<OpenCase> {};
 // answer, a store without a readable file loads nothing and finds nothing.
 TEST_P(OpenDataFile, AsksOnlyWhenFileCannotBeOpened) {
     const OpenCase& c = GetParam();
-    if (c.needsPermissions && PermissionsIgnored())
-        GTEST_SKIP() << "permission bits do not apply to root";
     TempDir dir;
     const fs::path path = c.prepare(dir);
-    TScriptedMessages messages;
-    messages.Answers = {c.answer};
+    const auto check = [&] {
+        TScriptedMessages messages;
+        messages.Answers = {c.answer};
 
-    TShed shed(path.string(), messages);
+        TShed shed(path.string(), messages);
 
-    EXPECT_EQ(messages.Shown, c.expectedBoxes);
-    EXPECT_EQ(fs::is_regular_file(path), c.fileExistsAfter);
-    if (c.fileExistsAfter) {
-        EXPECT_EQ(fs::file_size(path), 0u);
+        EXPECT_EQ(messages.Shown, c.expectedBoxes);
+        EXPECT_EQ(fs::is_regular_file(path), c.fileExistsAfter);
+        if (c.fileExistsAfter) {
+            EXPECT_EQ(fs::file_size(path), 0u);
+        }
+        EXPECT_EQ(shed.ReadAll(), 0);
+        EXPECT_TRUE(shed.Engines().empty());
+    };
+    if (c.needsPermissions) {
+        testsupport::GiveToUnprivileged(dir.Path());
+        EXPECT_UNPRIVILEGED(dir.Path(), check);
+    } else {
+        check();
     }
-    EXPECT_EQ(shed.ReadAll(), 0);
-    EXPECT_TRUE(shed.Engines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +142,7 @@ enum class Op { Save, Delete };
 struct MendCase {
     const char* label;
     Op op;
-    bool needsPermissions;
+    bool needsPermissions;  // as in OpenCase
     int expectedErrno;
     // Breaks the rewrite; the returned object mends it again when destroyed.
     std::function<std::shared_ptr<void>(const fs::path& dir, const fs::path& file)> breakRewrite;
@@ -159,49 +168,55 @@ class FailedRewrite : public ::testing::TestWithParam<MendCase> {};
 // operation succeeds.
 TEST_P(FailedRewrite, KeepsOldFileAndReportsWhy) {
     const MendCase& c = GetParam();
-    if (c.needsPermissions && PermissionsIgnored())
-        GTEST_SKIP() << "permission bits do not apply to root";
     TempDir dir;
     const fs::path path = dir / "eng_cyl.dat";
     WriteEngines(path, MakeEngines({{"A", 1}, {"B", 2}, {"C", 3}}));
     const std::vector<char> before = ReadBytes(path);
-    TScriptedMessages messages;
-    TShed shed(path.string(), messages);
-    ASSERT_EQ(shed.ReadAll(), 3);
-    const INDATA engine = MakeEngine(c.op == Op::Save ? "X" : "B", 9);
-    const auto run = [&] {
-        if (c.op == Op::Save) {
-            shed.SaveEngine(engine);
-        } else {
-            shed.DeleteEngine(engine);
+    const auto check = [&] {
+        TScriptedMessages messages;
+        TShed shed(path.string(), messages);
+        ASSERT_EQ(shed.ReadAll(), 3);
+        const INDATA engine = MakeEngine(c.op == Op::Save ? "X" : "B", 9);
+        const auto run = [&] {
+            if (c.op == Op::Save) {
+                shed.SaveEngine(engine);
+            } else {
+                shed.DeleteEngine(engine);
+            }
+        };
+
+        {
+            const std::shared_ptr<void> broken = c.breakRewrite(dir.Path(), path);
+            run();
         }
-    };
 
-    {
-        const std::shared_ptr<void> broken = c.breakRewrite(dir.Path(), path);
+        EXPECT_EQ(ReadBytes(path), before);
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) left.push_back(entry.path());
+        EXPECT_EQ(left, std::vector<fs::path>{path});
+        EXPECT_TRUE(shed.Engines().empty());
+        const std::size_t failureBox = c.op == Op::Save ? 1 : 0;
+        ASSERT_EQ(messages.Shown.size(), failureBox + 1);
+        if (c.op == Op::Save) {
+            EXPECT_EQ(messages.Shown[0], (TShownBox{"X", "Saving ", TButtons::Ok, false}));
+        }
+        const TShownBox& box = messages.Shown[failureBox];
+        EXPECT_EQ(box.Caption, "Message");
+        EXPECT_NE(box.Text.find(path.string()), std::string::npos) << box.Text;
+        EXPECT_NE(box.Text.find(std::strerror(c.expectedErrno)), std::string::npos) << box.Text;
+
+        messages.Shown.clear();
+        ASSERT_EQ(shed.ReadAll(), 3);
         run();
+        EXPECT_EQ(fs::file_size(path), (c.op == Op::Save ? 4 : 2) * sizeof(INDATA));
+        EXPECT_EQ(messages.Shown.size(), c.op == Op::Save ? 2u : 0u);
+    };
+    if (c.needsPermissions) {
+        testsupport::GiveToUnprivileged(dir.Path());
+        EXPECT_UNPRIVILEGED(dir.Path(), check);
+    } else {
+        check();
     }
-
-    EXPECT_EQ(ReadBytes(path), before);
-    std::vector<fs::path> left;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) left.push_back(entry.path());
-    EXPECT_EQ(left, std::vector<fs::path>{path});
-    EXPECT_TRUE(shed.Engines().empty());
-    const std::size_t failureBox = c.op == Op::Save ? 1 : 0;
-    ASSERT_EQ(messages.Shown.size(), failureBox + 1);
-    if (c.op == Op::Save) {
-        EXPECT_EQ(messages.Shown[0], (TShownBox{"X", "Saving ", TButtons::Ok, false}));
-    }
-    const TShownBox& box = messages.Shown[failureBox];
-    EXPECT_EQ(box.Caption, "Message");
-    EXPECT_NE(box.Text.find(path.string()), std::string::npos) << box.Text;
-    EXPECT_NE(box.Text.find(std::strerror(c.expectedErrno)), std::string::npos) << box.Text;
-
-    messages.Shown.clear();
-    ASSERT_EQ(shed.ReadAll(), 3);
-    run();
-    EXPECT_EQ(fs::file_size(path), (c.op == Op::Save ? 4 : 2) * sizeof(INDATA));
-    EXPECT_EQ(messages.Shown.size(), c.op == Op::Save ? 2u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +19,21 @@ namespace testsupport {
 // The user and group "nobody" of Debian.
 inline constexpr uid_t kNobodyUid = 65534;
 inline constexpr gid_t kNobodyGid = 65534;
+
+// As root, gives `folder` and everything in it to the user "nobody", so that the check in the
+// child owns them as the user running the suite would: the owner's permission bits bind it,
+// and it may change them (make a folder read-only and writable again). Without root the
+// files are the user's own already and nothing changes.
+inline void GiveToUnprivileged(const std::filesystem::path& folder) {
+    if (::geteuid() != 0)
+        return;
+    const auto give = [](const std::filesystem::path& path) {
+        if (::lchown(path.c_str(), kNobodyUid, kNobodyGid) != 0)
+            ADD_FAILURE() << "cannot give " << path << " to the user nobody: " << std::strerror(errno);
+    };
+    give(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) give(entry.path());
+}
 
 struct ChildRun {
     bool skipped = false;
