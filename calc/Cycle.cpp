@@ -31,17 +31,6 @@ TValveEvents ValveEventsOfSide(TPCalcUnit& calc) {
     return events;
 }
 
-// A figure that is not a finite number raises no flag while it is only carried along, so
-// a damaged engine or steam-table file could take it through the whole calculation into a
-// display text or a result file. With finite inputs every infinity or NaN comes from an
-// operation that raises a flag. Fields the kind of engine does not use are not checked.
-void RequireFinite(std::initializer_list<double> figures) {
-    for (const double figure : figures) {
-        if (!std::isfinite(figure))
-            throw ArithmeticFault("Invalid floating point operation");
-    }
-}
-
 void ClearTables(TPCalcUnit& calc) {
     for (DegRow* table : {calc.SideTable, calc.BackTable}) {
         for (int i = 0; i < kDegRows; ++i) {
@@ -110,6 +99,7 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
     ConvertEngine(engine, Cb);
     CheckFpFlags();
     const bool loco = Loco != 0;
+    // Fields the kind of engine does not use are not checked.
     RequireFinite({Lap, lead, Lex, pw, perim, Cd, xicv, n, m, c_s, po, suptemp, Dp, stroke, DbEff,
                    loco ? wdia : pex, loco ? Mph : Rpm, Cutoff, Tcover});
     PrepareDisplay();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cfenv>
+#include <cmath>
+#include <initializer_list>
 
 #include "library/Errors.h"
 
@@ -53,6 +55,17 @@ inline void CheckFpFlags() {
     const int raised = std::fetestexcept(kFaultFlags);
     if (raised != 0)
         ThrowFpFault(raised);
+}
+
+// A figure that is not a finite number raises no flag while it is only carried along, so
+// a damaged engine or steam-table file could take it through the whole calculation into a
+// display text or a result file. With finite inputs every infinity or NaN comes from an
+// operation that raises a flag.
+inline void RequireFinite(std::initializer_list<double> figures) {
+    for (const double figure : figures) {
+        if (!std::isfinite(figure))
+            throw ArithmeticFault("Invalid floating point operation");
+    }
 }
 
 // Keeps the calculation's flags apart from whatever a message box does meanwhile.

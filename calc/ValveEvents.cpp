@@ -44,13 +44,6 @@ double OpenInches(double opening, double lapIn) {
     return opening > 0 ? opening * lapIn : 0;
 }
 
-// Figures that are not numbers raise no flag when a damaged record only carries them along.
-void RequireFinite(std::initializer_list<double> figures) {
-    for (const double figure : figures)
-        if (!std::isfinite(figure))
-            throw ArithmeticFault("Invalid floating point operation");
-}
-
 }  // namespace
 
 const std::array<TValveEventName, 4>& ValveEventNames() {
