@@ -2,6 +2,7 @@
 // warnings for values it calculates as they stand.
 #include "calc/InputChecks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +29,16 @@ std::string Number(double value) {
     return text;
 }
 
+// The shortest cut-off of the valve gear, percent, rounded up to a tenth so that the
+// figure a message gives is itself accepted.
+std::string ShortestCutoffText(double percent) {
+    double tenths = std::ceil(percent * 10);
+    while (tenths / 10 < percent) tenths += 1;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", tenths / 10);
+    return text;
+}
+
 // One rule: the field it concerns, whether the value passes (written so that a value that
 // is not a number fails), and the message. Each rule guards a case that is calculated
 // as if it meant something, or runs for seconds before it faults.
@@ -39,6 +50,7 @@ struct TRule {
 
 std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
     const bool loco = e.Loco != 0;
+    const double shortest = ShortestCutoffPercent(e);
     std::vector<TRule> rules = {
         // A lead below minus the lap turns the valve's travel negative: the admission
         // comes out as large as with a positive travel.
@@ -64,6 +76,11 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
         {"Speed", p.Speed > 0, "Speed must be greater than 0"},
         {"Cutoff", p.CutoffPercent > 0 && p.CutoffPercent < 100,
          "Cut-off % must be greater than 0 and less than 100"},
+        // Earlier than this the angle of advance passes 90 degrees: the valve runs the wrong
+        // way at dead centre and the figures mean nothing.
+        {"Cutoff", p.CutoffPercent >= shortest,
+         "Cut-off % must be at least " + ShortestCutoffText(shortest) + " for this valve gear (steam lap " +
+             Number(e.Lap) + " in, lead " + Number(e.lead) + " in)"},
     };
     return rules;
 }
@@ -77,6 +94,27 @@ class TSilentMessages : public IMessageService {
 };
 
 }  // namespace
+
+double ShortestCutoffPercent(const INDATA& engine) {
+    const double lap = engine.Lap, lead = engine.lead, rod = engine.c_s;
+    // Without lead the advance stays at or below 90 degrees down to the dead centre. A lap
+    // of 0 or less, or a rod the other rules refuse, gives no figure worth naming.
+    if (!(lap > 0 && lead > 0 && rod > 0.5))
+        return 0;
+    // The valve gear sets the advance from the crank angle of cut-off t as
+    // atan2(sin t, lap / (lap + lead) - cos t): 90 degrees where cos t = lap / (lap + lead).
+    // There the front piston has travelled c_s + 0.5 - R - cos t / 2, R = sqrt(c_s^2 -
+    // sin^2 t / 4), worked out without differences of near-equal terms as
+    // (1 - cos t) / 2 + (sin^2 t / 4) / (c_s + R), with 1 - cos t = lead / (lap + lead)
+    // and sin^2 t = (1 - cos t)(1 + cos t).
+    const double cosT = lap / (lap + lead);
+    const double oneLessCosT = lead / (lap + lead);
+    const double sinSquared = oneLessCosT * (1 + cosT);
+    const double R = std::sqrt(rod * rod - sinSquared / 4);
+    const double travelled = oneLessCosT / 2 + (sinSquared / 4) / (rod + R);
+    // A figure too large to be a length leaves the calculation to say what it makes of it.
+    return std::isfinite(travelled) ? 100 * travelled : 0;
+}
 
 std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point) {
     for (const TRule& rule : Rules(engine, point)) {

@@ -29,11 +29,18 @@ struct TInputProblem {
 // (the engine's slots, then the cover temperature, speed and cut-off), or none.
 std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point);
 
+// The shortest cut-off, percent of the stroke, that the valve gear of `engine` gives with its
+// fixed lap and lead: below it the angle of advance passes 90 degrees. 0 when there is no
+// such limit (no lead) or nothing to work it from (a lap of 0 or less, a rod the checks
+// refuse). FindInputProblem refuses a cut-off below it.
+double ShortestCutoffPercent(const INDATA& engine);
+
 // Throws InputCheckError for the first problem FindInputProblem finds.
 void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
 
-// The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke
-// and cut-off), with the same messages, for the valve events of an engine at a cut-off.
+// The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke,
+// cut-off and the shortest cut-off), with the same messages, for the valve events of an
+// engine at a cut-off.
 std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent);
 void CheckValveGearInputs(const INDATA& engine, double cutoffPercent);
 

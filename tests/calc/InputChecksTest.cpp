@@ -11,6 +11,7 @@
 #include "calc/FpFault.h"
 #include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
+#include "calc/ValveEvents.h"
 #include "library/Errors.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TestNaming.h"
@@ -76,7 +77,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
     CheckCase{"CutoffNegative", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = -5; }, "Cutoff", ""},
     CheckCase{"CutoffNotANumber", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = kNaN; }, "Cutoff", ""},
     CheckCase{"CutoffJustInside", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 99.99; }, "", ""},
-    CheckCase{"CutoffSmallButPositive", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 0.01; }, "", ""},
+    // Without lead the valve gear cuts off as early as asked.
+    CheckCase{"CutoffSmallButPositiveWithoutLead", true, [](INDATA& e, TOperatingPoint& p) { e.lead = 0; p.CutoffPercent = 1e-9; }, "", ""},
+    CheckCase{"CutoffShorterThanTheValveGear", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 8; }, "Cutoff",
+              "Cut-off % must be at least 8.2 for this valve gear (steam lap 1.125 in, lead 0.1875 in)"},
+    CheckCase{"ShortCutoffOfTheMill", false, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 4.5; }, "Cutoff",
+              "Cut-off % must be at least 4.6 for this valve gear (steam lap 0.75 in, lead 0.0625 in)"},
+    // A bad lead is named in its own box, not through the cut-off it limits.
+    CheckCase{"LeadBeforeShortestCutoff", true, [](INDATA& e, TOperatingPoint& p) { e.lead = -2; p.CutoffPercent = 1; }, "lead", ""},
     CheckCase{"SpeedZero", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 0; }, "Speed",
               "Speed must be greater than 0"},
     CheckCase{"SpeedNegativeMill", false, [](INDATA&, TOperatingPoint& p) { p.Speed = -100; }, "Speed", ""},
@@ -120,6 +128,90 @@ INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
     CheckCase{"EngineBeforeSpeed", false, [](INDATA& e, TOperatingPoint& p) { e.Nc = 0; p.Speed = 0; }, "Nc", ""}),
     CaseName());
 // clang-format on
+
+// The shortest cut-off of valve gears worked by hand. The advance reaches 90 degrees at the
+// crank angle t where cos t = lap / (lap + lead); the front piston has then travelled
+// x = c_s + 0.5 - sqrt(c_s^2 - sin^2 t / 4) - cos t / 2 of the stroke.
+struct ShortestCase {
+    std::string name;
+    double lap, lead, rod;
+    double percent;       // 100 x
+    std::string shown;    // the figure of the message, rounded up; empty: no limit
+    std::string message;  // of a cut-off below the limit
+    friend void PrintTo(const ShortestCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShortestCutoff : public ::testing::TestWithParam<ShortestCase> {
+  protected:
+    void SetUp() override {
+        engine = TwoCylinderLoco();
+        engine.Lap = GetParam().lap;
+        engine.lead = GetParam().lead;
+        engine.c_s = GetParam().rod;
+    }
+    INDATA engine{};
+};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(ValveGears, ShortestCutoff, ::testing::Values(
+    // cos t = 1.5 / 1.75 = 0.857143 (t = 31.0027 deg), sin^2 t = 0.265306,
+    // sqrt(18.49 - 0.066327) = 4.292281, x = 4.8 - 4.292281 - 0.428571 = 0.0791479.
+    ShortestCase{"BlackFiveGear", 1.5, 0.25, 4.3, 7.914789, "8.0",
+                 "Cut-off % must be at least 8.0 for this valve gear (steam lap 1.5 in, lead 0.25 in)"},
+    // cos t = 0.75 / 0.8125 = 0.923077 (t = 22.6199 deg), sin^2 t = 0.147929,
+    // sqrt(6.25 - 0.036982) = 2.492593, x = 3.0 - 2.492593 - 0.461538 = 0.0458690.
+    ShortestCase{"MillGear", 0.75, 0.0625, 2.5, 4.586896, "4.6",
+                 "Cut-off % must be at least 4.6 for this valve gear (steam lap 0.75 in, lead 0.0625 in)"},
+    // cos t = 1.0 / 1.125 = 0.888889 (t = 27.2660 deg), sin^2 t = 0.209877,
+    // sqrt(9 - 0.052469) = 2.991242, x = 3.5 - 2.991242 - 0.444444 = 0.0643132.
+    ShortestCase{"PacificGear", 1.0, 0.125, 3.0, 6.431319, "6.5",
+                 "Cut-off % must be at least 6.5 for this valve gear (steam lap 1 in, lead 0.125 in)"},
+    // No lead: cos t = 1, t = 0 and x = 0; the advance is 90 degrees at the dead centre only.
+    ShortestCase{"NoLead", 1.125, 0, 3.2, 0, "", ""},
+    // Negative lead: cos t = 1.125 / 0.875 > 1, the advance stays below 90 degrees.
+    ShortestCase{"NegativeLead", 1.125, -0.25, 3.2, 0, "", ""}),
+    CaseName());
+// clang-format on
+
+TEST_P(ShortestCutoff, IsThePistonPositionWhereTheAdvanceReachesNinetyDegrees) {
+    const ShortestCase& c = GetParam();
+    const double shortest = ShortestCutoffPercent(engine);
+    EXPECT_NEAR(shortest, c.percent, 1e-5);
+    TOperatingPoint point = GoodPoint();
+    if (c.shown.empty()) {
+        EXPECT_EQ(shortest, 0);
+        point.CutoffPercent = 0.001;
+        EXPECT_FALSE(FindInputProblem(engine, point).has_value());
+        const TValveGearFigures f = WorkOutValveEvents(engine, 0.001);
+        EXPECT_LE(f.AdvanceDeg, 90) << "the valve would run the wrong way at dead centre";
+        return;
+    }
+    // The exact figure and the one the message gives are accepted; anything below is refused.
+    for (const double accepted : {shortest, std::stod(c.shown)}) {
+        point.CutoffPercent = accepted;
+        EXPECT_FALSE(FindInputProblem(engine, point).has_value()) << accepted;
+        EXPECT_FALSE(FindValveGearProblem(engine, accepted).has_value()) << accepted;
+    }
+    for (const double refused : {std::nextafter(shortest, 0.0), shortest - 0.01, 1.0}) {
+        point.CutoffPercent = refused;
+        const std::optional<TInputProblem> problem = FindInputProblem(engine, point);
+        ASSERT_TRUE(problem.has_value()) << refused;
+        EXPECT_EQ(problem->Field, "Cutoff");
+        EXPECT_EQ(problem->Message, c.message);
+        try {
+            WorkOutValveEvents(engine, refused);
+            ADD_FAILURE() << "valve events at " << refused;
+        } catch (const InputCheckError& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.Field(), "Cutoff");
+        }
+    }
+    // Just above the limit the valve gear the calculation sets up has its advance below 90
+    // degrees; the cut-off just below would have had it past.
+    const TValveGearFigures f = WorkOutValveEvents(engine, shortest + 0.01);
+    EXPECT_LT(f.AdvanceDeg, 90);
+    EXPECT_GT(f.AdvanceDeg, 89.9);
+}
 
 // The calculation's own saturation temperature at the chest pressure decides the warning.
 class InputWarningsTest : public ::testing::Test {

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
                       RefusedCase{"CutoffAboveHundred", "45", "150",
                                   "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
-                      RefusedCase{"SpeedNegative", "-45", "25", "Speed must be greater than 0", "Speed"}),
+                      RefusedCase{"SpeedNegative", "-45", "25", "Speed must be greater than 0", "Speed"},
+                      RefusedCase{"CutoffShorterThanTheValveGear", "45", "8.1",
+                                  "Cut-off % must be at least 8.2 for this valve gear (steam lap 1.125 in, "
+                                  "lead 0.1875 in)",
+                                  "Cutoff"}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(ChecksCli, WarningsOnStandardErrorAndInTheJson) {

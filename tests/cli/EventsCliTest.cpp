@@ -134,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventsCliFailures,
                                                        "Cut-off % must be greater than 0 and less than 100"},
                                            FailureCase{"CutoffZero", "Loco", "0", 1,
                                                        "Cut-off % must be greater than 0 and less than 100"},
+                                           FailureCase{"CutoffShorterThanTheValveGear", "Loco", "8.1", 1,
+                                                       "Cut-off % must be at least 8.2 for this valve gear "
+                                                       "(steam lap 1.125 in, lead 0.1875 in)"},
                                            FailureCase{"UnknownEngine", "Nobody", "25", 1,
                                                        "Engine not found"}),
                          testsupport::CaseName());

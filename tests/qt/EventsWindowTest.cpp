@@ -142,6 +142,20 @@ TEST_F(EventsWindow, RefusedCutoffNamesItsBoxAndOpensNothing) {
     EXPECT_EQ(Main().focusWidget(), Main().EdCutoff);
     EXPECT_EQ(Main().EdCutoff->selectedText(), QStringLiteral("100"));
 
+    // The Black Five's gear cuts off no earlier than 7.91 %: the figure the message gives
+    // opens the window, with the advance short of 90 degrees.
+    Type(Main().EdCutoff, QStringLiteral("7.9"));
+    ToolsAction(QStringLiteral("Valve events..."))->trigger();
+    EXPECT_FALSE(EventsShown());
+    EXPECT_EQ(m_messages.Shown.back().Text,
+              "Cut-off % must be at least 8.0 for this valve gear (steam lap 1.5 in, lead 0.25 in)");
+    EXPECT_EQ(Main().focusWidget(), Main().EdCutoff);
+    Type(Main().EdCutoff, QStringLiteral("8.0"));
+    ToolsAction(QStringLiteral("Valve events..."))->trigger();
+    ASSERT_TRUE(EventsShown());
+    EXPECT_LT(WorkOutValveEvents(Main().Model().CurrentEngine, 8.0).AdvanceDeg, 90);
+    m_windows->EventsForm->close();
+
     // A short rod in the engine's slots is named in its own box.
     Type(Main().Slot(TDataSlot::Ed_c_s), QStringLiteral("0.5"));
     Type(Main().EdCutoff, QStringLiteral("25"));

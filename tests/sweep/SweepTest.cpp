@@ -176,6 +176,21 @@ TEST(Sweep, PointsOfOneCutOffInARowEqualTheirOwnCalculations) {
     EXPECT_EQ(results[3].Status, TPointStatus::Ok);
 }
 
+// A cut-off shorter than the valve gear gives is a fault of its point, with the check's
+// message, as a single calculation refuses it; its neighbours calculate.
+TEST(Sweep, CutoffShorterThanTheValveGearFaultsItsPoint) {
+    TSweepPlan plan = FaultingGrid();
+    plan.Speeds = {45};
+    plan.CutoffPercent = {2, 8.2};  // the reference locomotive cuts off no earlier than 8.18 %
+    const std::vector<TPointResult> results = RunSweep(plan, Options(2));
+    ExpectEveryPointEqualsItsOwnCalculation(plan, results);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Status, TPointStatus::Fault);
+    EXPECT_EQ(results[0].Message,
+              "Cut-off % must be at least 8.2 for this valve gear (steam lap 1.125 in, lead 0.1875 in)");
+    EXPECT_EQ(results[1].Status, TPointStatus::Ok) << results[1].Message;
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, SweepThreads,
                          ::testing::Values(ThreadCase{"One", 1}, ThreadCase{"Two", 2}, ThreadCase{"Four", 4}),
                          testsupport::CaseName{});

@@ -1014,6 +1014,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"CutoffHundred", "45", "100", "150", kNoChange,
                                 "Cut-off % must be greater than 0 and less than 100",
                                 [](TMainFormModel& f) { return &f.EdCutoff; }},
+                      CheckCase{"CutoffShorterThanTheValveGear", "45", "7.4", "150", kNoChange,
+                                "Cut-off % must be at least 7.5 for this valve gear (steam lap 1.0625 in, "
+                                "lead 0.15625 in)",
+                                [](TMainFormModel& f) { return &f.EdCutoff; }},
                       CheckCase{"SpeedNegative", "-45", "25", "150", kNoChange,
                                 "Speed must be greater than 0", [](TMainFormModel& f) { return &f.EdSpeed; }},
                       CheckCase{"CoverBelowAbsoluteZero", "45", "25", "-300", kNoChange,
