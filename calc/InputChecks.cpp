@@ -67,6 +67,10 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
         {"Dp", e.Dp > 0, "Piston dia. (in) must be greater than 0"},
         {"Nc", e.Nc >= 1, "No. of cylinders must be 1 or more"},
         {"Db", !loco || e.Db > 0, "Blast orifice dia. (in) must be greater than 0"},
+        // The orifice's area is taken by this coefficient: at 0 it has none, and a discharge
+        // coefficient cannot pass more than the orifice. The form reads it only for a
+        // locomotive, as the box below the orifice's.
+        {"Cb", !loco || (p.Cb > 0 && p.Cb <= 1), "Blast Disch. coeff. must be greater than 0 and at most 1"},
         {"wdia", !loco || e.wdia > 0, "Wheel dia. (in) must be greater than 0"},
         // A stationary engine exhausts into pex, which must lie between vacuum and the chest.
         {"pex", loco || (e.pex > -kAtmospherePsi && e.pex < e.po),

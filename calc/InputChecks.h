@@ -26,7 +26,8 @@ struct TInputProblem {
 };
 
 // The first problem in the order of the engine definition form's boxes, top to bottom
-// (the engine's slots, then the cover temperature, speed and cut-off), or none.
+// (the engine's slots with the blast discharge coefficient below the blast orifice, then
+// the cover temperature, speed and cut-off), or none.
 std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point);
 
 // The shortest cut-off, percent of the stroke, that the valve gear of `engine` gives with its

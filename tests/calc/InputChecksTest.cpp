@@ -98,6 +98,18 @@ INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
     CheckCase{"OrificeNegative", true, [](INDATA& e, TOperatingPoint&) { e.Db = -5; }, "Db",
               "Blast orifice dia. (in) must be greater than 0"},
     CheckCase{"OrificeZero", true, [](INDATA& e, TOperatingPoint&) { e.Db = 0; }, "Db", ""},
+    CheckCase{"BlastCoefficientZero", true, [](INDATA&, TOperatingPoint& p) { p.Cb = 0; }, "Cb",
+              "Blast Disch. coeff. must be greater than 0 and at most 1"},
+    CheckCase{"BlastCoefficientAboveOne", true, [](INDATA&, TOperatingPoint& p) { p.Cb = 1.01; }, "Cb", ""},
+    CheckCase{"BlastCoefficientNegative", true, [](INDATA&, TOperatingPoint& p) { p.Cb = -0.9; }, "Cb", ""},
+    CheckCase{"BlastCoefficientNotANumber", true, [](INDATA&, TOperatingPoint& p) { p.Cb = kNaN; }, "Cb", ""},
+    CheckCase{"BlastCoefficientOne", true, [](INDATA&, TOperatingPoint& p) { p.Cb = 1; }, "", ""},
+    // The form never reads the coefficient of a stationary engine: it may hold 0.
+    CheckCase{"MillIgnoresBlastCoefficient", false, [](INDATA&, TOperatingPoint& p) { p.Cb = 0; }, "", ""},
+    // In the form's order: orifice, coefficient, wheel.
+    CheckCase{"OrificeBeforeBlastCoefficient", true, [](INDATA& e, TOperatingPoint& p) { e.Db = 0; p.Cb = 0; }, "Db", ""},
+    CheckCase{"BlastCoefficientBeforeWheel", true, [](INDATA& e, TOperatingPoint& p) { e.wdia = 0; p.Cb = 2; }, "Cb", ""},
+    CheckCase{"BlastCoefficientBeforeCutoff", true, [](INDATA&, TOperatingPoint& p) { p.Cb = 0; p.CutoffPercent = 0; }, "Cb", ""},
     CheckCase{"AnyNonZeroLocoIsALocomotive", true, [](INDATA& e, TOperatingPoint&) { e.Loco = 2; e.wdia = 0; }, "wdia", ""},
     CheckCase{"PistonNegative", true, [](INDATA& e, TOperatingPoint&) { e.Dp = -18; }, "Dp",
               "Piston dia. (in) must be greater than 0"},

@@ -68,16 +68,19 @@ struct RefusedCase {
     std::string name;
     std::string speed, cutoff;
     std::string message, field;
+    std::vector<std::string> more = {};
 };
 
 class RefusedPoint : public ChecksCli, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedPoint, SameMessageAsTheFormAndExitOne) {
     const RefusedCase& c = GetParam();
-    EXPECT_EQ(Run("Loco", c.speed, c.cutoff), 1);
+    EXPECT_EQ(Run("Loco", c.speed, c.cutoff, c.more), 1);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "steamcard-cli: " + c.message + "\n");
-    EXPECT_EQ(Run("Loco", c.speed, c.cutoff, {"--json"}), 1);
+    std::vector<std::string> json = c.more;
+    json.push_back("--json");
+    EXPECT_EQ(Run("Loco", c.speed, c.cutoff, json), 1);
     const nlohmann::json error = nlohmann::json::parse(out);
     EXPECT_EQ(error["error"], c.message);
     EXPECT_EQ(error["field"], c.field);
@@ -94,7 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"CutoffShorterThanTheValveGear", "45", "8.1",
                                   "Cut-off % must be at least 8.2 for this valve gear (steam lap 1.125 in, "
                                   "lead 0.1875 in)",
-                                  "Cutoff"}),
+                                  "Cutoff"},
+                      RefusedCase{"BlastCoefficientZero",
+                                  "45",
+                                  "25",
+                                  "Blast Disch. coeff. must be greater than 0 and at most 1",
+                                  "Cb",
+                                  {"--cb", "0"}},
+                      RefusedCase{"BlastCoefficientAboveOne",
+                                  "45",
+                                  "25",
+                                  "Blast Disch. coeff. must be greater than 0 and at most 1",
+                                  "Cb",
+                                  {"--cb", "1.2"}}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(ChecksCli, WarningsOnStandardErrorAndInTheJson) {

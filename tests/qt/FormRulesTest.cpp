@@ -51,6 +51,8 @@ const FocusCase kFocusCases[] = {
      "Cut-off % must be greater than 0 and less than 100"},
     {"WheelZero", [](TMainForm& f) { return f.Slot(TDataSlot::Ed_wdia); }, "0",
      "Wheel dia. (in) must be greater than 0"},
+    {"BlastCoefficientAboveOne", [](TMainForm& f) { return f.Ed_Cb; }, "1.5",
+     "Blast Disch. coeff. must be greater than 0 and at most 1"},
     {"SlotThatDoesNotConvert", [](TMainForm& f) { return f.Slot(TDataSlot::Ed_Lap); }, "1,5",
      "'1,5' is not a valid floating point value"},
 };
@@ -195,7 +197,7 @@ TEST_F(FormRules, OpenPlotsFollowTheCalculation) {
     QTest::mouseClick(Display().BtValve, Qt::LeftButton);
     EXPECT_EQ(CanvasImage(w.ValveForm->Model().Card), second);
 
-    Type(Main().Ed_Cb, QStringLiteral("0"));  // a zero effective orifice divides by zero
+    Type(Main().Slot(TDataSlot::Ed_xicv), QStringLiteral("0"));  // no clearance volume divides by zero
     Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
     ASSERT_TRUE(m_messages.Shown.back().IsError);
     EXPECT_TRUE(AllWhite(Shown(w.ValveForm->Card)));

@@ -191,6 +191,22 @@ TEST(Sweep, CutoffShorterThanTheValveGearFaultsItsPoint) {
     EXPECT_EQ(results[1].Status, TPointStatus::Ok) << results[1].Message;
 }
 
+// A blast coefficient the checks refuse faults every point with their message, rather
+// than a division by zero in the blast pipe.
+TEST(Sweep, RefusedBlastCoefficientFaultsEveryPoint) {
+    TSweepPlan plan = FaultingGrid();
+    plan.Speeds = {20, 45};
+    plan.CutoffPercent = {25};
+    for (const double cb : {0.0, 1.5}) {
+        plan.Cb = cb;
+        for (const TPointResult& point : RunSweep(plan, Options(2))) {
+            EXPECT_EQ(point.Status, TPointStatus::Fault) << cb;
+            EXPECT_EQ(point.Message, "Blast Disch. coeff. must be greater than 0 and at most 1") << cb;
+            EXPECT_EQ(point.Passes, 0) << cb;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, SweepThreads,
                          ::testing::Values(ThreadCase{"One", 1}, ThreadCase{"Two", 2}, ThreadCase{"Four", 4}),
                          testsupport::CaseName{});

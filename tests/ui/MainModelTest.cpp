@@ -934,15 +934,15 @@ TEST_P(AbandonedCalculationTest, ShownAndNothingEarlierStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, AbandonedCalculationTest,
-    ::testing::Values(AbandonCase{"IterationLimit",
-                                  [](TMainFormModel& f, const fs::path&) { f.CalcUnit->MaxPasses = 0; },
-                                  "Iteration limit exceeded ", false, true},
-                      AbandonCase{"SteamTableMissing",
-                                  [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
-                                  "Failed to open steam file, 'binpstm.bin'", false, false},
-                      AbandonCase{"ZeroBlastCoefficient",
-                                  [](TMainFormModel& f, const fs::path&) { f.Ed_Cb.Text = "0"; },
-                                  "Floating point division by zero", true, true}),
+    ::testing::Values(
+        AbandonCase{"IterationLimit", [](TMainFormModel& f, const fs::path&) { f.CalcUnit->MaxPasses = 0; },
+                    "Iteration limit exceeded ", false, true},
+        AbandonCase{"SteamTableMissing",
+                    [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
+                    "Failed to open steam file, 'binpstm.bin'", false, false},
+        AbandonCase{"NoClearance",
+                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_xicv).Text = "0"; },
+                    "Floating point division by zero", true, true}),
     CaseName());
 
 // Every finished calculation adds a row to the results log in the working folder, under
@@ -1027,6 +1027,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_wdia).Text = "0"; },
                                 "Wheel dia. (in) must be greater than 0",
                                 [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_wdia); }},
+                      CheckCase{"BlastCoefficientZero", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Ed_Cb.Text = "0"; },
+                                "Blast Disch. coeff. must be greater than 0 and at most 1",
+                                [](TMainFormModel& f) { return &f.Ed_Cb; }},
                       CheckCase{"NoCylinders", "45", "25", "150",
                                 [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Nc).Text = "0"; },
                                 "No. of cylinders must be 1 or more",
