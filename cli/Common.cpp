@@ -2,6 +2,7 @@
 #include "cli/Common.h"
 
 #include <algorithm>
+#include <list>
 
 #include "display/NumberFormat.h"
 #include "library/Errors.h"
@@ -55,6 +56,58 @@ fs::path EngineFile(const fs::path& dir) {
     return file;
 }
 
+namespace {
+
+// Latin-1 text without regard to case: the capitals A-Z and U+00C0-U+00DE (but the
+// multiplication sign) as their small letters.
+std::string WithoutCase(std::string_view latin1) {
+    std::string folded(latin1);
+    for (char& ch : folded) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            ch = static_cast<char>(c + 0x20);
+    }
+    return folded;
+}
+
+// The stored names the user may have meant by `asked`: those that hold it without regard
+// to case (the same name in other capitals among them), in the selector's order, each
+// once. `asked` is tried as given and, when it is the UTF-8 of Latin-1 characters, as
+// those, the code of the names.
+std::vector<std::string> NamesLike(const std::list<INDATA>& engines, const std::string& asked) {
+    std::vector<std::string> forms;
+    if (!asked.empty())
+        forms.push_back(WithoutCase(asked));
+    std::string latin1;
+    if (!asked.empty() && Utf8ToLatin1(asked, latin1) && latin1 != asked)
+        forms.push_back(WithoutCase(latin1));
+    std::vector<std::string> names;
+    for (const INDATA& record : engines) {
+        const std::string name = RecordName(record);
+        const std::string folded = WithoutCase(name);
+        if (std::any_of(forms.begin(), forms.end(), [&folded](const std::string& form) {
+                return folded.find(form) != std::string::npos;
+            }))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// "Engine not found: 'dup'; did you mean 'Dup'?", in UTF-8 as the other messages print
+// names; the stored names are Latin-1.
+std::string EngineNotFound(const std::string& asked, const std::vector<std::string>& like) {
+    std::string message = "Engine not found: '" + MessageToUtf8(asked) + "'";
+    for (std::size_t i = 0; i < like.size(); ++i) {
+        message += i == 0 ? "; did you mean " : i + 1 == like.size() ? " or " : ", ";
+        message += "'" + Latin1ToUtf8(like[i]) + "'";
+    }
+    return like.empty() ? message : message + "?";
+}
+
+}  // namespace
+
 INDATA SelectEngine(const fs::path& dir, const std::string& name, IMessageService& messages) {
     TShed shed(EngineFile(dir).string(), messages);
     shed.ReadAll();
@@ -62,7 +115,7 @@ INDATA SelectEngine(const fs::path& dir, const std::string& name, IMessageServic
                                    [&name](const INDATA& record) { return RecordName(record) == name; });
     // The form would go on with an all-zero record, which only faults: stop here.
     if (!known)
-        throw CommandFailure("Engine not found");
+        throw CommandFailure(EngineNotFound(name, NamesLike(shed.Engines(), name)));
     INDATA engine{};
     shed.FindEngine(name, engine);
     return engine;

@@ -76,7 +76,9 @@ CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& 
 std::filesystem::path EngineFile(const std::filesystem::path& dir);
 
 // The record the engine selector would pick for `name` (of several of that name, the one
-// nearest the start of the file); CommandFailure "Engine not found" when there is none.
+// nearest the start of the file); CommandFailure when there is none, naming `name` and the
+// stored names that hold it without regard to case: "Engine not found: 'dup'; did you
+// mean 'Dup'?".
 INDATA SelectEngine(const std::filesystem::path& dir, const std::string& name, IMessageService& messages);
 
 // Message boxes become lines on the error stream. No one is there to confirm a question,

@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownEngine",
                   {"run", "-e", "Nobody", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR"},
                   1,
-                  "Engine not found"},
+                  "Engine not found: 'Nobody'"},
         ErrorCase{"ArithmeticFault",
                   {"run", "-e", "Broken", "-s", "30", "-c", "25", "-t", "150", "-d", "DIR"},
                   1,
@@ -406,6 +406,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"UnknownCommand", {"draw"}, 2, "not expected: draw"},
                       ExitCase{"NoCommand", {}, 2, "a command is required: list, run"}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
+
+// An unknown name is named in the message with the stored names that hold it without
+// regard to case, in the selector's order, each once; in the JSON as on standard error.
+struct NotFoundCase {
+    std::string name;
+    std::string asked;
+    std::string message;
+    friend void PrintTo(const NotFoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineNotFound : public CliTest, public ::testing::WithParamInterface<NotFoundCase> {};
+
+TEST_P(EngineNotFound, NamesTheEngineAndTheStoredNamesLikeIt) {
+    const NotFoundCase& c = GetParam();
+    for (const char* command : {"run", "sweep"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "-e", c.asked, "-s", "30",        "-c",
+                                         "25",    "-t", "150",   "-d", dir.string()};
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "steamcard-cli: " + c.message + "\n");
+        args.push_back("--json");
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(nlohmann::json::parse(out), (nlohmann::json{{"error", c.message}, {"exit", 1}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EngineNotFound,
+    ::testing::Values(
+        NotFoundCase{"NoneLikeIt", "Nobody", "Engine not found: 'Nobody'"},
+        // Stored twice, offered once.
+        NotFoundCase{"OtherCapitals", "dUP", "Engine not found: 'dUP'; did you mean 'Dup'?"},
+        NotFoundCase{"PartOfSeveral", "ENGINE",
+                     "Engine not found: 'ENGINE'; did you mean 'Caf\u00e9 engine' or 'Mill engine'?"},
+        NotFoundCase{"PartOfThree", "l",
+                     "Engine not found: 'l'; did you mean 'Mill engine', 'Test 2-cyl loco' or 'alpha'?"},
+        // Typed in UTF-8, the capital of a Latin-1 letter stored small.
+        NotFoundCase{"AccentedCapital", "CAF\u00c9",
+                     "Engine not found: 'CAF\u00c9'; did you mean 'Caf\u00e9 engine'?"},
+        NotFoundCase{"Latin1AsStored", "caf\xe9",
+                     "Engine not found: 'caf\u00e9'; did you mean 'Caf\u00e9 engine'?"}),
+    [](const ::testing::TestParamInfo<NotFoundCase>& param) { return param.param.name; });
 
 // A longer name is taken, as from the engine selector's box, up to its 29th character.
 TEST_F(CliTest, EngineNameIsTakenUpTo29Characters) {

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventsCliFailures,
                                                        "Cut-off % must be at least 8.2 for this valve gear "
                                                        "(steam lap 1.125 in, lead 0.1875 in)"},
                                            FailureCase{"UnknownEngine", "Nobody", "25", 1,
-                                                       "Engine not found"}),
+                                                       "Engine not found: 'Nobody'"}),
                          testsupport::CaseName());
 
 }  // namespace
