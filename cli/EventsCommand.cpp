@@ -57,7 +57,7 @@ void PrintTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
 }
 
 void PrintForPeople(std::ostream& out, const TValveGearFigures& f) {
-    out << "Valve events of " << Latin1ToUtf8(f.Engine) << " at " << FormatSlot(f.CutoffPercent)
+    out << "Valve events of " << Latin1ToUtf8(f.Engine) << " at " << FormatPlain(f.CutoffPercent)
         << " % cut-off\n\n";
     std::vector<std::vector<std::string>> events = {
         {"Event", "Front crank (deg)", "Front piston (%)", "Back crank (deg)", "Back piston (%)"}};

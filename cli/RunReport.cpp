@@ -66,12 +66,12 @@ void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlo
     const bool loco = calc.Loco != 0;
     std::vector<TLine> lines = {
         {"Engine", Latin1ToUtf8(calc.Name), "", false},
-        {"Speed", FormatSlot(inputs.Speed), loco ? "mph" : "rpm"},
-        {"Cut-off", FormatSlot(inputs.Cutoff), "%"},
-        {"Cover temperature", FormatSlot(inputs.Tcover), "\u00b0C"},
+        {"Speed", FormatPlain(inputs.Speed), loco ? "mph" : "rpm"},
+        {"Cut-off", FormatPlain(inputs.Cutoff), "%"},
+        {"Cover temperature", FormatPlain(inputs.Tcover), "\u00b0C"},
     };
     if (loco)
-        lines.push_back({"Blast-pipe coefficient", FormatSlot(inputs.Cb), ""});
+        lines.push_back({"Blast-pipe coefficient", FormatPlain(inputs.Cb), ""});
     lines.push_back(FigureLine(calc, "Stcons"));
     if (calc.AdmRatio < 1)  // shown, as on the display form, only when it differs
         lines.push_back(FigureLine(calc, "StconsMod"));

@@ -83,6 +83,12 @@ std::string Cell(double value) {
     return std::isfinite(value) ? FormatReadable(value) : std::string("-");
 }
 
+// A cell of the table, left-aligned in its column; a text that fills the column has a
+// blank after it, so that it does not run into the next (a cut-off of 0.000000001 %).
+std::string Column(const std::string& text, std::size_t width) {
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
+}
+
 // One line per point: the map's figures in the display's number format, or the fault.
 void PrintTable(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
     const std::string unit = SpeedUnit(plan.Engine);
@@ -95,17 +101,16 @@ void PrintTable(std::ostream& out, const TSweepPlan& plan, const std::vector<TPo
     out << std::setw(12) << "blast psig"
         << "passes\n";
     for (const TPointResult& point : points) {
-        out << std::setw(10) << FormatSlot(point.Speed) << std::setw(10) << FormatSlot(point.CutoffPercent);
+        out << Column(FormatPlain(point.Speed), 10) << Column(FormatPlain(point.CutoffPercent), 10);
         if (point.Status != TPointStatus::Ok) {
             out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
             continue;
         }
-        out << std::setw(10) << Cell(PointValue(point, "Ihp")) << std::setw(14)
-            << Cell(PointValue(point, "SteamRate")) << std::setw(12) << Cell(PointValue(point, "Effy"))
-            << std::setw(10) << Cell(PointValue(point, "Mep"));
+        out << Column(Cell(PointValue(point, "Ihp")), 10) << Column(Cell(PointValue(point, "SteamRate")), 14)
+            << Column(Cell(PointValue(point, "Effy")), 12) << Column(Cell(PointValue(point, "Mep")), 10);
         if (loco)
-            out << std::setw(10) << Cell(PointValue(point, "Teff"));
-        out << std::setw(12) << Cell(PointValue(point, "Bpress")) << point.Passes << '\n';
+            out << Column(Cell(PointValue(point, "Teff")), 10);
+        out << Column(Cell(PointValue(point, "Bpress")), 12) << point.Passes << '\n';
     }
 }
 

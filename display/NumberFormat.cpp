@@ -142,6 +142,15 @@ std::string FormatSlot(double value, char decimalSeparator) {
     return sign + scientificText(d, decimalSeparator);
 }
 
+std::string FormatPlain(double value, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (value == 0)
+        return "0";
+    const Decimal d = toDecimal(std::fabs(value), 9);
+    return (value < 0 ? "-" : "") + fixedText(d, decimalSeparator);
+}
+
 std::string FormatReadable(double value, int significant) {
     if (!std::isfinite(value))
         return "n/a";

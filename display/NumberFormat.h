@@ -13,6 +13,11 @@ std::string FormatDisplay(double value, char decimalSeparator = '.');
 // slot back gives the stored value.
 std::string FormatSlot(double value, char decimalSeparator = '.');
 
+// An entered figure echoed for people (a speed, a cut-off): the digits of FormatSlot, but
+// never in E notation, which reads as a typing error rather than a number: 1e-9 ->
+// "0.000000001", 25 -> "25".
+std::string FormatPlain(double value, char decimalSeparator = '.');
+
 // A figure for people: `significant` digits (rounded as FormatDisplay rounds), trailing
 // zeros kept, never in E notation, the thousands grouped with ',' and '.' as the decimal
 // point (16412.3 -> "16,410", 12 -> "12.00", 0.000123456 -> "0.0001235"); "n/a" when the

@@ -467,6 +467,36 @@ TEST_F(CliTest, EngineNameIsTakenUpTo29Characters) {
     EXPECT_EQ(err, "");
 }
 
+// A tiny cut-off (reached without lead) is echoed as a plain figure, never as "1E-9 %",
+// and the sweep's table keeps it apart from the next column.
+TEST_F(CliTest, TinyCutoffIsEchoedAsAPlainFigure) {
+    INDATA record = TwoCylinderLoco("No lead");
+    record.lead = 0;
+    std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(&record, sizeof record, 1, file), 1u);
+    std::fclose(file);
+
+    ASSERT_EQ(Run({"events", "-e", "No lead", "-c", "1e-9", "-d", dir.string()}), 0) << err;
+    EXPECT_EQ(Lines(out)[0], "Valve events of No lead at 0.000000001 % cut-off");
+
+    ASSERT_EQ(Run({"sweep", "-e", "No lead", "-s", "30", "-c", "1e-9,25", "-t", "150", "-d", dir.string()}),
+              0)
+        << err;
+    const std::vector<std::string> rows = Lines(out);
+    ASSERT_EQ(rows.size(), 3u) << out;
+    EXPECT_EQ(rows[1].substr(0, 22), "30        0.000000001 ") << rows[1];
+    EXPECT_EQ(rows[2].substr(0, 20), "30        25        ") << rows[2];
+
+    ASSERT_EQ(Run({"run", "-e", "No lead", "-s", "30", "-c", "0.0000015", "-t", "150", "-d", dir.string()}),
+              0)
+        << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, 7), "Cut-off") << lines[2];
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 12), " 0.0000015 %") << lines[2];
+}
+
 // An engine file that cannot be read brings the store's question "Open new file?": the
 // command line declines it, so the file is never truncated. Root reads any file: the runs
 // go to a child that owns the folder but is not root.

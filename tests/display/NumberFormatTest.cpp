@@ -159,6 +159,27 @@ TEST(FormatSlot, ReadsBackToTheSameDouble) {
     }
 }
 
+// An entered figure echoed for people never turns into E notation, and still reads back.
+TEST(FormatPlain, KeepsTheSlotsDigitsInPositionalNotation) {
+    const FormatCase cases[] = {
+        {1e-9, '.', "0.000000001"},
+        {1.5e-7, ',', "0,00000015"},
+        {25, '.', "25"},
+        {12.5, ',', "12,5"},
+        {1.0 / 3.0, '.', "0.3333333333"},
+        {1e15, '.', "1000000000000000"},
+        {-0.0000123, '.', "-0.0000123"},
+        {0, '.', "0"},
+        {-0.0, '.', "0"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(FormatPlain(c.value, c.sep), c.expected) << c.value << " with '" << c.sep << "'";
+    }
+    for (const double v : {1e-9, 2.5e-12, 0.00001234567891, 33.3, 7.914788753}) {
+        EXPECT_EQ(StrToFloat(FormatPlain(v)), v) << FormatPlain(v);
+    }
+}
+
 TEST(FormatInt, WritesDecimalWithMinusSign) {
     EXPECT_EQ(FormatInt(0), "0");
     EXPECT_EQ(FormatInt(1), "1");

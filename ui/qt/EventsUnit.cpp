@@ -91,7 +91,7 @@ TValveEventsForm::TValveEventsForm(char decimalSeparator, QWidget* parent)
 
 void TValveEventsForm::ShowFigures(const TValveGearFigures& figures) {
     Heading->setText(QStringLiteral("%1 at %2 % cut-off")
-                         .arg(ToQt(figures.Engine), ToQt(FormatSlot(figures.CutoffPercent, m_separator))));
+                         .arg(ToQt(figures.Engine), ToQt(FormatPlain(figures.CutoffPercent, m_separator))));
     FillEvents(figures);
     FillFigures(figures);
     DrawChart(figures);
