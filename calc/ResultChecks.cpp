@@ -29,9 +29,7 @@ std::vector<std::string> FigureWarnings(const TPCalcUnit& calc) {
     const bool returns = !(calc.Stcons > 0);
     if (absorbs) {
         warnings.push_back("Indicated horsepower is " + Figure(calc.Ihp) +
-                           " hp: the cylinders absorb power instead of delivering it (the pistons do more "
-                           "work on the steam than the steam does on them)" +
-                           kNotMeaningful);
+                           " hp: the cylinders absorb power instead of delivering it" + kNotMeaningful);
     }
     if (returns) {
         warnings.push_back("Steam consumption is " + Figure(calc.Stcons) +
@@ -39,13 +37,11 @@ std::vector<std::string> FigureWarnings(const TPCalcUnit& calc) {
                            kNotMeaningful);
     }
     if (!absorbs && !returns && !EfficiencyInRange(calc.Effy)) {
-        // With power and steam both above 0 the efficiency can only be too high: the net
-        // steam taken from the chest falls towards nothing while the cylinders still work.
+        // With power and steam both above 0 the efficiency can only be too high: the steam
+        // the compression pushes back at admission leaves little net steam for the work.
         warnings.push_back("Indicated efficiency is " + Figure(calc.Effy) + " %, more than " +
-                           FormatSlot(kMaxMeaningfulEfficiency) + " %: the steam consumption of " +
-                           Figure(calc.Stcons) +
-                           " lb/h is too small for the power, as nearly as much steam is pushed back into "
-                           "the steam chest as is taken from it" +
+                           FormatSlot(kMaxMeaningfulEfficiency) +
+                           " %: much of the steam taken from the steam chest is pushed back into it" +
                            kNotMeaningful);
     }
     return warnings;

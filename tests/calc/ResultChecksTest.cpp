@@ -50,8 +50,7 @@ std::vector<std::string> ExpectedStarts(const TPCalcUnit& calc, TShows shows) {
             break;
     }
     return {"Indicated efficiency is " + FormatReadable(calc.Effy) +
-            " %, more than 40 %: the steam consumption of " + FormatReadable(calc.Stcons) +
-            " lb/h is too small for the power"};
+            " %, more than 40 %: much of the steam taken from the steam chest is pushed back into it"};
 }
 
 class ResultChecksTest : public ::testing::TestWithParam<PointCase> {};

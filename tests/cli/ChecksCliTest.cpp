@@ -234,12 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                           {"Steam consumption is -348.0 lb/h: more steam is pushed back into the steam chest "
                            "than is taken from "
                            "it, so the steam rate and efficiency are not meaningful"}},
-        UndeliverableCase{
-            "EfficiencyAbove40",
-            "Condensing",
-            "450",
-            "10",
-            {"Indicated efficiency is 64.64 %, more than 40 %: the steam consumption of 488.1 lb/h"}}),
+        UndeliverableCase{"EfficiencyAbove40",
+                          "Condensing",
+                          "450",
+                          "10",
+                          {"Indicated efficiency is 64.64 %, more than 40 %: much of the steam taken from "
+                           "the steam chest is "
+                           "pushed back into it, so the steam rate and efficiency are not meaningful"}}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

@@ -1075,9 +1075,8 @@ TEST_F(MainModelTest, FiguresNoEngineCanDeliverAreShownWithTheirWarning) {
     EXPECT_NE(form->Warnings[0].find("is below saturation"), std::string::npos);
     EXPECT_EQ(form->Warnings[1],
               "Indicated horsepower is " + FormatReadable(calc.Ihp) +
-                  " hp: the cylinders absorb power instead of delivering it (the pistons do "
-                  "more work on the steam than the steam does on them), so the steam rate "
-                  "and efficiency are not meaningful");
+                  " hp: the cylinders absorb power instead of delivering it, so the steam rate and "
+                  "efficiency are not meaningful");
     // The display form keeps its own texts of the figures.
     EXPECT_EQ(slots.Text(TSlot::R_Ihp), FormatDisplay(calc.Ihp));
     EXPECT_EQ(slots.Text(TSlot::R_Effy), FormatDisplay(calc.Effy));
