@@ -54,6 +54,7 @@ void Append(std::vector<std::string>& warnings, std::vector<std::string> more) {
 }  // namespace
 
 std::vector<std::string> ResultWarnings(const TPCalcUnit& calc) {
+    // One line per source of warnings, in the order they are shown.
     std::vector<std::string> warnings;
     Append(warnings, FigureWarnings(calc));
     return warnings;
