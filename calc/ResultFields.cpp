@@ -7,11 +7,18 @@
 #include <limits>
 
 #include "calc/PCalcUnit.h"
+#include "calc/ResultChecks.h"
 
 namespace {
 
 constexpr double kPsiPerMpa = 145;  // as the display converts MPa to psi
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+// The efficiency when it means anything; not a number when the cylinders absorb power,
+// steam goes back into the steam chest or the figure lies outside 0 to 40 %.
+double MeaningfulEfficiency(const TPCalcUnit& c) {
+    return SteamRateAndEfficiencyMeaningful(c) ? c.Effy : kNotANumber;
+}
 
 // One entry per field of the calculation, named once: key, value and kind agree.
 #define STEAMCARD_FIELD(name, unit, caption)                                               \
@@ -22,7 +29,7 @@ constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr std::array kResults = {
     STEAMCARD_FIELD(Stcons, "lb/h", "Steam consumption"),
     STEAMCARD_FIELD(Ihp, "hp", "Indicated horsepower"),
-    STEAMCARD_FIELD(Effy, "%", "Indicated efficiency"),
+    TResultField{"Effy", "%", "Indicated efficiency", TFieldKind::Real, MeaningfulEfficiency},
     STEAMCARD_FIELD(Bpress, "psig", "Blast-pipe pressure"),
     STEAMCARD_FIELD(Pblast, "MPa abs", "Blast-pipe pressure, absolute"),
     STEAMCARD_FIELD(BackRatio, kNoUnit, "Blast-pipe pressure / steam-chest pressure"),
@@ -93,5 +100,5 @@ double AverageMepPsi(const TPCalcUnit& calc) {
 }
 
 double SteamRate(const TPCalcUnit& calc) {
-    return calc.Ihp > 0 ? calc.Stcons / calc.Ihp : kNotANumber;
+    return SteamRateAndEfficiencyMeaningful(calc) ? calc.Stcons / calc.Ihp : kNotANumber;
 }

@@ -25,14 +25,17 @@ struct TResultField {
 inline constexpr std::string_view kNoUnit = "1";
 
 // The keys of "results", in their published order, each the field of the same name
-// of the calculation (and "passes", the passes of the last calculation).
+// of the calculation (and "passes", the passes of the last calculation). "Effy" is not a
+// number when it means nothing (SteamRateAndEfficiencyMeaningful); the display form and
+// "Results.txt" still show the calculation's figure.
 std::span<const TResultField> ResultFields();
 
 // Figures derived from the results, none of them stored by the calculation:
 //   "Mep"       average MEP, MepRatio x 145 x po, psi (the display's figure, bit for bit)
 //   "MepFront"  MEP of the front side, MepF x 145 x po, psi
 //   "MepBack"   MEP of the back side, MepB x 145 x po, psi
-//   "SteamRate" Stcons / Ihp, lb per indicated horsepower-hour; not a number unless Ihp > 0
+//   "SteamRate" Stcons / Ihp, lb per indicated horsepower-hour; not a number unless it
+//               means something (SteamRateAndEfficiencyMeaningful)
 //   "StconsMod" Stcons / AdmRatio, lb/h, when 0 < AdmRatio < 1 (as the display shows it);
 //               else not a number
 std::span<const TResultField> DerivedFields();

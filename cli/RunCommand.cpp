@@ -3,10 +3,13 @@
 // the indicator card and the result files.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/FaultDetails.h"
 #include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
+#include "calc/ResultChecks.h"
 #include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
@@ -57,7 +60,7 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
         if (!calc.OpenResultFiles(dir, RecordName(engine), error))
             throw CommandFailure(error);
     }
-    const std::vector<std::string> warnings = RunWarnings(engine, inputs, dir);
+    std::vector<std::string> warnings = RunWarnings(engine, inputs, dir);
     for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
     try {
         calc.RunCalculation(engine, inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb);
@@ -65,6 +68,11 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
         throw CalculationFailure(e.what(), FaultDetails(calc, false));
     } catch (const IterationLimitError& e) {
         throw CalculationFailure(e.what(), FaultDetails(calc, true));
+    }
+    // Figures no engine can deliver are printed all the same, after a warning that says so.
+    for (std::string& warning : ResultWarnings(calc)) {
+        context.Err << "warning: " << warning << '\n';
+        warnings.push_back(std::move(warning));
     }
     std::string logError;
     if (!options.Log.empty() && !AppendResultsLog(options.Log, calc, point, logError))

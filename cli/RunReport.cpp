@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "calc/InputChecks.h"
+#include "calc/ResultChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"
@@ -75,8 +76,15 @@ void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlo
     lines.push_back(FigureLine(calc, "Stcons"));
     if (calc.AdmRatio < 1)  // shown, as on the display form, only when it differs
         lines.push_back(FigureLine(calc, "StconsMod"));
-    for (const char* key : {"Ihp", "SteamRate", "Effy", "Bpress", "Mep"})
-        lines.push_back(FigureLine(calc, key));
+    // A steam rate or efficiency that means nothing is said so, as its warning explains.
+    const bool meaningful = SteamRateAndEfficiencyMeaningful(calc);
+    for (const char* key : {"Ihp", "SteamRate", "Effy", "Bpress", "Mep"}) {
+        const std::string_view name = key;
+        if (!meaningful && (name == "SteamRate" || name == "Effy"))
+            lines.push_back({std::string(Field(name).Caption), "not meaningful", "", false});
+        else
+            lines.push_back(FigureLine(calc, key));
+    }
     if (loco)  // a stationary engine has no tractive effort
         lines.push_back(FigureLine(calc, "Teff"));
     for (const char* key : {"MepFront", "MepBack", "MepF", "MepB", "StmF", "StmB", "passes"})

@@ -26,11 +26,14 @@ struct TRunInputs {
 std::vector<std::string> RunWarnings(const INDATA& engine, const TRunInputs& inputs,
                                      const std::filesystem::path& dir);
 
-// One line per figure: caption, value to 4 significant digits, unit.
+// One line per figure: caption, value to 4 significant digits, unit; "not meaningful"
+// for a steam rate and an efficiency that mean nothing.
 void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlots& slots,
                     const TRunInputs& inputs);
 // The display texts as 'Name: text' lines, in the order of the display form.
 void PrintDisplayTexts(std::ostream& out, const TDisplaySlots& slots);
-// {"inputs", "display", "results", "derived", "units", "warnings"}
+// {"inputs", "display", "results", "derived", "units", "warnings"}: `warnings` are those
+// of the inputs and of the figures; a figure that is not a number (an efficiency or a
+// steam rate that means nothing, say) is null.
 nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slots, const TRunInputs& inputs,
                                const std::vector<std::string>& warnings);

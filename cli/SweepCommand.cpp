@@ -138,6 +138,8 @@ nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPoin
         row["status"] = ok ? "ok" : "fault";
         row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
         row["passes"] = point.Passes;
+        row["warnings"] = nlohmann::ordered_json::array();
+        for (const std::string& warning : point.Warnings) row["warnings"].push_back(MessageToUtf8(warning));
         nlohmann::ordered_json results = nullptr;
         if (ok) {
             results = nlohmann::ordered_json::object();
@@ -194,6 +196,11 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
 
     std::size_t faults = 0;
     for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
+    // Figures no engine can deliver stay in the map, each point's warning on the error stream.
+    for (const TPointResult& point : points)
+        for (const std::string& warning : point.Warnings)
+            context.Err << "warning: " << FormatSlot(point.Speed) << ' ' << SpeedUnit(plan.Engine)
+                        << ", cut-off " << FormatSlot(point.CutoffPercent) << " %: " << warning << '\n';
     if (args.Csv == "-")
         WriteSweepCsv(context.Out, plan, points);
     else if (!args.Csv.empty())

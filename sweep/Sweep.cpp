@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "calc/InputChecks.h"
+#include "calc/ResultChecks.h"
 #include "calc/ResultFields.h"
 #include "calc/StmData.h"
 #include "library/Dialogs.h"
@@ -80,6 +81,7 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
         point.Status = TPointStatus::Ok;
         for (const TResultField& field : ResultFields()) point.Values.push_back(field.Value(*calc));
         for (const TResultField& field : DerivedFields()) point.Derived.push_back(field.Value(*calc));
+        point.Warnings = ResultWarnings(*calc);
         if (options.KeepCards)
             point.Card = CardOf(*calc);
     } catch (const CalculationCancelled&) {

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
 #include "library/Record.h"
@@ -54,6 +53,7 @@ struct TPointResult {
     TPointStatus Status = TPointStatus::Cancelled;  // until the point has run
     std::string Message;                            // why the point faulted
     std::vector<std::string> Notes;                 // message boxes the calculation showed
+    std::vector<std::string> Warnings;              // about the figures, when Ok (ResultWarnings)
     int Passes = 0;
     std::vector<double> Values;              // one per ResultFields() entry, when Ok
     std::vector<double> Derived;             // one per DerivedFields() entry, when Ok

@@ -26,7 +26,8 @@ std::string MessageOf(const TPointResult& point) {
     if (point.Status == TPointStatus::Fault)
         return point.Message;
     std::string joined;
-    for (const std::string& note : point.Notes) joined += (joined.empty() ? "" : "; ") + note;
+    for (const auto* texts : {&point.Notes, &point.Warnings})
+        for (const std::string& text : *texts) joined += (joined.empty() ? "" : "; ") + text;
     return joined;
 }
 

@@ -40,7 +40,8 @@ class ChecksCli : public ::testing::Test {
   protected:
     void SetUp() override {
         const INDATA records[] = {TwoCylinderLoco("Loco"), Wet(TwoCylinderLoco("Wet")),
-                                  NoOrificeArea(TwoCylinderLoco("Broken"))};
+                                  NoOrificeArea(TwoCylinderLoco("Broken")),
+                                  testsupport::LongLapCondensingEngine("Condensing")};
         std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(std::fwrite(records, sizeof(INDATA), std::size(records), file), std::size(records));
@@ -167,5 +168,98 @@ TEST_F(ChecksCli, LogAppendsOneRowPerCalculationUnderOneHeader) {
     const auto ihpColumn = std::find(header.begin(), header.end(), "Ihp (hp)") - header.begin();
     EXPECT_EQ(std::stod(row[ihpColumn]), ihp);
 }
+
+// The fields of a CSV line without quoted commas, one per column.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line + ',');
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+struct UndeliverableCase {
+    std::string name;
+    std::string engine, speed, cutoff;
+    std::vector<std::string> starts;  // of the warnings, in order; none for an ordinary point
+    friend void PrintTo(const UndeliverableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UndeliverableFigures : public ChecksCli, public ::testing::WithParamInterface<UndeliverableCase> {};
+
+// Figures no engine can deliver are printed as calculated, after a warning on standard
+// error that is also in the JSON; the steam rate and efficiency are "not meaningful" for
+// people, null in the JSON and empty fields of the log, whose columns stay as they are.
+TEST_P(UndeliverableFigures, WarnedOnEveryOutputWithNoSteamRateOrEfficiency) {
+    const UndeliverableCase& c = GetParam();
+    const bool ordinary = c.starts.empty();
+    const fs::path log = dir / "log.csv";
+    ASSERT_EQ(Run(c.engine, c.speed, c.cutoff, {"--log", log.string()}), 0) << err;
+    const std::vector<std::string> warnings = testsupport::Lines(err);
+    ASSERT_EQ(warnings.size(), c.starts.size()) << err;
+    for (std::size_t i = 0; i < c.starts.size(); ++i)
+        EXPECT_EQ(warnings[i].rfind("warning: " + c.starts[i], 0), 0u) << warnings[i];
+    const std::vector<std::string> lines = testsupport::Lines(out);
+    for (const std::string caption : {"Steam rate ", "Indicated efficiency "}) {
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const std::string& l) { return l.rfind(caption, 0) == 0; });
+        ASSERT_NE(found, lines.end()) << out;
+        EXPECT_EQ(found->ends_with("not meaningful"), !ordinary) << *found;
+    }
+
+    ASSERT_EQ(Run(c.engine, c.speed, c.cutoff, {"--json"}), 0) << err;
+    const nlohmann::json json = nlohmann::json::parse(out);
+    ASSERT_EQ(json["warnings"].size(), c.starts.size());
+    for (std::size_t i = 0; i < c.starts.size(); ++i)
+        EXPECT_EQ("warning: " + json["warnings"][i].get<std::string>(), warnings[i]);
+    EXPECT_EQ(json["results"]["Effy"].is_null(), !ordinary);
+    EXPECT_EQ(json["derived"]["SteamRate"].is_null(), !ordinary);
+    EXPECT_TRUE(json["results"]["Ihp"].is_number());
+    EXPECT_TRUE(json["results"]["Stcons"].is_number());
+
+    std::ifstream in(log);
+    std::string headerLine, rowLine;
+    std::getline(in, headerLine);
+    std::getline(in, rowLine);
+    EXPECT_EQ(headerLine, ResultsLogHeader());
+    const std::vector<std::string> header = Fields(headerLine), row = Fields(rowLine);
+    ASSERT_EQ(row.size(), header.size()) << rowLine;
+    int checked = 0;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == "Effy (%)" || header[i].rfind("SteamRate (", 0) == 0) {
+            EXPECT_EQ(row[i].empty(), !ordinary) << header[i];
+            ++checked;
+        } else if (header[i] == "Ihp (hp)") {
+            EXPECT_EQ(std::stod(row[i]), json["results"]["Ihp"].get<double>());
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, UndeliverableFigures,
+    ::testing::Values(
+        UndeliverableCase{"Ordinary", "Loco", "45", "25", {}},
+        UndeliverableCase{
+            "CylindersAbsorbPower",
+            "Loco",
+            "200",
+            "20",
+            {"Indicated horsepower is -250.9 hp: the cylinders absorb power instead of delivering it"}},
+        UndeliverableCase{"SteamPushedBack",
+                          "Condensing",
+                          "650",
+                          "12",
+                          {"Steam consumption is -348.0 lb/h: more steam is pushed back into the steam chest "
+                           "than is taken from "
+                           "it, so the steam rate and efficiency are not meaningful"}},
+        UndeliverableCase{"EfficiencyAbove40",
+                          "Condensing",
+                          "450",
+                          "10",
+                          {"Indicated efficiency is 64.64 %, more than 40 %: much of the steam taken from "
+                           "the steam chest is "
+                           "pushed back into it, so the steam rate and efficiency are not meaningful"}}),
+    [](const auto& param) { return param.param.name; });
 
 }  // namespace

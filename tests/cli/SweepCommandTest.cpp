@@ -141,6 +141,30 @@ TEST_F(SweepCommand, JsonAndCsvFile) {
     EXPECT_EQ(testsupport::ReadCsv(Slurp(csv)).size(), 3u);
 }
 
+// A point whose cylinders absorb power keeps its figures with its warnings: on standard
+// error with the point named, and in the JSON with no steam rate or efficiency.
+TEST_F(SweepCommand, PointsWithFiguresNoEngineCanDeliverAreWarned) {
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "45,200", "-c", "20", "-t", "150", "--json"}), 0) << err;
+    const std::vector<TPointResult> core = CoreMap({45, 200}, {20});
+    ASSERT_TRUE(core[0].Warnings.empty());
+    ASSERT_EQ(core[1].Warnings.size(), 1u);
+    EXPECT_EQ(err, "warning: 200 mph, cut-off 20 %: " + core[1].Warnings[0] + "\n");
+    EXPECT_EQ(core[1].Warnings[0].rfind("Indicated horsepower is -", 0), 0u) << core[1].Warnings[0];
+
+    const nlohmann::json json = nlohmann::json::parse(out);
+    EXPECT_EQ(json["faults"], 0);
+    ASSERT_EQ(json["points"].size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const nlohmann::json& point = json["points"][i];
+        const bool meaningful = core[i].Warnings.empty();
+        EXPECT_EQ(point["warnings"], nlohmann::json(core[i].Warnings));
+        EXPECT_EQ(point["status"], "ok");
+        EXPECT_EQ(point["results"]["Effy"].is_null(), !meaningful);
+        EXPECT_EQ(point["steam_rate_lb_per_ihp_h"].is_null(), !meaningful);
+        EXPECT_EQ(Bits(point["results"]["Ihp"].get<double>()), Bits(PointValue(core[i], "Ihp")));
+    }
+}
+
 struct ExitCase {
     const char* name;
     std::vector<std::string> args;

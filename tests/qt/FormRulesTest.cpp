@@ -226,6 +226,17 @@ TEST_F(FormRules, WarningsShowOnTheDisplayWithoutMovingItsControls) {
     SelectEngine(kBlackFive);
     Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
     EXPECT_TRUE(Display().LbWarnings->text().isEmpty());
+
+    // At 300 mph the cylinders absorb power: the figures keep their texts, and the warning
+    // says why under the card.
+    Calculate(QStringLiteral("300"), QStringLiteral("15"), QStringLiteral("150"));
+    EXPECT_TRUE(Display().ControlText(TSlot::R_Ihp).startsWith(QLatin1Char('-')))
+        << Display().ControlText(TSlot::R_Ihp).toStdString();
+    EXPECT_FALSE(Display().ControlText(TSlot::R_Effy).isEmpty());
+    EXPECT_TRUE(Display().LbWarnings->text().startsWith(
+        QStringLiteral("Indicated horsepower is -21.07 hp: the cylinders absorb power")))
+        << Display().LbWarnings->text().toStdString();
+    EXPECT_EQ(Display().LbWarnings->toolTip(), Display().LbWarnings->text());
 }
 
 // Typing 1 into the Loco slot of a new engine entered after a stationary one opens the

@@ -112,6 +112,37 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
     EXPECT_EQ(ReadLines(m_dir / "Results.txt").size(), 3u);
 }
 
+// At 300 mph the Black Five's cylinders absorb power: the point is listed with its warning
+// under the charts and in its tooltip, its horsepower is charted, and no steam rate or
+// efficiency is drawn for it.
+TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerHorsepower) {
+    TMapForm& map =
+        Open(QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("100"), QStringLiteral("15"));
+    RunToEnd(map);
+    ASSERT_EQ(map.Points().size(), 2u);
+    const TPointResult& absorbing = map.Points()[1];
+    ASSERT_EQ(absorbing.Status, TPointStatus::Ok);
+    ASSERT_TRUE(map.Points()[0].Warnings.empty());
+    ASSERT_EQ(absorbing.Warnings.size(), 1u);
+    EXPECT_LT(PointValue(absorbing, "Ihp"), 0);
+
+    ASSERT_EQ(map.Faults->count(), 1);
+    const QString item = map.Faults->item(0)->text();
+    EXPECT_TRUE(item.startsWith(QStringLiteral("300 mph, 15 %: warning: Indicated horsepower is -")))
+        << item.toStdString();
+    EXPECT_TRUE(item.endsWith(QString::fromStdString(absorbing.Warnings[0]))) << item.toStdString();
+    EXPECT_TRUE(PointSummary(map.Plan(), absorbing).contains(QString::fromStdString(absorbing.Warnings[0])));
+
+    for (const TMapChart& chart : map.Charts()) {
+        const QString title = chart.Chart->title();
+        const bool perHorsepower =
+            title == QStringLiteral("Steam rate") || title == QStringLiteral("Indicated efficiency");
+        ASSERT_EQ(chart.Curves.size(), 1u);
+        EXPECT_EQ(chart.Curves[0].Series->count(), perHorsepower ? 1 : 2) << title.toStdString();
+        EXPECT_EQ(chart.Faults->count(), 0);
+    }
+}
+
 TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
     TMapForm& map =
         Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));

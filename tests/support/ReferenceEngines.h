@@ -69,6 +69,15 @@ inline INDATA TestPacific(std::string_view name = "Test Pacific") {
                                .Dp = 18.0, .stroke = 26.0, .Nc = 2, .Db = 5.0, .wdia = 68.0});
 }
 
+// A stationary engine of four 10.5 x 29 in cylinders, 165 psig, with a long steam lap
+// (1.8 in) over narrow ports (0.6 in) and a condenser at -5 psig: run fast at short
+// cut-offs it pushes nearly as much steam back into the steam chest as it takes, or more.
+inline INDATA LongLapCondensingEngine(std::string_view name = "Long-lap condensing") {
+    return EngineRecord(name, {.Loco = 0, .Lap = 1.8, .lead = 0.0625, .pw = 0.6, .perim = 7, .Cd = 0.8,
+                               .xicv = 0.07, .n = 1.3, .m = 1.3001, .c_s = 4, .po = 165, .suptemp = 340,
+                               .Dp = 10.5, .stroke = 29, .Nc = 4, .pex = -5});
+}
+
 // clang-format on
 
 }  // namespace testsupport

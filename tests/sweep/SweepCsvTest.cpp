@@ -109,6 +109,18 @@ TEST_F(CsvFixture, OkRowReadsBackToTheSameDoubles) {
     }
 }
 
+// The warnings about an ok point's figures follow its boxes in the message column.
+TEST_F(CsvFixture, MessageJoinsTheBoxesAndThenTheWarnings) {
+    points[0].Warnings = {"Indicated horsepower is -250.9 hp", "Steam consumption is -5.000 lb/h"};
+    const testsupport::CsvRows rows = Written();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(
+        rows[1][7],
+        "Out of range of Steam Tables; Indicated horsepower is -250.9 hp; Steam consumption is -5.000 lb/h");
+    points[0].Notes.clear();
+    EXPECT_EQ(Written()[1][7], "Indicated horsepower is -250.9 hp; Steam consumption is -5.000 lb/h");
+}
+
 TEST_F(CsvFixture, FaultRowKeepsItsMessageAndNoFigures) {
     const testsupport::CsvRows rows = Written();
     ASSERT_EQ(rows.size(), 3u);

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "calc/InputChecks.h"
+#include "calc/ResultChecks.h"
 #include "library/Errors.h"
 #include "sweep/Sweep.h"
+#include "sweep/SweepCsv.h"
+#include "tests/support/Csv.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
@@ -59,6 +65,7 @@ struct TSingleRun {
     std::vector<double> Values;
     std::vector<double> FrontPr, BackPr;
     std::vector<std::string> Boxes;
+    std::vector<std::string> Warnings;
 };
 
 TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff) {
@@ -72,6 +79,7 @@ TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff) {
         CheckInputs(plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb});
         calc.RunCalculation(plan.Engine, speed, cutoff, plan.TcoverC, plan.Cb);
         for (const TResultField& field : ResultFields()) run.Values.push_back(field.Value(calc));
+        run.Warnings = ResultWarnings(calc);
         for (int i = 0; i < kDegRows; ++i) {
             run.FrontPr.push_back(calc.SideTable[i].Pr);
             run.BackPr.push_back(calc.BackTable[i].Pr);
@@ -119,6 +127,7 @@ void ExpectEveryPointEqualsItsOwnCalculation(const TSweepPlan& plan,
             EXPECT_TRUE(point.Message.empty());
             ASSERT_EQ(point.Values.size(), alone.Values.size());
             ExpectSameBits(alone.Values, point.Values.data(), "value");
+            EXPECT_EQ(point.Warnings, alone.Warnings);
             ASSERT_NE(point.Card, nullptr);
             ExpectSameBits(alone.FrontPr, point.Card->FrontPr.data(), "front pressure");
             ExpectSameBits(alone.BackPr, point.Card->BackPr.data(), "back pressure");
@@ -263,6 +272,47 @@ TEST(Sweep, BoxesOfAPointAreKeptAsItsNotes) {
     EXPECT_EQ(results[0].Notes, alone.Boxes);
     EXPECT_EQ(results[0].Status, alone.Faulted ? TPointStatus::Fault : TPointStatus::Ok);
     EXPECT_EQ(results[0].Message, alone.Message);
+}
+
+// Figures no engine can deliver (steam pushed back into the steam chest, an efficiency
+// above 40 %) stay in the map with the warnings of their own calculation; the CSV gives
+// the warnings in the message column and leaves the steam rate and efficiency empty.
+TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
+    TSweepPlan plan;
+    plan.Engine = testsupport::LongLapCondensingEngine();
+    plan.Speeds = {300, 450, 650};
+    plan.CutoffPercent = {10, 12};
+    plan.TcoverC = 150;
+    const std::vector<TPointResult> results = RunSweep(plan, Options(2));
+    ExpectEveryPointEqualsItsOwnCalculation(plan, results);
+
+    std::ostringstream csv;
+    WriteSweepCsv(csv, plan, results);
+    const testsupport::CsvRows rows = testsupport::ReadCsv(csv.str());
+    ASSERT_EQ(rows.size(), results.size() + 1);
+    const std::vector<std::string>& header = rows[0];
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    std::size_t warned = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const TPointResult& point = results[i];
+        const std::vector<std::string>& row = rows[i + 1];
+        SCOPED_TRACE("point " + std::to_string(i));
+        ASSERT_EQ(point.Status, TPointStatus::Ok);
+        std::string message;
+        for (const std::string& warning : point.Warnings) message += (message.empty() ? "" : "; ") + warning;
+        EXPECT_EQ(row[column("message")], message);
+        const bool meaningful = point.Warnings.empty();
+        warned += !meaningful;
+        EXPECT_EQ(std::isnan(PointValue(point, "Effy")), !meaningful);
+        EXPECT_EQ(row[column("Effy")].empty(), !meaningful);
+        EXPECT_EQ(row[column("steam_rate_lb_per_ihp_h")].empty(), !meaningful);
+        EXPECT_FALSE(row[column("Ihp")].empty());
+        EXPECT_FALSE(row[column("Stcons")].empty());
+    }
+    // 450 rev/min at 10 %, 650 rev/min at 10 and 12 %.
+    EXPECT_EQ(warned, 3u);
 }
 
 // A stop asked for while the first point is reported: on one thread no further point runs.

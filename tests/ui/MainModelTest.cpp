@@ -1066,6 +1066,55 @@ TEST_F(MainModelTest, WetSteamIsCalculatedWithAWarning) {
     EXPECT_TRUE(form->Warnings.empty());
 }
 
+// Figures no engine can deliver are kept on the display form, with a warning under the
+// card after those of the inputs; the results log leaves out the steam rate and
+// efficiency that mean nothing. An ordinary calculation afterwards has no warning.
+TEST_F(MainModelTest, FiguresNoEngineCanDeliverAreShownWithTheirWarning) {
+    INDATA wetMill = testsupport::MillEngine("M");
+    wetMill.suptemp = 150;  // below saturation at 120 psig
+    Start({wetMill, Engine("A")});
+    Select("M");
+    Perform("800", "30", "100");
+    EXPECT_TRUE(messages.Shown.empty());
+    const TPCalcUnit& calc = *form->CalcUnit;
+    ASSERT_LT(calc.Ihp, 0);
+    ASSERT_GT(calc.Stcons, 0);
+    ASSERT_EQ(form->Warnings.size(), 2u);
+    EXPECT_NE(form->Warnings[0].find("is below saturation"), std::string::npos);
+    EXPECT_EQ(form->Warnings[1],
+              "Indicated horsepower is " + FormatReadable(calc.Ihp) +
+                  " hp: the cylinders absorb power instead of delivering it, so the steam rate and "
+                  "efficiency are not meaningful");
+    // The display form keeps its own texts of the figures.
+    EXPECT_EQ(slots.Text(TSlot::R_Ihp), FormatDisplay(calc.Ihp));
+    EXPECT_EQ(slots.Text(TSlot::R_Effy), FormatDisplay(calc.Effy));
+
+    Select("A");
+    Perform("30", "25", "100");
+    EXPECT_TRUE(form->Warnings.empty());
+
+    const std::vector<std::string> log = Lines(ReadText(dir / "results-log.csv"));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], ResultsLogHeader());
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : log) {
+        std::vector<std::string> fields;
+        std::stringstream in(line + ',');
+        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+        rows.push_back(fields);
+    }
+    int checked = 0;
+    for (std::size_t i = 0; i < rows[0].size(); ++i) {
+        const std::string& column = rows[0][i];
+        if (column != "Effy (%)" && column.rfind("SteamRate (", 0) != 0)
+            continue;
+        ++checked;
+        EXPECT_EQ(rows[1][i], "") << column;  // the mill that absorbs power
+        EXPECT_NE(rows[2][i], "") << column;  // the ordinary locomotive
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 // Saving stores the engine: the cover temperature and the blast coefficient may be empty
 // or anything, as they are not part of it.
 TEST_F(MainModelTest, SavingReadsOnlyTheEnginesSlots) {

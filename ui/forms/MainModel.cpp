@@ -7,6 +7,7 @@
 
 #include "calc/FaultDetails.h"
 #include "calc/InputChecks.h"
+#include "calc/ResultChecks.h"
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
 #include "library/Errors.h"
@@ -234,6 +235,8 @@ void TMainFormModel::BtnPerformClick() {
         ClearAbandonedResults();
         throw;
     }
+    // Figures no engine can deliver are kept, and said so under the card.
+    for (std::string& warning : ResultWarnings(*CalcUnit)) Warnings.push_back(std::move(warning));
     // Every calculation is kept in the log, whatever becomes of the result files.
     std::string logError;
     if (!AppendResultsLog(m_workDir / kResultsLogName, *CalcUnit, point, logError))

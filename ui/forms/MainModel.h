@@ -135,8 +135,9 @@ class TMainFormModel {
     // The box that failed a conversion or a check in the last handler: the window puts
     // the focus there with its text selected, then sets this back to null.
     TEditBox* FocusBox = nullptr;
-    // Warnings of the last calculation (steam below saturation, an odd Loco), shown on the
-    // display form; empty after a calculation without any.
+    // Warnings of the last calculation, shown on the display form: of its inputs (steam
+    // below saturation, an odd Loco) and, when it finished, of its figures (cylinders that
+    // absorb power, say); empty after a calculation without any.
     std::vector<std::string> Warnings;
 
     TDisplaySlots& DisplaySlots() { return m_slots; }

@@ -246,7 +246,9 @@ QString PointSummary(const TSweepPlan& plan, const TPointResult& point) {
         text += QStringLiteral("\n%1: %2")
                     .arg(QString::fromLatin1(info.Axis), Number(PointValue(point, info.Key)));
     }
-    return text + QStringLiteral("\npasses: %1").arg(point.Passes);
+    text += QStringLiteral("\npasses: %1").arg(point.Passes);
+    for (const std::string& warning : point.Warnings) text += QStringLiteral("\nwarning: ") + ToQt(warning);
+    return text;
 }
 
 void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, int width,

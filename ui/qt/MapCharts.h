@@ -60,8 +60,8 @@ struct TCardTrace {
 // valve events marked and labelled.
 std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards);
 
-// The figure of a point in the words of a tooltip: speed, cut-off and the map's figures,
-// or the fault's message.
+// The figure of a point in the words of a tooltip: speed, cut-off and the map's figures
+// with the warnings about them, or the fault's message.
 QString PointSummary(const TSweepPlan& plan, const TPointResult& point);
 
 // Draws charts one below the other into a PNG or SVG file, by the file's extension. A

@@ -109,7 +109,7 @@ void TMapForm::CreateControls() {
     exports->addStretch();
     auto* bottom = new QHBoxLayout;
     auto* faultBox = new QVBoxLayout;
-    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points"), this));
+    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points and warnings"), this));
     faultBox->addWidget(Faults);
     bottom->addLayout(faultBox, 1);
     bottom->addLayout(exports);
@@ -229,10 +229,14 @@ void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, 
             break;
         }
     }
+    // Faults and the warnings about figures no engine can deliver, in the order of the map.
     Faults->clear();
-    for (const TPointResult& point : m_points)
+    for (const TPointResult& point : m_points) {
         if (point.Status == TPointStatus::Fault)
             Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": ") + ToQt(point.Message));
+        for (const std::string& warning : point.Warnings)
+            Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": warning: ") + ToQt(warning));
+    }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(!m_charts.empty());
     emit Finished();

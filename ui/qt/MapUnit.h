@@ -62,7 +62,7 @@ class TMapForm : public QWidget {
     QPushButton* BtnExportChart = nullptr;
     QProgressBar* Progress = nullptr;
     QTabWidget* Tabs = nullptr;
-    QListWidget* Faults = nullptr;
+    QListWidget* Faults = nullptr;  // faulted points and the warnings of points, in map order
     QChartView* CardView = nullptr;
 
   signals:

@@ -1,0 +1,65 @@
+// Warnings about the figures of a finished calculation, and whether its steam rate and
+// efficiency mean anything.
+#include "calc/ResultChecks.h"
+
+#include <utility>
+
+#include "calc/PCalcUnit.h"
+#include "display/NumberFormat.h"
+
+namespace {
+
+constexpr const char* kNotMeaningful = ", so the steam rate and efficiency are not meaningful";
+
+// A figure in a warning: 4 significant digits, as "run" prints figures for people.
+std::string Figure(double value) {
+    return FormatReadable(value);
+}
+
+bool EfficiencyInRange(double effy) {
+    return effy > 0 && effy <= kMaxMeaningfulEfficiency;
+}
+
+// Figures the model gives honestly but no engine can deliver. One warning per cause: a
+// negative horsepower or steam consumption makes the efficiency meaningless as well, and
+// its warning says so rather than a second one about the efficiency.
+std::vector<std::string> FigureWarnings(const TPCalcUnit& calc) {
+    std::vector<std::string> warnings;
+    const bool absorbs = !(calc.Ihp > 0);
+    const bool returns = !(calc.Stcons > 0);
+    if (absorbs) {
+        warnings.push_back("Indicated horsepower is " + Figure(calc.Ihp) +
+                           " hp: the cylinders absorb power instead of delivering it" + kNotMeaningful);
+    }
+    if (returns) {
+        warnings.push_back("Steam consumption is " + Figure(calc.Stcons) +
+                           " lb/h: more steam is pushed back into the steam chest than is taken from it" +
+                           kNotMeaningful);
+    }
+    if (!absorbs && !returns && !EfficiencyInRange(calc.Effy)) {
+        // With power and steam both above 0 the efficiency can only be too high: the steam
+        // the compression pushes back at admission leaves little net steam for the work.
+        warnings.push_back("Indicated efficiency is " + Figure(calc.Effy) + " %, more than " +
+                           FormatSlot(kMaxMeaningfulEfficiency) +
+                           " %: much of the steam taken from the steam chest is pushed back into it" +
+                           kNotMeaningful);
+    }
+    return warnings;
+}
+
+void Append(std::vector<std::string>& warnings, std::vector<std::string> more) {
+    for (std::string& warning : more) warnings.push_back(std::move(warning));
+}
+
+}  // namespace
+
+std::vector<std::string> ResultWarnings(const TPCalcUnit& calc) {
+    // One line per source of warnings, in the order they are shown.
+    std::vector<std::string> warnings;
+    Append(warnings, FigureWarnings(calc));
+    return warnings;
+}
+
+bool SteamRateAndEfficiencyMeaningful(const TPCalcUnit& calc) {
+    return calc.Ihp > 0 && calc.Stcons > 0 && EfficiencyInRange(calc.Effy);
+}
