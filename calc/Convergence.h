@@ -1,7 +1,8 @@
 // How far the figures of a finished calculation are likely to be from the periodic cycle
 // the passes are heading to. The passes stop when the blast-pipe back pressure settles,
-// but the cylinders' end pressures and water films can still be creeping; what the last
-// passes did to them tells how much further the figures would move.
+// but the cylinders' end pressures and water films can still be moving the figures; the
+// change the last pass made to the figures, and whether their changes creep, tells how
+// much further they would move.
 #pragma once
 
 #include <array>
@@ -33,13 +34,13 @@ struct TPassHistory {
     const TPassFigures& Back(int back) const { return Kept[(Count - 1 - back) % kKept]; }
 };
 
-// Estimated distance of the indicated power and the steam consumption from their
-// converged values, in percent of the figures.
+// Estimated distance of the figures from their converged values, in percent of the
+// figures: the work (IHP, MEP and tractive effort follow MepRatio) and the steam
+// consumption (StmRatio).
 struct TConvergenceEstimate {
-    bool Known = false;       // too few passes moved to tell, or they do not contract
-    double Ratio = 0;         // contraction of the carried state per pass
-    double IhpPercent = 0;    // estimated distance of the work figures (IHP, MEP, tractive effort)
-    double SteamPercent = 0;  // of the steam consumption
+    bool Known = false;  // fewer than two passes ran
+    double WorkPercent = 0;
+    double SteamPercent = 0;
 };
 
 TConvergenceEstimate EstimateConvergence(const TPassHistory& history);
