@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <string>
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
@@ -83,6 +85,129 @@ void FrontSidePass(TPCalcUnit& calc) {
     calc.XcomF = events.Com;
 }
 
+// Everything one pass writes, so that a pass run only as a check can be taken back and
+// leave the calculation exactly as the pass before left it.
+struct TPassState {
+    DegRow Side[kDegRows];
+    DegRow Back[kDegRows];
+    double PrFront, PrBack, PrEnd, FilmFront, FilmBack, FilmEnd;
+    double MepF, MepB, StmF, StmB, AdmRatio, MepRatio, StmRatio, Effy, Pblast;
+    double BackRatio, BackRatioPrev, DelT, CondRate, ExhRatio, Omega, Latent, FlowCoef, CondCoef;
+    double XadmF, XadmB, XcutF, XcutB, XrelF, XrelB, XcomF, XcomB;
+    double PressureXadmB, PressureXadmF, FlowXadmB, FlowXadmF;
+    std::int32_t BackSide, InletSonic, ExhaustSonic, Deg;
+    double BackRatioLog[kBackRatioLog];
+    int Passes;
+    TPassHistory History;
+    std::string Lbi, EdSonic, EdCrit, EdCret;
+};
+
+// The slots a pass writes its texts to.
+constexpr TSlot kPassTexts[] = {TSlot::Lbi, TSlot::EdSonic, TSlot::EdCrit, TSlot::EdCret};
+
+std::unique_ptr<TPassState> SavePassState(TPCalcUnit& c) {
+    auto s = std::make_unique<TPassState>();
+    std::copy(c.SideTable, c.SideTable + kDegRows, s->Side);
+    std::copy(c.BackTable, c.BackTable + kDegRows, s->Back);
+    s->PrFront = c.PrFront, s->PrBack = c.PrBack, s->PrEnd = c.PrEnd;
+    s->FilmFront = c.FilmFront, s->FilmBack = c.FilmBack, s->FilmEnd = c.FilmEnd;
+    s->MepF = c.MepF, s->MepB = c.MepB, s->StmF = c.StmF, s->StmB = c.StmB;
+    s->AdmRatio = c.AdmRatio, s->MepRatio = c.MepRatio, s->StmRatio = c.StmRatio, s->Effy = c.Effy;
+    s->Pblast = c.Pblast, s->BackRatio = c.BackRatio, s->BackRatioPrev = c.BackRatioPrev;
+    s->DelT = c.DelT, s->CondRate = c.CondRate, s->ExhRatio = c.ExhRatio, s->Omega = c.Omega;
+    s->Latent = c.Latent, s->FlowCoef = c.FlowCoef, s->CondCoef = c.CondCoef;
+    s->XadmF = c.XadmF, s->XadmB = c.XadmB, s->XcutF = c.XcutF, s->XcutB = c.XcutB;
+    s->XrelF = c.XrelF, s->XrelB = c.XrelB, s->XcomF = c.XcomF, s->XcomB = c.XcomB;
+    s->PressureXadmB = c.Slots().Pressure.XadmB, s->PressureXadmF = c.Slots().Pressure.XadmF;
+    s->FlowXadmB = c.Slots().Flow.XadmB, s->FlowXadmF = c.Slots().Flow.XadmF;
+    s->BackSide = c.BackSide, s->InletSonic = c.InletSonic, s->ExhaustSonic = c.ExhaustSonic, s->Deg = c.Deg;
+    std::copy(c.BackRatioLog, c.BackRatioLog + kBackRatioLog, s->BackRatioLog);
+    s->Passes = c.Passes;
+    s->History = c.History;
+    s->Lbi = c.Slots().Text(TSlot::Lbi);
+    s->EdSonic = c.Slots().Text(TSlot::EdSonic);
+    s->EdCrit = c.Slots().Text(TSlot::EdCrit);
+    s->EdCret = c.Slots().Text(TSlot::EdCret);
+    return s;
+}
+
+void RestorePassState(TPCalcUnit& c, const TPassState& s) {
+    std::copy(s.Side, s.Side + kDegRows, c.SideTable);
+    std::copy(s.Back, s.Back + kDegRows, c.BackTable);
+    c.PrFront = s.PrFront, c.PrBack = s.PrBack, c.PrEnd = s.PrEnd;
+    c.FilmFront = s.FilmFront, c.FilmBack = s.FilmBack, c.FilmEnd = s.FilmEnd;
+    c.MepF = s.MepF, c.MepB = s.MepB, c.StmF = s.StmF, c.StmB = s.StmB;
+    c.AdmRatio = s.AdmRatio, c.MepRatio = s.MepRatio, c.StmRatio = s.StmRatio, c.Effy = s.Effy;
+    c.Pblast = s.Pblast, c.BackRatio = s.BackRatio, c.BackRatioPrev = s.BackRatioPrev;
+    c.DelT = s.DelT, c.CondRate = s.CondRate, c.ExhRatio = s.ExhRatio, c.Omega = s.Omega;
+    c.Latent = s.Latent, c.FlowCoef = s.FlowCoef, c.CondCoef = s.CondCoef;
+    c.XadmF = s.XadmF, c.XadmB = s.XadmB, c.XcutF = s.XcutF, c.XcutB = s.XcutB;
+    c.XrelF = s.XrelF, c.XrelB = s.XrelB, c.XcomF = s.XcomF, c.XcomB = s.XcomB;
+    c.Slots().Pressure.XadmB = s.PressureXadmB, c.Slots().Pressure.XadmF = s.PressureXadmF;
+    c.Slots().Flow.XadmB = s.FlowXadmB, c.Slots().Flow.XadmF = s.FlowXadmF;
+    c.BackSide = s.BackSide, c.InletSonic = s.InletSonic, c.ExhaustSonic = s.ExhaustSonic, c.Deg = s.Deg;
+    std::copy(s.BackRatioLog, s.BackRatioLog + kBackRatioLog, c.BackRatioLog);
+    c.Passes = s.Passes;
+    c.History = s.History;
+    c.Slots().SetText(TSlot::Lbi, s.Lbi);
+    c.Slots().SetText(TSlot::EdSonic, s.EdSonic);
+    c.Slots().SetText(TSlot::EdCrit, s.EdCrit);
+    c.Slots().SetText(TSlot::EdCret, s.EdCret);
+}
+
+// One pass of both sides and the blast pipe, numbered k.
+void RunPass(TPCalcUnit& calc, int k) {
+    if (calc.StopToken.stop_requested())
+        throw CalculationCancelled("Calculation cancelled");
+    calc.Passes = k;
+    calc.BackRatioPrev = calc.BackRatio;
+    ClearTables(calc);
+    BackSidePass(calc);
+    FrontSidePass(calc);
+
+    calc.Stage = TCalcStage::PassResults;
+    calc.PerPassResults();
+    CheckFpFlags();
+    calc.Stage = TCalcStage::BlastPipe;
+    calc.Pblast = calc.BlastPipe();
+    CheckFpFlags();
+    calc.BackRatioLog[k % kBackRatioLog] = calc.BackRatio;
+    calc.History.Record({calc.BackRatio, calc.PrFront, calc.PrBack, calc.FilmFront, calc.FilmBack,
+                         calc.MepRatio, calc.StmRatio});
+    calc.Slots().SetText(TSlot::Lbi, FormatInt(k));
+}
+
+// A pass beyond the limit abandons the calculation; the program goes on.
+void CheckPassLimit(const TPCalcUnit& calc, int k) {
+    if (k > calc.MaxPasses)
+        throw IterationLimitError("Iteration limit exceeded ");
+}
+
+// Whether the last pass changed neither the back pressure nor anything it carries, nor
+// the figures, by more than SettleTolerance of itself.
+bool Settled(TPCalcUnit& calc) {
+    if (calc.History.Count < 2)
+        return false;
+    const TPassFigures& last = calc.History.Back(0);
+    const TPassFigures& before = calc.History.Back(1);
+    for (const auto member :
+         {&TPassFigures::BackRatio, &TPassFigures::PrFront, &TPassFigures::PrBack, &TPassFigures::FilmFront,
+          &TPassFigures::FilmBack, &TPassFigures::MepRatio, &TPassFigures::StmRatio}) {
+        const double scale = std::max(std::fabs(last.*member), std::fabs(before.*member));
+        if (std::fabs(last.*member - before.*member) > calc.SettleTolerance * scale)
+            return false;
+    }
+    return true;
+}
+
+// Whether the last pass changed the back pressure by more than the tolerance of itself.
+bool BackPressureMoved(TPCalcUnit& calc) {
+    calc.Stage = TCalcStage::Convergence;
+    const double change = std::fabs((calc.BackRatio - calc.BackRatioPrev) / calc.BackRatio);
+    CheckFpFlags();
+    return change > kConvergence;
+}
+
 }  // namespace
 
 void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutoff, double enteredTcover,
@@ -119,33 +244,33 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
     for (int i = 0; i < 360; ++i) SideTable[i].Cond = 0;
 
     Passes = 0;
+    History = TPassHistory{};
     for (int k = 1;; ++k) {
-        if (StopToken.stop_requested())
-            throw CalculationCancelled("Calculation cancelled");
-        Passes = k;
-        BackRatioPrev = BackRatio;
-        ClearTables(*this);
-        BackSidePass(*this);
-        FrontSidePass(*this);
-
-        Stage = TCalcStage::PassResults;
-        PerPassResults();
-        CheckFpFlags();
-        Stage = TCalcStage::BlastPipe;
-        Pblast = BlastPipe();
-        CheckFpFlags();
-        BackRatioLog[k % kBackRatioLog] = BackRatio;
-        m_slots.SetText(TSlot::Lbi, FormatInt(k));
-
-        // A pass beyond the limit abandons the calculation; the program goes on.
-        if (k > MaxPasses)
-            throw IterationLimitError("Iteration limit exceeded ");
-
-        Stage = TCalcStage::Convergence;
-        const double change = std::fabs((BackRatio - BackRatioPrev) / BackRatio);
-        CheckFpFlags();
-        if (!(change > kConvergence || k < kMinPasses))
+        RunPass(*this, k);
+        CheckPassLimit(*this, k);
+        if (SettleTolerance > 0) {
+            if (!Settled(*this) || k < kMinPasses)
+                continue;
             break;
+        }
+        if (BackPressureMoved(*this) || k < kMinPasses)
+            continue;
+        if (k != kMinPasses)
+            break;
+        // Pass 2 can land near pass 1 (which starts from an arbitrary back pressure) by
+        // chance, with the cylinders still far from their periodic state: a third pass
+        // checks it. When it agrees, it is taken back and pass 2 stands, bit for bit;
+        // otherwise it stands as pass 3 and the passes go on.
+        const std::unique_ptr<TPassState> settled = SavePassState(*this);
+        RunPass(*this, k + 1);
+        if (!BackPressureMoved(*this)) {
+            const TPassFigures check = History.Back(0);
+            RestorePassState(*this, *settled);
+            History.Check = check;
+            break;
+        }
+        ++k;
+        CheckPassLimit(*this, k);
     }
 
     Stage = TCalcStage::FinalResults;

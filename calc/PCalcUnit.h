@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calc/AngleCache.h"
+#include "calc/Convergence.h"
 #include "calc/StmData.h"
 #include "display/DisplaySlots.h"
 #include "display/PlotFrame.h"
@@ -201,8 +202,13 @@ class TPCalcUnit {
     std::FILE* DetailFile = nullptr;
 
     // ---- bookkeeping outside the calculation record ----
-    int Passes = 0;                             // passes of the last calculation
-    int MaxPasses = 100;                        // a pass beyond this abandons the calculation
+    int Passes = 0;        // passes of the last calculation
+    int MaxPasses = 100;   // a pass beyond this abandons the calculation
+    TPassHistory History;  // the last passes, for the estimate of convergence
+    // 0: the passes end when the back pressure settles. Above 0 (reference calculations of
+    // tests and studies): they end only when the back pressure, every quantity carried
+    // from pass to pass and both figures change by no more than this fraction of themselves.
+    double SettleTolerance = 0;
     TCalcStage Stage = TCalcStage::None;        // the step running, or the one abandoned
     double BackRatioLog[kBackRatioLog] = {};    // BackRatio after pass k, at [k % kBackRatioLog]
     double CutoffPercent = 0;                   // cut-off as entered, percent ("Results.txt" column 1)

@@ -12,11 +12,12 @@
 
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "display/NumberFormat.h"
 #include "library/Errors.h"
+#include "tests/support/GoldenPoints.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
-#include "display/NumberFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -327,8 +328,8 @@ TEST_F(CycleTest, NonFiniteSteamTableValueAbandonsTheCalculation) {
         RunLoco();
         FAIL() << "no fault";
     } catch (const SteamFileError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "BINPSTM.BIN").string() + " is damaged: row " + std::to_string(row) +
-                                             " (" + std::to_string(row) +
+        EXPECT_EQ(std::string(e.what()), (dir / "BINPSTM.BIN").string() + " is damaged: row " +
+                                             std::to_string(row) + " (" + std::to_string(row) +
                                              " deg C), column 2 (hf, kJ/kg) is not a finite number");
     }
     EXPECT_EQ(slots.Text(TSlot::LbHo), shownHf);
@@ -349,6 +350,105 @@ TEST_F(CycleTest, ElementZeroOfEveryPlotArrayStaysZero) {
     // The plot data hold the latest calculation only.
     EXPECT_EQ(slots.Pressure.PFront[100], calc.SideTable[100].Pr);
     EXPECT_EQ(slots.Film.ThickBack[100], 1000 * calc.BackTable[100].Thick);
+}
+
+// ---- a second pass that lands near the first by chance ----
+
+// A calculation run on until nothing it carries from pass to pass moves any more.
+struct TReference {
+    double Ihp = 0, Stcons = 0;
+    int Passes = 0;
+};
+
+TReference SettledReference(const INDATA& engine, double speed, double cutoff, double tcover, double cb) {
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.SettleTolerance = 1e-10;
+    calc.MaxPasses = 1000;
+    calc.RunCalculation(engine, speed, cutoff, tcover, cb);
+    return {calc.Ihp, calc.Stcons, calc.Passes};
+}
+
+struct EarlyStopCase {
+    const char* name;
+    INDATA engine;
+    double speed, cutoff, tcover, cb;
+};
+
+std::vector<EarlyStopCase> EarlyStopCases() {
+    const fs::path source = STEAMCARD_SOURCE_DIR;
+    const INDATA black5 = testsupport::SampleEngine(source, "LMS Black Five 4-6-0");
+    return {
+        // Pass 2 lands within 0.1 % of pass 1 and stopped there with 1,965 hp, between
+        // 2,179 hp at 48 % and 2,217 hp at 50 %.
+        {"BlackFive_100mph_49pc", black5, 100, 49, 180, 0.9},
+        {"Pacific_70mph_12pc", testsupport::TestPacific(), 70, 12, 170, 0.81},
+    };
+}
+
+class EarlyStopTest : public ::testing::TestWithParam<EarlyStopCase> {};
+
+TEST_P(EarlyStopTest, ThirdPassThatDisagreesStandsAndThePassesGoOnToTheCycle) {
+    const EarlyStopCase& c = GetParam();
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    TPCalcUnit calc(slots, messages);
+    calc.RunCalculation(c.engine, c.speed, c.cutoff, c.tcover, c.cb);
+    EXPECT_GT(calc.Passes, 3);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), FormatInt(calc.Passes));
+    EXPECT_FALSE(calc.History.Check.has_value());
+
+    // Stopped at pass 2 these were 10 % (Black Five) and 27 % (Pacific's steam) from the
+    // cycle; the passes that follow stop within a few per cent of it, as the back-pressure
+    // rule does elsewhere.
+    const TReference settled = SettledReference(c.engine, c.speed, c.cutoff, c.tcover, c.cb);
+    EXPECT_NEAR(calc.Ihp, settled.Ihp, 0.03 * settled.Ihp);
+    EXPECT_NEAR(calc.Stcons, settled.Stcons, 0.03 * settled.Stcons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, EarlyStopTest, ::testing::ValuesIn(EarlyStopCases()),
+                         [](const ::testing::TestParamInfo<EarlyStopCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(CycleTest, ThirdPassThatAgreesIsTakenBackLeavingPassTwoBitForBit) {
+    OpenFiles("Mill engine");
+    RunMill();
+    ASSERT_EQ(calc.Passes, 2);
+    ASSERT_TRUE(calc.History.Check.has_value());
+    const TOutcome checked = Outcome(calc, slots);
+
+    // The same calculation stopped at pass 2 without the check: a tolerance no change exceeds.
+    TDisplaySlots plainSlots;
+    TPCalcUnit plain(plainSlots, messages);
+    plain.SettleTolerance = 1e300;
+    const testsupport::TempDir plainDir;
+    std::string error;
+    ASSERT_TRUE(plain.OpenResultFiles(plainDir.Path(), "Mill engine", error)) << error;
+    plain.RunCalculation(MillEngine(), 120, 30, 150, 0.9);
+    plain.CloseResultFiles();
+    ASSERT_EQ(plain.Passes, 2);
+    const TOutcome unchecked = Outcome(plain, plainSlots);
+
+    EXPECT_TRUE(BitIdentical(checked.Figures, unchecked.Figures));
+    EXPECT_TRUE(BitIdentical(checked.Side, unchecked.Side));
+    EXPECT_TRUE(BitIdentical(checked.Back, unchecked.Back));
+    EXPECT_EQ(checked.Texts, unchecked.Texts);
+    EXPECT_EQ(checked.Card, unchecked.Card);
+    calc.CloseResultFiles();
+    for (const char* file : {"Results.txt", "detail.txt"}) {
+        const std::vector<std::string> lines = ReadLines(dir / file);
+        EXPECT_GT(lines.size(), 2u) << file;
+        EXPECT_EQ(lines, ReadLines(plainDir.Path() / file)) << file;
+    }
+}
+
+TEST_F(CycleTest, CheckPassTakenBackDoesNotCountAgainstThePassLimit) {
+    calc.MaxPasses = 2;
+    RunMill();
+    EXPECT_EQ(calc.Passes, 2);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), "2");
 }
 
 }  // namespace
