@@ -2,8 +2,10 @@
 // efficiency mean anything.
 #include "calc/ResultChecks.h"
 
+#include <optional>
 #include <utility>
 
+#include "calc/Convergence.h"
 #include "calc/PCalcUnit.h"
 #include "display/NumberFormat.h"
 
@@ -19,6 +21,17 @@ std::string Figure(double value) {
 bool EfficiencyInRange(double effy) {
     return effy > 0 && effy <= kMaxMeaningfulEfficiency;
 }
+
+void Append(std::vector<std::string>& warnings, std::vector<std::string> more) {
+    for (std::string& warning : more) warnings.push_back(std::move(warning));
+}
+
+void Append(std::vector<std::string>& warnings, std::optional<std::string> more) {
+    if (more)
+        warnings.push_back(std::move(*more));
+}
+
+}  // namespace
 
 // Figures the model gives honestly but no engine can deliver. One warning per cause: a
 // negative horsepower or steam consumption makes the efficiency meaningless as well, and
@@ -47,16 +60,11 @@ std::vector<std::string> FigureWarnings(const TPCalcUnit& calc) {
     return warnings;
 }
 
-void Append(std::vector<std::string>& warnings, std::vector<std::string> more) {
-    for (std::string& warning : more) warnings.push_back(std::move(warning));
-}
-
-}  // namespace
-
 std::vector<std::string> ResultWarnings(const TPCalcUnit& calc) {
     // One line per source of warnings, in the order they are shown.
     std::vector<std::string> warnings;
     Append(warnings, FigureWarnings(calc));
+    Append(warnings, ConvergenceWarning(calc));
     return warnings;
 }
 

@@ -1,8 +1,9 @@
 // Checks of the figures of a calculation that has just finished: figures the model gives
 // honestly but that no engine can deliver (cylinders that absorb power, steam that goes
-// back into the steam chest, an efficiency beyond what steam can give). The figures are
-// kept; the warnings say what happened, and the steam rate and efficiency are then shown
-// as not meaningful.
+// back into the steam chest, an efficiency beyond what steam can give), and figures the
+// passes left likely more than 1 % from the converged cycle. The figures are kept; the
+// warnings say what happened, and for figures no engine can deliver the steam rate and
+// efficiency are then shown as not meaningful.
 #pragma once
 
 #include <string>
@@ -14,7 +15,12 @@ class TPCalcUnit;
 // above it the steam consumption is too small for the work to be believed.
 inline constexpr double kMaxMeaningfulEfficiency = 40;
 
-// Warnings about the figures of the calculation that RunCalculation has just finished,
+// Warnings about figures no engine can deliver (the cylinders absorb power, steam goes
+// back into the chest, an efficiency above 40 %), one per thing that happened.
+std::vector<std::string> FigureWarnings(const TPCalcUnit& calc);
+
+// Warnings about the figures of the calculation that RunCalculation has just finished:
+// those of FigureWarnings, then whether the passes left them far from converged;
 // one per thing that happened, in plain words with the figures concerned; empty for an
 // ordinary calculation.
 std::vector<std::string> ResultWarnings(const TPCalcUnit& calc);

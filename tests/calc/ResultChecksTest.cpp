@@ -3,10 +3,12 @@
 // calculated; the steam rate and efficiency are published as not numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "calc/Convergence.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
 #include "calc/ResultFields.h"
@@ -77,8 +79,13 @@ TEST_P(ResultChecksTest, WarnOncePerCauseAndPublishNoSteamRateOrEfficiency) {
         EXPECT_LE(calc.Effy, 40);
     }
 
-    const std::vector<std::string> warnings = ResultWarnings(calc);
+    const std::vector<std::string> warnings = FigureWarnings(calc);
     const std::vector<std::string> starts = ExpectedStarts(calc, c.shows);
+    // Every warning is told, the figures' first; the passes may add one about convergence.
+    const std::vector<std::string> all = ResultWarnings(calc);
+    ASSERT_GE(all.size(), warnings.size());
+    EXPECT_TRUE(std::equal(warnings.begin(), warnings.end(), all.begin()));
+    EXPECT_EQ(all.size() - warnings.size(), ConvergenceWarning(calc).has_value() ? 1u : 0u);
     ASSERT_EQ(warnings.size(), starts.size()) << (warnings.empty() ? "" : warnings.front());
     for (std::size_t i = 0; i < starts.size(); ++i) {
         EXPECT_EQ(warnings[i].substr(0, starts[i].size()), starts[i]);

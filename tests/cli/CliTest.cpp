@@ -132,7 +132,11 @@ TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
     EXPECT_EQ(results.size(), 30u);
     EXPECT_EQ(json.at("inputs"), nlohmann::json::parse(R"({"engine": "Caf\u00e9 engine", "speed": 120,
         "speedUnit": "rpm", "cutoff": 30, "tcover": 150, "cb": 0.9})"));
-    EXPECT_EQ(json.at("warnings"), nlohmann::json::array());
+    // The water film of this mill engine is still building up when the passes stop.
+    ASSERT_EQ(json.at("warnings").size(), 1u);
+    EXPECT_EQ(json.at("warnings")[0].get<std::string>().rfind(
+                  "The cylinders had not settled when the passes stopped (2 passes)", 0),
+              0u);
 
     TDisplaySlots slots;
     TScriptedMessages messages;

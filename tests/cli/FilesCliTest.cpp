@@ -60,8 +60,12 @@ TEST(ResultFilesCli, AWriteThatFailsIsToldAndExitsOne) {
     }
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("Indicated horsepower"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "Failed to write '" + (dir / "detail.txt").string() + "': " + std::strerror(EFBIG) +
-                           ". It receives nothing more until the next selection of an engine.\n");
+    const std::string failure = "Failed to write '" + (dir / "detail.txt").string() +
+                                "': " + std::strerror(EFBIG) +
+                                ". It receives nothing more until the next selection of an engine.\n";
+    EXPECT_EQ(run.err.substr(0, failure.size()), failure);
+    // Then only the warning that this mill engine's figures are not yet converged.
+    EXPECT_EQ(run.err.find('\n', failure.size()), run.err.size() - 1) << run.err;
     EXPECT_EQ(testsupport::ReadLines(dir / "Results.txt").size(), 4u);
 }
 

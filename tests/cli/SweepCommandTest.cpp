@@ -147,8 +147,12 @@ TEST_F(SweepCommand, PointsWithFiguresNoEngineCanDeliverAreWarned) {
     ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "45,200", "-c", "20", "-t", "150", "--json"}), 0) << err;
     const std::vector<TPointResult> core = CoreMap({45, 200}, {20});
     ASSERT_TRUE(core[0].Warnings.empty());
-    ASSERT_EQ(core[1].Warnings.size(), 1u);
-    EXPECT_EQ(err, "warning: 200 mph, cut-off 20 %: " + core[1].Warnings[0] + "\n");
+    // The figures' warning first; the passes at 200 mph also leave them unsettled.
+    ASSERT_FALSE(core[1].Warnings.empty());
+    std::string expected;
+    for (const std::string& warning : core[1].Warnings)
+        expected += "warning: 200 mph, cut-off 20 %: " + warning + "\n";
+    EXPECT_EQ(err, expected);
     EXPECT_EQ(core[1].Warnings[0].rfind("Indicated horsepower is -", 0), 0u) << core[1].Warnings[0];
 
     const nlohmann::json json = nlohmann::json::parse(out);

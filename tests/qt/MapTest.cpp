@@ -112,21 +112,23 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
     EXPECT_EQ(ReadLines(m_dir / "Results.txt").size(), 3u);
 }
 
-// At 300 mph the Black Five's cylinders absorb power: the point is listed with its warning
-// under the charts and in its tooltip, its horsepower is charted, and no steam rate or
-// efficiency is drawn for it.
+// At 300 mph the Black Five's cylinders absorb power (at 100 mph they do not): the point is listed with its
+// warning under the charts and in its tooltip, its horsepower is charted, and no steam rate or efficiency is
+// drawn for it.
 TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerHorsepower) {
     TMapForm& map =
-        Open(QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("100"), QStringLiteral("15"));
+        Open(QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("15"));
     RunToEnd(map);
     ASSERT_EQ(map.Points().size(), 2u);
     const TPointResult& absorbing = map.Points()[1];
     ASSERT_EQ(absorbing.Status, TPointStatus::Ok);
     ASSERT_TRUE(map.Points()[0].Warnings.empty());
-    ASSERT_EQ(absorbing.Warnings.size(), 1u);
+    // The horsepower's warning, then that the passes left the figures unsettled: one row each.
+    ASSERT_EQ(absorbing.Warnings.size(), 2u);
     EXPECT_LT(PointValue(absorbing, "Ihp"), 0);
 
-    ASSERT_EQ(map.Faults->count(), 1);
+    ASSERT_EQ(map.Faults->count(), 2);
+    EXPECT_TRUE(map.Faults->item(1)->text().endsWith(QString::fromStdString(absorbing.Warnings[1])));
     const QString item = map.Faults->item(0)->text();
     EXPECT_TRUE(item.startsWith(QStringLiteral("300 mph, 15 %: warning: Indicated horsepower is -")))
         << item.toStdString();

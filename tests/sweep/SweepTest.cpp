@@ -303,7 +303,11 @@ TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
         std::string message;
         for (const std::string& warning : point.Warnings) message += (message.empty() ? "" : "; ") + warning;
         EXPECT_EQ(row[column("message")], message);
-        const bool meaningful = point.Warnings.empty();
+        // Points far from converged are warned too, with their figures meaningful.
+        const bool meaningful =
+            std::none_of(point.Warnings.begin(), point.Warnings.end(), [](const std::string& w) {
+                return w.ends_with(", so the steam rate and efficiency are not meaningful");
+            });
         warned += !meaningful;
         EXPECT_EQ(std::isnan(PointValue(point, "Effy")), !meaningful);
         EXPECT_EQ(row[column("Effy")].empty(), !meaningful);

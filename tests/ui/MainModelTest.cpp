@@ -967,7 +967,7 @@ TEST_F(MainModelTest, FinishedCalculationTellsTheListeners) {
     Select("A");
     std::vector<bool> ended;
     form->OnCalculationEnded = [&](bool finished) { ended.push_back(finished); };
-    Perform("30", "25", "100");
+    Perform("45", "25", "150");
     EXPECT_EQ(ended, std::vector<bool>{true});
     EXPECT_TRUE(form->Warnings.empty());
 }
@@ -1056,13 +1056,13 @@ TEST_F(MainModelTest, WetSteamIsCalculatedWithAWarning) {
     wet.suptemp = 150;  // below saturation at 200 psig
     Start({wet, Engine("A")});
     Select("W");
-    Perform("30", "25", "100");
+    Perform("45", "25", "150");
     EXPECT_TRUE(messages.Shown.empty());
     EXPECT_FALSE(slots.Text(TSlot::R_Ihp).empty());
     ASSERT_EQ(form->Warnings.size(), 1u);
     EXPECT_NE(form->Warnings[0].find("is below saturation"), std::string::npos);
     Select("A");
-    Perform("30", "25", "100");
+    Perform("45", "25", "150");
     EXPECT_TRUE(form->Warnings.empty());
 }
 
@@ -1079,18 +1079,21 @@ TEST_F(MainModelTest, FiguresNoEngineCanDeliverAreShownWithTheirWarning) {
     const TPCalcUnit& calc = *form->CalcUnit;
     ASSERT_LT(calc.Ihp, 0);
     ASSERT_GT(calc.Stcons, 0);
-    ASSERT_EQ(form->Warnings.size(), 2u);
+    // The passes of this mill engine leave the figures far from converged as well: that
+    // warning comes last.
+    ASSERT_EQ(form->Warnings.size(), 3u);
     EXPECT_NE(form->Warnings[0].find("is below saturation"), std::string::npos);
     EXPECT_EQ(form->Warnings[1],
               "Indicated horsepower is " + FormatReadable(calc.Ihp) +
                   " hp: the cylinders absorb power instead of delivering it, so the steam rate and "
                   "efficiency are not meaningful");
+    EXPECT_EQ(form->Warnings[2], ConvergenceWarning(calc).value_or(""));
     // The display form keeps its own texts of the figures.
     EXPECT_EQ(slots.Text(TSlot::R_Ihp), FormatDisplay(calc.Ihp));
     EXPECT_EQ(slots.Text(TSlot::R_Effy), FormatDisplay(calc.Effy));
 
     Select("A");
-    Perform("30", "25", "100");
+    Perform("45", "25", "150");
     EXPECT_TRUE(form->Warnings.empty());
 
     const std::vector<std::string> log = Lines(ReadText(dir / "results-log.csv"));
