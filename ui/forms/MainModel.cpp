@@ -190,20 +190,23 @@ void TMainFormModel::BtnDeleteClick() {
 
 void TMainFormModel::BtnPerformClick() {
     const char sep = m_slots.DecimalSeparator;
+    // The display's heading changes only once every input has been read and has passed the
+    // checks: a refused input leaves the last calculation's heading over its own figures.
+    std::string shownSpeed, shownCutoff;
     int given = 0;
     if (!TakeText(EdSpeed.Text).empty()) {
         EnteredSpeed = RealOf(EdSpeed);
-        m_slots.SetText(TSlot::EdSpeed, FormatDisplay(EnteredSpeed, sep));
+        shownSpeed = FormatDisplay(EnteredSpeed, sep);
         ++given;
     }
     if (!TakeText(EdCutoff.Text).empty()) {
         EnteredCutoff = RealOf(EdCutoff);
-        m_slots.SetText(TSlot::EdCutoff, FormatDisplay(EnteredCutoff, sep));
+        shownCutoff = FormatDisplay(EnteredCutoff, sep);
         ++given;
     }
     if (!TakeText(Ed_Tcover.Text).empty()) {
-        // EnteredTcover itself is set when the data slots are read.
-        m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(RealOf(Ed_Tcover), sep));
+        // Converted here for its error; EnteredTcover itself is set when the slots are read.
+        static_cast<void>(RealOf(Ed_Tcover));
         ++given;
     }
     if (given != 3) {
@@ -219,6 +222,9 @@ void TMainFormModel::BtnPerformClick() {
     }
     const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
     CheckInputs(CurrentEngine, point);
+    m_slots.SetText(TSlot::EdSpeed, shownSpeed);
+    m_slots.SetText(TSlot::EdCutoff, shownCutoff);
+    m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
     try {
         Warnings = InputWarnings(CurrentEngine, CalcUnit->SteamTableDir, CalcUnit->SteamTableBesideExe);
         CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);
