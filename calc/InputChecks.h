@@ -32,6 +32,10 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
 // Throws InputCheckError for the first problem FindInputProblem finds.
 void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
 
+// The checks of FindInputProblem that concern the engine's own fields, not the operating
+// point, with the same messages: what an engine to be stored is checked against.
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine);
+
 // The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke
 // and cut-off), with the same messages, for the valve events of an engine at a cut-off.
 std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent);

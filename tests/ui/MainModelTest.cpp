@@ -81,6 +81,16 @@ TShownBox DeleteQuestion(const std::string& name) {
                TButtons::OkCancelDefaultCancel);
 }
 
+// Saving under the name of a stored engine asks first, naming it; Enter answers Cancel.
+TShownBox ReplaceQuestion(const std::string& name) {
+    return Box("Engine \"" + name + "\" is already stored. Replace it?", "Message",
+               TButtons::OkCancelDefaultCancel);
+}
+// Saving an engine whose slot fails an input check says which, and may go on.
+TShownBox SaveAnywayQuestion(const std::string& problem) {
+    return Box(problem + ": save anyway?", "Message", TButtons::OkCancelDefaultCancel);
+}
+
 class MainModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -417,6 +427,114 @@ TEST_F(MainModelTest, CancelledDeletionChangesNothing) {
     EXPECT_EQ(Slots(), kLocoSlots);
     EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
 }
+
+// Saving over a stored engine, or an engine the calculation would refuse: the questions in
+// order, and the file rewritten only when every one was answered with OK.
+struct SaveQuestionCase {
+    std::string name;
+    friend void PrintTo(const SaveQuestionCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(TMainFormModel&)> enter;  // on the library [A, B] with nothing selected
+    std::vector<TModalResult> answers;
+    std::vector<TShownBox> questions;
+    bool saved;
+    std::function<TEditBox*(TMainFormModel&)> focus;  // after a Cancel of the check's question
+};
+
+class SaveQuestionTest : public MainModelTest, public ::testing::WithParamInterface<SaveQuestionCase> {};
+
+TEST_P(SaveQuestionTest, AsksBeforeOverwritingOrStoringARefusedEngine) {
+    const SaveQuestionCase& c = GetParam();
+    Start({Engine("A"), Engine("B")});
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+    c.enter(*form);
+    const SlotTexts slotsBefore = Slots();
+    const std::string nameBefore = form->EdName.Text;
+    const std::string selectedBefore = form->CbEngineText;
+    messages.Answers.assign(c.answers.begin(), c.answers.end());
+    Save();
+
+    std::vector<TShownBox> expected = c.questions;
+    if (c.saved) {
+        expected.push_back(Box(nameBefore, "Saving "));
+        expected.push_back(Box("Records stored"));
+    }
+    EXPECT_EQ(TakeShown(), expected);
+    EXPECT_TRUE(messages.Answers.empty()) << "a question was not asked";
+    if (c.saved) {
+        EXPECT_TRUE(libtest::SameBytes(FileEngine(nameBefore), form->CurrentEngine));
+        EXPECT_EQ(FileEngines().size(), nameBefore == "X" ? 3u : 2u);
+        return;
+    }
+    EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+    EXPECT_EQ(Slots(), slotsBefore);
+    EXPECT_EQ(form->EdName.Text, nameBefore);
+    EXPECT_EQ(form->CbEngineText, selectedBefore);
+    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(form->FocusBox, c.focus ? c.focus(*form) : nullptr);
+}
+
+const auto kNewZeroEngineA = [](TMainFormModel& f) { f.SetEnterNewText("A"); };
+const auto kSelectedB = [](TMainFormModel& f) {
+    f.CbEngineText = "B";
+    f.CbEngineClick();
+    f.Slot(TDataSlot::Ed_Lap).Text = "1.125";
+};
+const auto kNewXWithIndexOne = [](TMainFormModel& f) {
+    f.SetEnterNewText("X");
+    for (int i = 0; i < kDataSlotCount; ++i) f.DataSlots[i].Text = kLocoSlots[i];
+    f.Slot(TDataSlot::Ed_n).Text = "1";
+};
+// The zero engine's first refused slot: a lead of 0 is not above minus a lap of 0.
+const std::string kZeroLead = "Lead (in) must be greater than minus the steam lap (-0)";
+const std::string kIndexOne = "Expansion index must be greater than 1";
+const auto kLeadBox = [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_lead); };
+const auto kIndexBox = [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_n); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveQuestionTest,
+    ::testing::Values(SaveQuestionCase{"NewZeroEngineNamedLikeAStoredOneCancelled",
+                                       kNewZeroEngineA,
+                                       {TModalResult::Cancel},
+                                       {ReplaceQuestion("A")},
+                                       false,
+                                       nullptr},
+                      SaveQuestionCase{"NewZeroEngineReplacingButNotRefused",
+                                       kNewZeroEngineA,
+                                       {TModalResult::Ok, TModalResult::Cancel},
+                                       {ReplaceQuestion("A"), SaveAnywayQuestion(kZeroLead)},
+                                       false,
+                                       kLeadBox},
+                      SaveQuestionCase{"NewZeroEngineSavedAnyway",
+                                       kNewZeroEngineA,
+                                       {TModalResult::Ok, TModalResult::Ok},
+                                       {ReplaceQuestion("A"), SaveAnywayQuestion(kZeroLead)},
+                                       true,
+                                       nullptr},
+                      SaveQuestionCase{"SelectedEngineChangedCancelled",
+                                       kSelectedB,
+                                       {TModalResult::Cancel},
+                                       {ReplaceQuestion("B")},
+                                       false,
+                                       nullptr},
+                      SaveQuestionCase{"SelectedEngineChangedReplaced",
+                                       kSelectedB,
+                                       {TModalResult::Ok},
+                                       {ReplaceQuestion("B")},
+                                       true,
+                                       nullptr},
+                      SaveQuestionCase{"NewEngineRefusedCancelled",
+                                       kNewXWithIndexOne,
+                                       {TModalResult::Cancel},
+                                       {SaveAnywayQuestion(kIndexOne)},
+                                       false,
+                                       kIndexBox},
+                      SaveQuestionCase{"NewEngineRefusedSavedAnyway",
+                                       kNewXWithIndexOne,
+                                       {TModalResult::Ok},
+                                       {SaveAnywayQuestion(kIndexOne)},
+                                       true,
+                                       nullptr}),
+    CaseName());
 
 // Sequences of the form's actions on the file [A1, B2, C3] and the file they leave.
 class StoreSequenceTest;
@@ -921,9 +1039,11 @@ TEST_F(MainModelTest, SelectCalculateSaveKeepsEveryByte) {
     EXPECT_EQ(form->Slot(TDataSlot::Ed_lead).Text, "0.15625");
     EXPECT_EQ(form->Slot(TDataSlot::Ed_wdia).Text, "37.75");
     Perform("30", "25", "100");
+    messages.Answers.push_back(TModalResult::Ok);
     Save();
 
-    EXPECT_EQ(TakeShown(), (std::vector<TShownBox>{Box("R", "Saving "), Box("Records stored")}));
+    EXPECT_EQ(TakeShown(),
+              (std::vector<TShownBox>{ReplaceQuestion("R"), Box("R", "Saving "), Box("Records stored")}));
     const std::vector<INDATA> file = FileEngines();
     ASSERT_EQ(file.size(), 1u);
     EXPECT_TRUE(libtest::SameBytes(file[0], stored));

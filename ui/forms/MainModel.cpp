@@ -158,6 +158,26 @@ void TMainFormModel::BtnSaveClick() {
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
         return;
     }
+    // The library as the file holds it now. A read-only one is refused by the store's own
+    // box, without a question first.
+    ReloadEngineItems();
+    if (!Shed->ReadOnly()) {
+        const std::string name = RecordName(CurrentEngine);
+        const bool stored = std::any_of(Shed->Engines().begin(), Shed->Engines().end(),
+                                        [&name](const INDATA& e) { return RecordName(e) == name; });
+        if (stored && m_messages.Show("Engine \"" + name + "\" is already stored. Replace it?", "Message",
+                                      TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+            return;
+        // An engine the calculation would refuse can still be stored, to be finished later;
+        // the user hears which box is wrong, and a Cancel puts the focus there.
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine)) {
+            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+                                TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
+                FocusBox = BoxOfField(problem->Field);
+                return;
+            }
+        }
+    }
     CbEngineText.clear();
     Shed->SaveEngine(CurrentEngine);
     ReloadEngineItems();
