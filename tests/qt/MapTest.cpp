@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QChart>
 #include <QImage>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
@@ -142,9 +143,12 @@ TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
     EXPECT_EQ(map.CardPoints(), (std::vector<std::size_t>{1}));
 }
 
-TEST_F(MapWindow, CancelAndClosingStopTheMap) {
-    for (const bool closing : {false, true}) {
-        SCOPED_TRACE(closing ? "closing" : "Cancel");
+// Each way of stopping a running map: it ends within one point, keeps its place for every
+// point, and says how far it got.
+TEST_F(MapWindow, CancelClosingAndEscapeStopTheMap) {
+    enum class Way { Cancel, Close, Escape };
+    for (const Way way : {Way::Cancel, Way::Close, Way::Escape}) {
+        SCOPED_TRACE(static_cast<int>(way));
         TMapForm& map = m_windows ? *m_windows->MapForm
                                   : Open(QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("5"),
                                          QStringLiteral("15, 25, 35, 45, 55"));
@@ -152,17 +156,80 @@ TEST_F(MapWindow, CancelAndClosingStopTheMap) {
         QSignalSpy finished(&map, &TMapForm::Finished);
         QTest::mouseClick(map.BtnStart, Qt::LeftButton);
         ASSERT_TRUE(map.Running());
-        if (closing)
-            map.close();  // returns once the workers have stopped
-        else
-            QTest::mouseClick(map.BtnCancel, Qt::LeftButton);
+        EXPECT_EQ(map.Status->text(), QString());
+        switch (way) {
+            case Way::Cancel:
+                QTest::mouseClick(map.BtnCancel, Qt::LeftButton);
+                break;
+            case Way::Close:
+                map.close();  // returns once the workers have stopped
+                break;
+            case Way::Escape:
+                map.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&map));
+                QTest::keyClick(&map, Qt::Key_Escape);
+                EXPECT_FALSE(map.isVisible());
+                break;
+        }
         ASSERT_TRUE(finished.wait(60000));
         std::size_t cancelled = 0;
         for (const TPointResult& point : map.Points()) cancelled += point.Status == TPointStatus::Cancelled;
         EXPECT_EQ(map.Points().size(), 100u);
         EXPECT_GT(cancelled, 0u);
+        EXPECT_EQ(map.Status->text(),
+                  QStringLiteral("Cancelled after %1 of 100 points").arg(100 - cancelled));
         EXPECT_TRUE(map.BtnStart->isEnabled());
     }
+}
+
+// Before any engine is selected, or after the one shown was deleted, the form holds no
+// engine: the map says so instead of faulting every point on an empty record.
+TEST_F(MapWindow, WithoutAnEngineItAsksForOne) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "none selected");
+        TSteamcardWindows& w = Start();
+        if (deleted) {
+            SelectEngine(kBlackFive);
+            m_messages.Answers.push_back(TModalResult::Ok);
+            QTest::mouseClick(Main().BtnDelete, Qt::LeftButton);
+            ASSERT_TRUE(Main().EdName->text().isEmpty());
+        }
+        Type(Main().Ed_Tcover, QStringLiteral("150"));
+        TMapForm& map = w.ShowMapForm();
+        const std::size_t before = m_messages.Shown.size();
+        QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+        EXPECT_FALSE(map.Running());
+        ASSERT_EQ(m_messages.Shown.size(), before + 1);
+        EXPECT_EQ(m_messages.Shown.back(),
+                  (TShownBox{"Select an engine first", "Message", TButtons::Ok, false}));
+        EXPECT_TRUE(map.Points().empty());
+        EXPECT_TRUE(map.BtnStart->isEnabled());
+        m_windows.reset();
+    }
+}
+
+// "Exit" on the engine definition form ends the program: a running map stops and every
+// window closes with the form.
+TEST_F(MapWindow, ExitClosesTheMapAndEveryWindow) {
+    TMapForm& map = Open(QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("5"),
+                         QStringLiteral("15, 25, 35, 45, 55"));
+    TSteamcardWindows& w = *m_windows;
+    Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
+    QTest::mouseClick(Display().BtValve, Qt::LeftButton);
+    QTest::mouseClick(Display().BtFilm, Qt::LeftButton);
+    Type(Main().EdCutoff, QStringLiteral("30"));
+    w.MainForm->Run([&] { Main().Model().ValveEventsClick(); });
+    ASSERT_TRUE(w.EventsForm && w.EventsForm->isVisible());
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(map.Running());
+
+    QTest::mouseClick(Main().BtnExit, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+    EXPECT_FALSE(map.Running());
+    EXPECT_FALSE(map.Status->text().isEmpty());
 }
 
 TEST_F(MapWindow, ExportsReadBack) {
