@@ -332,7 +332,7 @@ void TMapForm::ExportChart(const std::filesystem::path& file) const {
     QChart* chart = CurrentChart();
     if (chart == nullptr)
         throw std::runtime_error("No chart to export");
-    SaveCharts({chart}, file);
+    SaveCharts({chart}, file, MapTitle(m_plan));
 }
 
 void TMapForm::ExportCsvClick() {
