@@ -398,4 +398,26 @@ TEST(MapCharts, TitleNamesTheEngineCoverTemperatureAndBlastCoefficient) {
               QStringLiteral("LMS Black Five 4-6-0 — cover 152.5 °C, blast coefficient 0.85"));
 }
 
+// Charts saved together stand one below the other, each as it is drawn alone.
+TEST(MapCharts, ChartsSavedTogetherStandOneBelowTheOther) {
+    const TMadeUpMap made = MadeUpMap({15, 25, 35});
+    const fs::path dir = MakeScratchFolder();
+    std::vector<std::unique_ptr<QChart>> charts;
+    for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
+        charts.emplace_back(BuildMapChart(figure, made.Plan, made.Points).Chart);
+    const QString title = MapTitle(made.Plan);
+    SaveCharts({charts[0].get(), charts[1].get()}, dir / "both.png", title);
+    SaveCharts({charts[0].get()}, dir / "ihp.png", title);
+    SaveCharts({charts[1].get()}, dir / "steam.png", title);
+    const auto image = [&dir](const char* name) {
+        return QImage(QString::fromStdString((dir / name).string()));
+    };
+    const QImage both = image("both.png");
+    ASSERT_EQ(both.size(), QSize(800, 1000));
+    EXPECT_EQ(both.copy(0, 0, 800, 500), image("ihp.png"));
+    EXPECT_EQ(both.copy(0, 500, 800, 500), image("steam.png"));
+    EXPECT_NE(image("ihp.png"), image("steam.png"));
+    fs::remove_all(dir);
+}
+
 }  // namespace

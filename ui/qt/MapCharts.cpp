@@ -407,12 +407,14 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
     if (!svg && extension != ".png" && extension != ".PNG")
         throw std::runtime_error("'" + file.string() + "': a chart is saved as .png or .svg");
 
-    // Charts not shown anywhere are laid out in a scene of their own for the drawing.
-    QGraphicsScene scene;
+    // A chart not shown anywhere is laid out in a scene of its own for the drawing: a
+    // chart's part of a scene is drawn with whatever else lies there, even at its edge.
+    std::vector<std::unique_ptr<QGraphicsScene>> scenes;
     std::vector<QRectF> sources;
     for (QChart* chart : charts) {
         if (chart->scene() == nullptr) {
-            scene.addItem(chart);
+            scenes.push_back(std::make_unique<QGraphicsScene>());
+            scenes.back()->addItem(chart);
             chart->resize(width, height);
             chart->setPos(0, 0);
         }
@@ -455,8 +457,9 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         written = image.save(name, "PNG");
     }
     for (QChart* chart : charts)
-        if (chart->scene() == &scene)
-            scene.removeItem(chart);  // the caller keeps its chart
+        for (const std::unique_ptr<QGraphicsScene>& scene : scenes)
+            if (chart->scene() == scene.get())
+                scene->removeItem(chart);  // the caller keeps its chart
     if (!written)
         throw std::runtime_error("Failed to write '" + file.string() + "'");
 }
