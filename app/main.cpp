@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     TQtFormPrinter printer(".", messages);
     try {
         TSteamcardWindows windows({messages, &cursor, printer, ".", decimalSeparator});
+        // The other windows close with the engine definition form; the program ends then
+        // even if one of them were still open.
+        QObject::connect(windows.MainForm.get(), &TMainForm::Closed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         windows.Show();
         QApplication::exec();
     } catch (const std::exception& error) {

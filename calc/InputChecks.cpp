@@ -133,6 +133,16 @@ void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
         throw InputCheckError(problem->Field, problem->Message);
 }
 
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine) {
+    for (const TRule& rule : Rules(engine, TOperatingPoint{})) {
+        const std::string field = rule.Field;
+        const bool operating = field == "Tcover" || field == "Speed" || field == "Cutoff" || field == "Cb";
+        if (!rule.Passes && !operating)
+            return TInputProblem{field, rule.Message};
+    }
+    return std::nullopt;
+}
+
 std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent) {
     // The operating point's other inputs are not the valve gear's: only these rules are read.
     const TOperatingPoint point{0, cutoffPercent, 0, 0};

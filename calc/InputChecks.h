@@ -39,6 +39,10 @@ double ShortestCutoffPercent(const INDATA& engine);
 // Throws InputCheckError for the first problem FindInputProblem finds.
 void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
 
+// The checks of FindInputProblem that concern the engine's own fields, not the operating
+// point, with the same messages: what an engine to be stored is checked against.
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine);
+
 // The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke,
 // cut-off and the shortest cut-off), with the same messages, for the valve events of an
 // engine at a cut-off.

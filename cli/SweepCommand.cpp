@@ -272,7 +272,10 @@ TCommand AddSweepCommand(CLI::App& app, TCliContext& context) {
                      "Write the points as CSV (RFC 4180) to FILE, or to standard output with -.")
         ->type_name("FILE|-");
     AddJsonFlag(*command, context, args->Json);
-    command->add_option("--plot", args->Plot, "Draw the IHP and steam-rate charts to FILE (.png or .svg).")
+    command
+        ->add_option("--plot", args->Plot,
+                     "Draw the IHP and steam-rate charts to FILE (.png or .svg), one below the other, each "
+                     "titled with the engine, the cover temperature and the blast coefficient.")
         ->type_name("FILE")
         ->check(CLI::Validator(ChartName, ""));
     AddDirOption(*command, args->Dir);

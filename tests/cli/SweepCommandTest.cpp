@@ -204,23 +204,39 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::CaseName{});
 
 #ifdef STEAMCARD_CLI_PLOT
-TEST_F(SweepCommand, PlotsWithoutADisplay) {
+// "--plot" draws what its help promises: the IHP chart above the steam-rate chart, each
+// titled with the engine, the cover temperature and the blast coefficient.
+TEST_F(SweepCommand, PlotsTheIhpAndSteamRateChartsWithoutADisplay) {
+    const std::string title = "Test 2-cyl loco \u2014 cover 150 \u00b0C, blast coefficient 0.85";
     for (const char* name : {"map.png", "map.svg"}) {
+        SCOPED_TRACE(name);
         const fs::path file = dir / name;
-        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "10:50:20", "-c", "20,40", "-t", "150", "--plot",
-                       file.string()}),
+        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "10:50:20", "-c", "20,40", "-t", "150", "--cb", "0.85",
+                       "--plot", file.string()}),
                   0)
             << err;
         const std::string text = Slurp(file);
-        ASSERT_FALSE(text.empty()) << name;
+        ASSERT_FALSE(text.empty());
         if (file.extension() == ".png") {
             const QImage image(QString::fromStdString(file.string()));
             ASSERT_FALSE(image.isNull());
-            EXPECT_GT(image.height(), image.width());  // two charts one below the other
-        } else {
-            EXPECT_NE(text.find("<svg"), std::string::npos);
-            EXPECT_NE(text.find("Steam rate"), std::string::npos);
+            ASSERT_GT(image.height(), image.width());  // two charts one below the other
+            const int half = image.height() / 2;
+            EXPECT_TRUE(image.copy(0, 0, image.width(), half) != image.copy(0, half, image.width(), half))
+                << "the same chart twice";
+            continue;
         }
+        EXPECT_NE(text.find("<title>" + title + "</title>"), std::string::npos);
+        std::size_t titles = 0;
+        const std::string shown = ">" + title + "</text>";
+        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + 1))
+            ++titles;
+        EXPECT_EQ(titles, 2u) << "each chart titled";
+        const std::size_t ihp = text.find(">IHP (hp)<");
+        const std::size_t steam = text.find(">Steam rate (lb per IHP-hour)<");
+        ASSERT_NE(ihp, std::string::npos);
+        ASSERT_NE(steam, std::string::npos);
+        EXPECT_LT(ihp, steam);  // the IHP chart is drawn first, above
     }
 }
 #endif

@@ -61,7 +61,8 @@ TEST_P(BadInput, IsShownAndChangesNoFile) {
     const std::size_t beforeGood = m_messages.Shown.size();
     QTest::mouseClick(button, Qt::LeftButton);
     if (c.Save) {
-        ASSERT_EQ(m_messages.Shown.size(), beforeGood + 2);
+        // The question before replacing the stored engine, answered OK, "Saving " and the note.
+        ASSERT_EQ(m_messages.Shown.size(), beforeGood + 3);
         EXPECT_EQ(m_messages.Shown.back().Text, "Records stored");
         EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat").size(), engines.size());
     } else {

@@ -172,7 +172,8 @@ TEST_F(FormRules, ShortcutsPressTheButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     const std::size_t before = m_messages.Shown.size();
     QTest::keyClick(Main().Ed_EnterNew, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(m_messages.Shown.size(), before + 2);
+    // The new engine's zero slots fail a check: "save anyway?" answered OK, then the save's boxes.
+    ASSERT_EQ(m_messages.Shown.size(), before + 3);
     EXPECT_EQ(m_messages.Shown.back().Text, "Records stored");
     QTest::keyClick(Main().EdName, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(fs::exists(m_dir / "DEFINE THE ENGINE.pdf"));

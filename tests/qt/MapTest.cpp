@@ -2,12 +2,16 @@
 // hold the core's figures, Cancel and closing stop the map, and every export reads back.
 #include <QAction>
 #include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QImage>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -15,6 +19,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "calc/ResultFields.h"
 #include "sweep/Sweep.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
@@ -23,6 +28,15 @@
 namespace {
 
 const QString kBlackFive = QStringLiteral("LMS Black Five 4-6-0");
+
+// The text an SVG drawing shows: every <text> element's content, each on a line.
+QString SvgText(const QString& svg) {
+    QString shown;
+    static const QRegularExpression element(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    for (const QRegularExpressionMatch& match : element.globalMatch(svg))
+        shown += match.captured(1) + QLatin1Char('\n');
+    return shown;
+}
 
 std::uint64_t Bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
@@ -86,11 +100,7 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
     ASSERT_EQ(map.Charts().size(), MapFigures().size());
     for (const TMapChart& chart : map.Charts()) {
         ASSERT_EQ(chart.Curves.size(), 2u);
-        const char* key = nullptr;
-        for (const TMapFigureInfo& info : MapFigures())
-            if (chart.Chart->title() == QString::fromLatin1(info.Title))
-                key = info.Key;
-        ASSERT_NE(key, nullptr) << chart.Chart->title().toStdString();
+        const char* key = MapFigureInfo(chart.Figure).Key;
         for (std::size_t c = 0; c < 2; ++c) {
             const QLineSeries* series = chart.Curves[c].Series;
             ASSERT_EQ(series->count(), 2) << key;  // speeds 20 and 40; 0 faulted
@@ -175,9 +185,12 @@ TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
     EXPECT_EQ(map.CardPoints(), (std::vector<std::size_t>{1}));
 }
 
-TEST_F(MapWindow, CancelAndClosingStopTheMap) {
-    for (const bool closing : {false, true}) {
-        SCOPED_TRACE(closing ? "closing" : "Cancel");
+// Each way of stopping a running map: it ends within one point, keeps its place for every
+// point, and says how far it got.
+TEST_F(MapWindow, CancelClosingAndEscapeStopTheMap) {
+    enum class Way { Cancel, Close, Escape };
+    for (const Way way : {Way::Cancel, Way::Close, Way::Escape}) {
+        SCOPED_TRACE(static_cast<int>(way));
         TMapForm& map = m_windows ? *m_windows->MapForm
                                   : Open(QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("5"),
                                          QStringLiteral("15, 25, 35, 45, 55"));
@@ -185,17 +198,80 @@ TEST_F(MapWindow, CancelAndClosingStopTheMap) {
         QSignalSpy finished(&map, &TMapForm::Finished);
         QTest::mouseClick(map.BtnStart, Qt::LeftButton);
         ASSERT_TRUE(map.Running());
-        if (closing)
-            map.close();  // returns once the workers have stopped
-        else
-            QTest::mouseClick(map.BtnCancel, Qt::LeftButton);
+        EXPECT_EQ(map.Status->text(), QString());
+        switch (way) {
+            case Way::Cancel:
+                QTest::mouseClick(map.BtnCancel, Qt::LeftButton);
+                break;
+            case Way::Close:
+                map.close();  // returns once the workers have stopped
+                break;
+            case Way::Escape:
+                map.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&map));
+                QTest::keyClick(&map, Qt::Key_Escape);
+                EXPECT_FALSE(map.isVisible());
+                break;
+        }
         ASSERT_TRUE(finished.wait(60000));
         std::size_t cancelled = 0;
         for (const TPointResult& point : map.Points()) cancelled += point.Status == TPointStatus::Cancelled;
         EXPECT_EQ(map.Points().size(), 100u);
         EXPECT_GT(cancelled, 0u);
+        EXPECT_EQ(map.Status->text(),
+                  QStringLiteral("Cancelled after %1 of 100 points").arg(100 - cancelled));
         EXPECT_TRUE(map.BtnStart->isEnabled());
     }
+}
+
+// Before any engine is selected, or after the one shown was deleted, the form holds no
+// engine: the map says so instead of faulting every point on an empty record.
+TEST_F(MapWindow, WithoutAnEngineItAsksForOne) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "none selected");
+        TSteamcardWindows& w = Start();
+        if (deleted) {
+            SelectEngine(kBlackFive);
+            m_messages.Answers.push_back(TModalResult::Ok);
+            QTest::mouseClick(Main().BtnDelete, Qt::LeftButton);
+            ASSERT_TRUE(Main().EdName->text().isEmpty());
+        }
+        Type(Main().Ed_Tcover, QStringLiteral("150"));
+        TMapForm& map = w.ShowMapForm();
+        const std::size_t before = m_messages.Shown.size();
+        QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+        EXPECT_FALSE(map.Running());
+        ASSERT_EQ(m_messages.Shown.size(), before + 1);
+        EXPECT_EQ(m_messages.Shown.back(),
+                  (TShownBox{"Select an engine first", "Message", TButtons::Ok, false}));
+        EXPECT_TRUE(map.Points().empty());
+        EXPECT_TRUE(map.BtnStart->isEnabled());
+        m_windows.reset();
+    }
+}
+
+// "Exit" on the engine definition form ends the program: a running map stops and every
+// window closes with the form.
+TEST_F(MapWindow, ExitClosesTheMapAndEveryWindow) {
+    TMapForm& map = Open(QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("5"),
+                         QStringLiteral("15, 25, 35, 45, 55"));
+    TSteamcardWindows& w = *m_windows;
+    Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
+    QTest::mouseClick(Display().BtValve, Qt::LeftButton);
+    QTest::mouseClick(Display().BtFilm, Qt::LeftButton);
+    Type(Main().EdCutoff, QStringLiteral("30"));
+    w.MainForm->Run([&] { Main().Model().ValveEventsClick(); });
+    ASSERT_TRUE(w.EventsForm && w.EventsForm->isVisible());
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(map.Running());
+
+    QTest::mouseClick(Main().BtnExit, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+    EXPECT_FALSE(map.Running());
+    EXPECT_FALSE(map.Status->text().isEmpty());
 }
 
 TEST_F(MapWindow, ExportsReadBack) {
@@ -231,9 +307,150 @@ TEST_F(MapWindow, ExportsReadBack) {
     QSvgRenderer renderer(QString::fromStdString(svg.string()));
     EXPECT_TRUE(renderer.isValid());
     EXPECT_GT(renderer.defaultSize().width(), 100);
+    // The drawing says what was mapped, in its title and on the chart, and its legend's title.
+    const QString text = QString::fromUtf8(ReadFile(svg));
+    const QString title = QStringLiteral("LMS Black Five 4-6-0 — cover 150 °C, blast coefficient 0.9");
+    EXPECT_TRUE(text.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>")));
+    EXPECT_TRUE(SvgText(text).contains(title)) << SvgText(text).toStdString();
+    EXPECT_TRUE(SvgText(text).contains(QStringLiteral("Cut-off")));
+    EXPECT_TRUE(SvgText(text).contains(QStringLiteral("30 %")));
 
     EXPECT_THROW(map.ExportChart(m_dir / "map.bmp"), std::runtime_error);
     EXPECT_THROW(map.ExportCsv(m_dir / "missing-folder" / "map.csv"), std::runtime_error);
+}
+
+// ---- the charts themselves, on a map made up for them ----
+
+// A map of the Black Five at every speed and cut-off given, each figure a made-up value
+// that grows with the cut-off; the points of `faultSpeed` faulted.
+struct TMadeUpMap {
+    TSweepPlan Plan;
+    std::vector<TPointResult> Points;
+};
+
+TMadeUpMap MadeUpMap(std::vector<double> cutoffs, double faultSpeed = -1) {
+    TMadeUpMap map;
+    map.Plan.Engine = INDATA{};
+    SetRecordName(map.Plan.Engine, "LMS Black Five 4-6-0");
+    map.Plan.Engine.Loco = 1;
+    map.Plan.Speeds = {20, 40, 60};
+    map.Plan.CutoffPercent = std::move(cutoffs);
+    map.Plan.TcoverC = 180;
+    map.Plan.Cb = 0.9;
+    for (const double speed : map.Plan.Speeds) {
+        for (const double cutoff : map.Plan.CutoffPercent) {
+            TPointResult point;
+            point.Speed = speed;
+            point.CutoffPercent = cutoff;
+            point.Status = speed == faultSpeed ? TPointStatus::Fault : TPointStatus::Ok;
+            point.Message = "made up";
+            if (point.Status == TPointStatus::Ok) {
+                point.Values.assign(ResultFields().size(), speed * cutoff);
+                point.Derived.assign(DerivedFields().size(), speed + cutoff);
+            }
+            map.Points.push_back(point);
+        }
+    }
+    return map;
+}
+
+std::vector<double> Cutoffs(int count) {
+    std::vector<double> cutoffs;
+    for (int i = 0; i < count; ++i) cutoffs.push_back(5 + 2.25 * i);
+    return cutoffs;
+}
+
+bool SamePen(const QPen& a, const QPen& b) {
+    return a.color() == b.color() && a.style() == b.style();
+}
+
+// However many cut-offs, every curve has an entry of its own in a legend titled "Cut-off",
+// drawn inside the chart beside the plot, in a pen no other curve has.
+TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
+    for (const int count : {1, 5, 17, 24, 40}) {
+        SCOPED_TRACE(count);
+        const TMadeUpMap made = MadeUpMap(Cutoffs(count), 40);
+        QGraphicsScene scene;  // outlived by the chart, which leaves it when deleted
+        TMapChart map = BuildMapChart(TMapFigure::Ihp, made.Plan, made.Points);
+        const std::unique_ptr<QChart> owner(map.Chart);
+        scene.addItem(map.Chart);
+        map.Chart->resize(800, 500);
+        map.Chart->layout()->activate();
+        ASSERT_EQ(map.Chart->size(), QSizeF(800, 500));  // the legend never widens the chart
+
+        const TMapLegend& legend = *map.Legend;
+        EXPECT_EQ(TMapLegend::Title(), QStringLiteral("Cut-off"));
+        ASSERT_EQ(legend.Entries().size(), static_cast<std::size_t>(count) + 1);  // and the faults
+        EXPECT_TRUE(legend.Entries().back().Fault);
+        const QRectF chart(QPointF(0, 0), map.Chart->size());
+        const QRectF plot = map.Chart->plotArea();
+        EXPECT_TRUE(chart.contains(legend.TitleRect()));
+        for (std::size_t i = 0; i < legend.Entries().size(); ++i) {
+            const TMapLegend::TEntry& entry = legend.Entries()[i];
+            const QRectF rect = legend.EntryRect(i);
+            EXPECT_TRUE(chart.contains(rect)) << i;
+            EXPECT_FALSE(rect.intersects(plot)) << i;
+            EXPECT_FALSE(rect.intersects(legend.TitleRect())) << i;
+            if (i < map.Curves.size()) {
+                EXPECT_EQ(entry.Label, QString::number(Cutoffs(count)[i]) + QStringLiteral(" %"));
+                EXPECT_TRUE(SamePen(entry.Pen, map.Curves[i].Series->pen())) << i;
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(rect.intersects(legend.EntryRect(j))) << i << " " << j;
+                if (i < map.Curves.size()) {
+                    EXPECT_NE(entry.Pen.color(), legend.Entries()[j].Pen.color()) << i << " " << j;
+                }
+            }
+        }
+        EXPECT_EQ(legend.Columns() > 1, count > 20);
+    }
+}
+
+// The colour follows the cut-off, not the order typed; equal cut-offs share it.
+TEST(MapCharts, PensFollowTheCutoffNotTheOrderTyped) {
+    const std::vector<QPen> sorted = CutoffPens({15, 25, 35, 50});
+    const std::vector<QPen> typed = CutoffPens({50, 15, 35, 25, 15});
+    EXPECT_TRUE(SamePen(typed[0], sorted[3]));
+    EXPECT_TRUE(SamePen(typed[1], sorted[0]));
+    EXPECT_TRUE(SamePen(typed[2], sorted[2]));
+    EXPECT_TRUE(SamePen(typed[3], sorted[1]));
+    EXPECT_TRUE(SamePen(typed[4], sorted[0]));
+    // Darkest first: the ramp runs from dark to light.
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LT(sorted[i - 1].color().lightness(), sorted[i].color().lightness()) << i;
+    // Many cut-offs: neighbours differ in dash as well as in colour.
+    const std::vector<QPen> many = CutoffPens(Cutoffs(24));
+    for (std::size_t i = 1; i < many.size(); ++i) EXPECT_NE(many[i - 1].style(), many[i].style()) << i;
+}
+
+TEST(MapCharts, TitleNamesTheEngineCoverTemperatureAndBlastCoefficient) {
+    TMadeUpMap made = MadeUpMap({25});
+    made.Plan.TcoverC = 152.5;
+    made.Plan.Cb = 0.85;
+    EXPECT_EQ(MapTitle(made.Plan),
+              QStringLiteral("LMS Black Five 4-6-0 — cover 152.5 °C, blast coefficient 0.85"));
+}
+
+// Charts saved together stand one below the other, each as it is drawn alone.
+TEST(MapCharts, ChartsSavedTogetherStandOneBelowTheOther) {
+    const TMadeUpMap made = MadeUpMap({15, 25, 35});
+    const fs::path dir = MakeScratchFolder();
+    std::vector<std::unique_ptr<QChart>> charts;
+    for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
+        charts.emplace_back(BuildMapChart(figure, made.Plan, made.Points).Chart);
+    const QString title = MapTitle(made.Plan);
+    SaveCharts({charts[0].get(), charts[1].get()}, dir / "both.png", title);
+    SaveCharts({charts[0].get()}, dir / "ihp.png", title);
+    SaveCharts({charts[1].get()}, dir / "steam.png", title);
+    const auto image = [&dir](const char* name) {
+        return QImage(QString::fromStdString((dir / name).string()));
+    };
+    const QImage both = image("both.png");
+    ASSERT_EQ(both.size(), QSize(800, 1000));
+    EXPECT_EQ(both.copy(0, 0, 800, 500), image("ihp.png"));
+    EXPECT_EQ(both.copy(0, 500, 800, 500), image("steam.png"));
+    EXPECT_NE(image("ihp.png"), image("steam.png"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

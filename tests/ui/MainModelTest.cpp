@@ -81,6 +81,16 @@ TShownBox DeleteQuestion(const std::string& name) {
                TButtons::OkCancelDefaultCancel);
 }
 
+// Saving under the name of a stored engine asks first, naming it; Enter answers Cancel.
+TShownBox ReplaceQuestion(const std::string& name) {
+    return Box("Engine \"" + name + "\" is already stored. Replace it?", "Message",
+               TButtons::OkCancelDefaultCancel);
+}
+// Saving an engine whose slot fails an input check says which, and may go on.
+TShownBox SaveAnywayQuestion(const std::string& problem) {
+    return Box(problem + ": save anyway?", "Message", TButtons::OkCancelDefaultCancel);
+}
+
 class MainModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -418,6 +428,114 @@ TEST_F(MainModelTest, CancelledDeletionChangesNothing) {
     EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
 }
 
+// Saving over a stored engine, or an engine the calculation would refuse: the questions in
+// order, and the file rewritten only when every one was answered with OK.
+struct SaveQuestionCase {
+    std::string name;
+    friend void PrintTo(const SaveQuestionCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(TMainFormModel&)> enter;  // on the library [A, B] with nothing selected
+    std::vector<TModalResult> answers;
+    std::vector<TShownBox> questions;
+    bool saved;
+    std::function<TEditBox*(TMainFormModel&)> focus;  // after a Cancel of the check's question
+};
+
+class SaveQuestionTest : public MainModelTest, public ::testing::WithParamInterface<SaveQuestionCase> {};
+
+TEST_P(SaveQuestionTest, AsksBeforeOverwritingOrStoringARefusedEngine) {
+    const SaveQuestionCase& c = GetParam();
+    Start({Engine("A"), Engine("B")});
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+    c.enter(*form);
+    const SlotTexts slotsBefore = Slots();
+    const std::string nameBefore = form->EdName.Text;
+    const std::string selectedBefore = form->CbEngineText;
+    messages.Answers.assign(c.answers.begin(), c.answers.end());
+    Save();
+
+    std::vector<TShownBox> expected = c.questions;
+    if (c.saved) {
+        expected.push_back(Box(nameBefore, "Saving "));
+        expected.push_back(Box("Records stored"));
+    }
+    EXPECT_EQ(TakeShown(), expected);
+    EXPECT_TRUE(messages.Answers.empty()) << "a question was not asked";
+    if (c.saved) {
+        EXPECT_TRUE(libtest::SameBytes(FileEngine(nameBefore), form->CurrentEngine));
+        EXPECT_EQ(FileEngines().size(), nameBefore == "X" ? 3u : 2u);
+        return;
+    }
+    EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+    EXPECT_EQ(Slots(), slotsBefore);
+    EXPECT_EQ(form->EdName.Text, nameBefore);
+    EXPECT_EQ(form->CbEngineText, selectedBefore);
+    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(form->FocusBox, c.focus ? c.focus(*form) : nullptr);
+}
+
+const auto kNewZeroEngineA = [](TMainFormModel& f) { f.SetEnterNewText("A"); };
+const auto kSelectedB = [](TMainFormModel& f) {
+    f.CbEngineText = "B";
+    f.CbEngineClick();
+    f.Slot(TDataSlot::Ed_Lap).Text = "1.125";
+};
+const auto kNewXWithIndexOne = [](TMainFormModel& f) {
+    f.SetEnterNewText("X");
+    for (int i = 0; i < kDataSlotCount; ++i) f.DataSlots[i].Text = kLocoSlots[i];
+    f.Slot(TDataSlot::Ed_n).Text = "1";
+};
+// The zero engine's first refused slot: a lead of 0 is not above minus a lap of 0.
+const std::string kZeroLead = "Lead (in) must be greater than minus the steam lap (-0)";
+const std::string kIndexOne = "Expansion index must be greater than 1";
+const auto kLeadBox = [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_lead); };
+const auto kIndexBox = [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_n); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveQuestionTest,
+    ::testing::Values(SaveQuestionCase{"NewZeroEngineNamedLikeAStoredOneCancelled",
+                                       kNewZeroEngineA,
+                                       {TModalResult::Cancel},
+                                       {ReplaceQuestion("A")},
+                                       false,
+                                       nullptr},
+                      SaveQuestionCase{"NewZeroEngineReplacingButNotRefused",
+                                       kNewZeroEngineA,
+                                       {TModalResult::Ok, TModalResult::Cancel},
+                                       {ReplaceQuestion("A"), SaveAnywayQuestion(kZeroLead)},
+                                       false,
+                                       kLeadBox},
+                      SaveQuestionCase{"NewZeroEngineSavedAnyway",
+                                       kNewZeroEngineA,
+                                       {TModalResult::Ok, TModalResult::Ok},
+                                       {ReplaceQuestion("A"), SaveAnywayQuestion(kZeroLead)},
+                                       true,
+                                       nullptr},
+                      SaveQuestionCase{"SelectedEngineChangedCancelled",
+                                       kSelectedB,
+                                       {TModalResult::Cancel},
+                                       {ReplaceQuestion("B")},
+                                       false,
+                                       nullptr},
+                      SaveQuestionCase{"SelectedEngineChangedReplaced",
+                                       kSelectedB,
+                                       {TModalResult::Ok},
+                                       {ReplaceQuestion("B")},
+                                       true,
+                                       nullptr},
+                      SaveQuestionCase{"NewEngineRefusedCancelled",
+                                       kNewXWithIndexOne,
+                                       {TModalResult::Cancel},
+                                       {SaveAnywayQuestion(kIndexOne)},
+                                       false,
+                                       kIndexBox},
+                      SaveQuestionCase{"NewEngineRefusedSavedAnyway",
+                                       kNewXWithIndexOne,
+                                       {TModalResult::Ok},
+                                       {SaveAnywayQuestion(kIndexOne)},
+                                       true,
+                                       nullptr}),
+    CaseName());
+
 // Sequences of the form's actions on the file [A1, B2, C3] and the file they leave.
 class StoreSequenceTest;
 struct StoreCase {
@@ -679,53 +797,124 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- "Get  Performance" ----
 
-struct MissingInputCase {
+// A refused input changes nothing on the display: after a good point, each input that is
+// missing, does not convert or fails a check leaves the heading, the figures, the card and
+// the plot data exactly as that point left them, and nothing is calculated or written.
+struct RefusedCase {
     std::string name;
-    friend void PrintTo(const MissingInputCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
     std::string speed, cutoff, tcover;
-    std::string shownSpeed, shownCutoff, shownTcover;
+    std::function<void(TMainFormModel&)> spoil;
+    TShownBox box;
 };
 
-class MissingInputTest : public MainModelTest, public ::testing::WithParamInterface<MissingInputCase> {};
+// Everything the display shows, to compare before and after.
+struct TDisplayState {
+    std::vector<std::string> texts;
+    std::vector<std::uint8_t> card;
+    int showRequests = 0;
+    std::vector<double> plots;
+    std::vector<std::string> warnings;
+    bool operator==(const TDisplayState&) const = default;
+};
 
-TEST_P(MissingInputTest, ShowsGivenInputsAndNoteWithoutCalculation) {
-    const MissingInputCase& c = GetParam();
-    Start({Engine("A")});
-    Select("A");
-    Perform(c.speed, c.cutoff, c.tcover);
-
-    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{Box("Set Speed. Cut-off and Cover Temperature", "Note !")});
-    EXPECT_EQ(slots.Text(TSlot::EdSpeed), c.shownSpeed);
-    EXPECT_EQ(slots.Text(TSlot::EdCutoff), c.shownCutoff);
-    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), c.shownTcover);
-    EXPECT_EQ(slots.ShowRequests(), 0);
-    EXPECT_EQ(form->EnteredTcover, 0);
-    EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
+TDisplayState DisplayState(const TDisplaySlots& slots, const TMainFormModel& form) {
+    TDisplayState state;
+    for (int i = 0; i < kSlotCount; ++i) state.texts.push_back(slots.Text(static_cast<TSlot>(i)));
+    state.card = slots.IndCard.Rgb();
+    state.showRequests = slots.ShowRequests();
+    const auto add = [&state](const auto& values) {
+        state.plots.insert(state.plots.end(), values.begin(), values.end());
+    };
+    add(slots.Pressure.PFront);
+    add(slots.Pressure.XBack);
+    add(slots.Flow.FlowFront);
+    add(slots.Film.ThickBack);
+    state.plots.push_back(slots.Pressure.XadmF);
+    state.warnings = form.Warnings;
+    return state;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, MissingInputTest,
-                         ::testing::Values(MissingInputCase{"NoCover", "30", "25", "", "30", "25", ""},
-                                           MissingInputCase{"NoSpeed", "", "12.345", "150", "", "12.3",
-                                                            "150"},
-                                           MissingInputCase{"OnlySpeed", "1234", "", "", "1.23E3", "", ""},
-                                           MissingInputCase{"None", "", "", "", "", "", ""}),
-                         CaseName());
+class RefusedInputTest : public MainModelTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedInputTest, ChangesNothingOnTheDisplay) {
+    const RefusedCase& c = GetParam();
+    INDATA wet = Engine("A");
+    wet.suptemp = 150;  // below saturation: the good point leaves a warning on the display
+    Start({wet, Engine("B")});
+    Select("A");
+    Perform("30", "25", "100");
+    ASSERT_TRUE(TakeShown().empty());
+    ASSERT_EQ(slots.Text(TSlot::EdSpeed), "30");
+    ASSERT_FALSE(slots.Text(TSlot::R_Ihp).empty());
+    ASSERT_EQ(form->Warnings.size(), 1u);
+    const TDisplayState before = DisplayState(slots, *form);
+    // The other engine in the slots: a refused calculation must not show its name either.
+    Select("B");
+    TakeShown();
+    int ended = 0;
+    form->OnCalculationEnded = [&](bool) { ++ended; };
+    c.spoil(*form);
+    Perform(c.speed, c.cutoff, c.tcover);
+
+    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{c.box});
+    EXPECT_TRUE(DisplayState(slots, *form) == before);
+    EXPECT_EQ(slots.Text(TSlot::LbEngName), "A");
+    EXPECT_EQ(slots.Text(TSlot::EdSpeed), "30");
+    EXPECT_EQ(slots.Text(TSlot::EdCutoff), "25");
+    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), "100");
+    EXPECT_EQ(ended, 0);
+    form->BtnExitClick();
+    EXPECT_EQ(Lines(Results()).size(), 3u);  // B's headers only
+    EXPECT_EQ(Lines(ReadText(dir / "results-log.csv")).size(), 2u);
+}
+
+const auto kNoChange = [](TMainFormModel&) {};
+const TShownBox kSetAll = Box("Set Speed. Cut-off and Cover Temperature", "Note !");
+const TShownBox kCutoffRange = Box("Cut-off % must be greater than 0 and less than 100");
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusedInputTest,
+    ::testing::Values(
+        RefusedCase{"NoCover", "45", "30", "", kNoChange, kSetAll},
+        RefusedCase{"OnlySpeed", "1234", "", "", kNoChange, kSetAll},
+        RefusedCase{"SpeedText", "abc", "30", "150", kNoChange,
+                    ErrorBox("'abc' is not a valid floating point value")},
+        RefusedCase{"CutoffText", "45", "abc", "150", kNoChange,
+                    ErrorBox("'abc' is not a valid floating point value")},
+        RefusedCase{"CoverText", "45", "30", "hot", kNoChange,
+                    ErrorBox("'hot' is not a valid floating point value")},
+        RefusedCase{"SlotText", "45", "30", "150",
+                    [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Dp).Text = "abc"; },
+                    ErrorBox("'abc' is not a valid floating point value")},
+        RefusedCase{"BlastText", "45", "30", "150", [](TMainFormModel& f) { f.Ed_Cb.Text = "x"; },
+                    ErrorBox("'x' is not a valid floating point value")},
+        RefusedCase{"NoName", "45", "30", "150", [](TMainFormModel& f) { f.EdName.Text.clear(); },
+                    Box("Engine name required")},
+        RefusedCase{"SpeedZero", "0", "30", "150", kNoChange, Box("Speed must be greater than 0")},
+        RefusedCase{"CutoffZero", "45", "0", "150", kNoChange, kCutoffRange},
+        RefusedCase{"CutoffHundred", "45", "100", "150", kNoChange, kCutoffRange},
+        RefusedCase{"CoverBelowAbsoluteZero", "45", "30", "-300", kNoChange,
+                    Box("Cover Temperature (deg.C) must be greater than -273.15")},
+        RefusedCase{"WheelZero", "45", "30", "150",
+                    [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_wdia).Text = "0"; },
+                    Box("Wheel dia. (in) must be greater than 0")}),
+    CaseName());
 
 // An operating input that does not convert stops "Get  Performance" there: the inputs
-// before it stay read and shown, nothing after it is, and nothing is calculated.
+// before it stay read, nothing after it is, and nothing is calculated.
 struct PerformConversionCase {
     std::string name;
     friend void PrintTo(const PerformConversionCase& c, std::ostream* os) { *os << c.name; }
     std::string speed, cutoff, tcover;
     std::string message;
     double enteredSpeed, enteredCutoff;
-    std::string shownSpeed, shownCutoff;
 };
 
 class PerformConversionTest : public MainModelTest,
                               public ::testing::WithParamInterface<PerformConversionCase> {};
 
-TEST_P(PerformConversionTest, EarlierInputsStayReadAndShown) {
+TEST_P(PerformConversionTest, EarlierInputsStayRead) {
     const PerformConversionCase& c = GetParam();
     Start({Engine("A")});
     Select("A");
@@ -734,9 +923,6 @@ TEST_P(PerformConversionTest, EarlierInputsStayReadAndShown) {
     EXPECT_EQ(TakeShown(), std::vector<TShownBox>{ErrorBox(c.message)});
     EXPECT_EQ(form->EnteredSpeed, c.enteredSpeed);
     EXPECT_EQ(form->EnteredCutoff, c.enteredCutoff);
-    EXPECT_EQ(slots.Text(TSlot::EdSpeed), c.shownSpeed);
-    EXPECT_EQ(slots.Text(TSlot::EdCutoff), c.shownCutoff);
-    EXPECT_EQ(slots.Text(TSlot::Ed_Tcover), "");
     EXPECT_EQ(form->EnteredTcover, 0);
     EXPECT_EQ(slots.ShowRequests(), 0);
     EXPECT_EQ(Results(), std::string("Engine: A\n") + kResultsHeader);
@@ -745,11 +931,11 @@ TEST_P(PerformConversionTest, EarlierInputsStayReadAndShown) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PerformConversionTest,
     ::testing::Values(PerformConversionCase{"Speed", "30 mph", "25", "100",
-                                            "'30 mph' is not a valid floating point value", 0, 0, "", ""},
+                                            "'30 mph' is not a valid floating point value", 0, 0},
                       PerformConversionCase{"Cutoff", "30", "2x", "100",
-                                            "'2x' is not a valid floating point value", 30, 0, "30", ""},
+                                            "'2x' is not a valid floating point value", 30, 0},
                       PerformConversionCase{"Cover", "30", "25", "hot",
-                                            "'hot' is not a valid floating point value", 30, 25, "30", "25"}),
+                                            "'hot' is not a valid floating point value", 30, 25}),
     CaseName());
 
 // ---- calculations through the form ----
@@ -853,9 +1039,11 @@ TEST_F(MainModelTest, SelectCalculateSaveKeepsEveryByte) {
     EXPECT_EQ(form->Slot(TDataSlot::Ed_lead).Text, "0.15625");
     EXPECT_EQ(form->Slot(TDataSlot::Ed_wdia).Text, "37.75");
     Perform("30", "25", "100");
+    messages.Answers.push_back(TModalResult::Ok);
     Save();
 
-    EXPECT_EQ(TakeShown(), (std::vector<TShownBox>{Box("R", "Saving "), Box("Records stored")}));
+    EXPECT_EQ(TakeShown(),
+              (std::vector<TShownBox>{ReplaceQuestion("R"), Box("R", "Saving "), Box("Records stored")}));
     const std::vector<INDATA> file = FileEngines();
     ASSERT_EQ(file.size(), 1u);
     EXPECT_TRUE(libtest::SameBytes(file[0], stored));
@@ -1003,8 +1191,6 @@ TEST_P(InputCheckTest, NamesTheBoxAndCalculatesNothing) {
     EXPECT_EQ(Lines(Results()).size(), 3u);
     EXPECT_EQ(Lines(ReadText(dir / "detail.txt")).size(), 2u);
 }
-
-const auto kNoChange = [](TMainFormModel&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, InputCheckTest,

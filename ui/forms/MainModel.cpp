@@ -159,6 +159,26 @@ void TMainFormModel::BtnSaveClick() {
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
         return;
     }
+    // The library as the file holds it now. A read-only one is refused by the store's own
+    // box, without a question first.
+    ReloadEngineItems();
+    if (!Shed->ReadOnly()) {
+        const std::string name = RecordName(CurrentEngine);
+        const bool stored = std::any_of(Shed->Engines().begin(), Shed->Engines().end(),
+                                        [&name](const INDATA& e) { return RecordName(e) == name; });
+        if (stored && m_messages.Show("Engine \"" + name + "\" is already stored. Replace it?", "Message",
+                                      TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+            return;
+        // An engine the calculation would refuse can still be stored, to be finished later;
+        // the user hears which box is wrong, and a Cancel puts the focus there.
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine)) {
+            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+                                TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
+                FocusBox = BoxOfField(problem->Field);
+                return;
+            }
+        }
+    }
     CbEngineText.clear();
     Shed->SaveEngine(CurrentEngine);
     ReloadEngineItems();
@@ -191,20 +211,23 @@ void TMainFormModel::BtnDeleteClick() {
 
 void TMainFormModel::BtnPerformClick() {
     const char sep = m_slots.DecimalSeparator;
+    // The display's heading changes only once every input has been read and has passed the
+    // checks: a refused input leaves the last calculation's heading over its own figures.
+    std::string shownSpeed, shownCutoff;
     int given = 0;
     if (!TakeText(EdSpeed.Text).empty()) {
         EnteredSpeed = RealOf(EdSpeed);
-        m_slots.SetText(TSlot::EdSpeed, FormatDisplay(EnteredSpeed, sep));
+        shownSpeed = FormatDisplay(EnteredSpeed, sep);
         ++given;
     }
     if (!TakeText(EdCutoff.Text).empty()) {
         EnteredCutoff = RealOf(EdCutoff);
-        m_slots.SetText(TSlot::EdCutoff, FormatDisplay(EnteredCutoff, sep));
+        shownCutoff = FormatDisplay(EnteredCutoff, sep);
         ++given;
     }
     if (!TakeText(Ed_Tcover.Text).empty()) {
-        // EnteredTcover itself is set when the data slots are read.
-        m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(RealOf(Ed_Tcover), sep));
+        // Converted here for its error; EnteredTcover itself is set when the slots are read.
+        static_cast<void>(RealOf(Ed_Tcover));
         ++given;
     }
     if (given != 3) {
@@ -220,6 +243,9 @@ void TMainFormModel::BtnPerformClick() {
     }
     const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
     CheckInputs(CurrentEngine, point);
+    m_slots.SetText(TSlot::EdSpeed, shownSpeed);
+    m_slots.SetText(TSlot::EdCutoff, shownCutoff);
+    m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
     try {
         Warnings = InputWarnings(CurrentEngine, CalcUnit->SteamTableDir, CalcUnit->SteamTableBesideExe);
         CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);

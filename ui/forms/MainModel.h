@@ -63,6 +63,9 @@ class TMainFormModel {
     // Sets the text of Ed_EnterNew; a change runs Ed_EnterNewChange at once.
     void SetEnterNewText(const std::string& text);
     void Ed_EnterNewChange();
+    // Stores the engine the name and the 19 data slots hold. Asks first when the library
+    // already has an engine of that name, and when a slot fails the input checks; Cancel
+    // leaves the file and the form as they were.
     void BtnSaveClick();
     void BtnDeleteClick();
     void BtnPerformClick();

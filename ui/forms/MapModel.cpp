@@ -1,6 +1,7 @@
 // The plan of a performance map from the engine definition form and the map's boxes.
 #include "ui/forms/MapModel.h"
 
+#include "library/Errors.h"
 #include "sweep/ValueList.h"
 
 TMapModel::TMapModel(TMainFormModel& form) : m_form(form) {
@@ -19,11 +20,13 @@ void TMapModel::SuggestValues() {
 
 TSweepPlan TMapModel::ReadPlan() {
     const char sep = m_form.DisplaySlots().DecimalSeparator;
+    // Without a name the form holds no engine (none selected yet, or the one shown was
+    // deleted): there is nothing to map, and every point would fault on an empty record.
+    if (m_form.ReadDataSlots() == 1)
+        throw InputCheckError("Name", "Select an engine first");
     TSweepPlan plan;
     plan.Speeds = ParseValueRange(SpeedFrom.Text, SpeedTo.Text, SpeedStep.Text, sep);
     plan.CutoffPercent = ParseValueList(Cutoffs.Text, sep);
-    // Without a name the slots are not read, and the map is of the engine as it stands.
-    m_form.ReadDataSlots();
     plan.Engine = m_form.CurrentEngine;
     plan.TcoverC = m_form.EnteredTcover;
     plan.Cb = m_form.Cb;

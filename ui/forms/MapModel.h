@@ -21,6 +21,7 @@ class TMapModel {
 
     // The form's engine, cover temperature and blast coefficient, read from its slots as
     // "Get  Performance" reads them, with the speeds and cut-offs of the boxes. Throws
+    // InputCheckError "Select an engine first" when the form holds no engine, and
     // ConversionError for a text that does not convert.
     TSweepPlan ReadPlan();
 

@@ -2,6 +2,7 @@
 #include "ui/qt/MainUnit.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -336,4 +337,10 @@ void TMainForm::Button1Click() {
 void TMainForm::BtnExitClick() {
     Run([this] { m_model.BtnExitClick(); });
     close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed();
 }

@@ -67,6 +67,11 @@ class TMainForm : public QWidget {
   signals:
     // After every handler, when what the model shows may have changed.
     void Handled();
+    // The window has closed ("Exit", Ctrl+Q or the window's own close): the program ends.
+    void Closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void CreateControls();

@@ -4,14 +4,17 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QSvgGenerator>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -97,12 +100,151 @@ struct TEventKind {
     bool OutwardStroke;  // cut-off and release fall on the stroke away from the dead centre
 };
 
+// The ramp of the curves' colours: nine even steps of a perceptually uniform ramp from
+// dark violet through blue and green to yellow; its palest end is left out, being hard to
+// see on white.
+constexpr QRgb kRamp[] = {0x440154, 0x472D7B, 0x3B528B, 0x2C728E, 0x21908C,
+                          0x27AD81, 0x5DC863, 0xAADC32, 0xFDE725};
+constexpr double kRampEnd = 0.875;  // of the ramp used: up to the yellow-green step
+// Neighbouring colours are told apart well up to this many curves; beyond it the
+// neighbours differ in dash as well.
+constexpr std::size_t kSolidCurves = 8;
+constexpr Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+
+QColor RampColour(double t) {
+    const double at = std::clamp(t, 0.0, 1.0) * (std::size(kRamp) - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(at), std::size(kRamp) - 2);
+    const double f = at - static_cast<double>(i);
+    const QColor a(kRamp[i]), b(kRamp[i + 1]);
+    const auto mix = [f](int x, int y) { return static_cast<int>(std::lround(x + f * (y - x))); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+// The legend's measures, in pixels.
+constexpr qreal kSampleWidth = 26;  // the line drawn for an entry
+constexpr qreal kLabelGap = 6;      // between the line and the label
+constexpr qreal kColumnGap = 14;
+constexpr qreal kRowGap = 3;
+constexpr qreal kPlotGap = 10;  // between the plot's labels and the legend
+
 constexpr TEventKind kEvents[] = {{"admission", QScatterSeries::MarkerShapeCircle, false},
                                   {"cut-off", QScatterSeries::MarkerShapeRectangle, true},
                                   {"release", QScatterSeries::MarkerShapeTriangle, true},
                                   {"compression", QScatterSeries::MarkerShapeStar, false}};
 
 }  // namespace
+
+QString MapTitle(const TSweepPlan& plan) {
+    return QStringLiteral("%1 — cover %2 °C, blast coefficient %3")
+        .arg(ToQt(RecordName(plan.Engine)), QString::fromStdString(FormatSlot(plan.TcoverC)),
+             QString::fromStdString(FormatSlot(plan.Cb)));
+}
+
+std::vector<QPen> CutoffPens(const std::vector<double>& cutoffPercent) {
+    std::vector<double> sorted = cutoffPercent;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const std::size_t n = sorted.size();
+    std::vector<QPen> pens;
+    for (const double cutoff : cutoffPercent) {
+        const auto rank =
+            static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), cutoff) - sorted.begin());
+        const double t =
+            n == 1 ? kRampEnd / 2 : kRampEnd * static_cast<double>(rank) / static_cast<double>(n - 1);
+        QPen pen(RampColour(t), 2);
+        pen.setStyle(n > kSolidCurves ? kDashes[rank % std::size(kDashes)] : Qt::SolidLine);
+        pens.push_back(pen);
+    }
+    return pens;
+}
+
+TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries)
+    : QGraphicsItem(&chart),
+      m_chart(chart),
+      m_entries(std::move(entries)),
+      m_baseMargins(chart.margins()),
+      m_font(chart.legend()->font()),
+      m_textColor(chart.legend()->labelColor()) {
+    // The chart's own legend has one column that loses what does not fit: this one stands in.
+    chart.legend()->hide();
+    QObject::connect(&chart, &QGraphicsWidget::geometryChanged, &chart, [this] { Arrange(); });
+    Arrange();
+}
+
+void TMapLegend::Arrange() {
+    const QSizeF size = m_chart.size();
+    const QFontMetricsF metrics(m_font);
+    const qreal row = metrics.height() + kRowGap;
+    qreal labelWidth = 0;
+    for (const TEntry& entry : m_entries)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(entry.Label));
+    const qreal column = kSampleWidth + kLabelGap + labelWidth + kColumnGap;
+
+    // Below the chart's title, down to its bottom margin: as many rows as fit there.
+    QTextDocument title;
+    title.setDefaultFont(m_chart.titleFont());
+    title.setHtml(m_chart.title());
+    const qreal top = m_baseMargins.top() + title.size().height();
+    const qreal height = size.height() - m_baseMargins.bottom() - top - row;  // below the legend's title
+    if (size.width() <= 0 || height <= 0)
+        return;  // not laid out yet
+    const auto count = static_cast<int>(m_entries.size());
+    const int fitting = std::max(1, static_cast<int>(height / row));
+    // At most half the chart's width: in a window too small for every row, the last rows
+    // are cut off rather than the plot.
+    const int widest = std::max(1, static_cast<int>(size.width() / 2 / column));
+    m_columns = std::clamp((count + fitting - 1) / fitting, 1, widest);
+    const int rows = std::max(1, (count + m_columns - 1) / m_columns);
+
+    QFont bold = m_font;
+    bold.setBold(true);
+    const qreal width =
+        std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(Title()) + kColumnGap);
+    const qreal left = size.width() - m_baseMargins.right() - width;
+    prepareGeometryChange();
+    m_titleRect = QRectF(left, top, width, row);
+    m_entryRects.clear();
+    for (int i = 0; i < count; ++i)
+        m_entryRects.emplace_back(left + (i / rows) * column, top + row * (1 + i % rows), column, row);
+    m_bounds = QRectF(left, top, width, row * (rows + 1));
+
+    QMargins margins = m_baseMargins;
+    margins.setRight(m_baseMargins.right() + static_cast<int>(std::ceil(width + kPlotGap)));
+    if (margins != m_chart.margins())
+        m_chart.setMargins(margins);
+}
+
+void TMapLegend::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    painter->save();
+    QFont bold = m_font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(m_textColor);
+    painter->drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter, Title());
+    painter->setFont(m_font);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const TEntry& entry = m_entries[i];
+        const QRectF& rect = m_entryRects[i];
+        const QPointF middle(rect.left() + kSampleWidth / 2, rect.center().y());
+        if (entry.Fault) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(entry.Pen.color());
+            painter->drawRect(QRectF(middle - QPointF(4, 4), QSizeF(8, 8)));
+        } else {
+            painter->setPen(entry.Pen);
+            painter->drawLine(QPointF(rect.left(), middle.y()),
+                              QPointF(rect.left() + kSampleWidth, middle.y()));
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(entry.Pen.color());
+            painter->drawEllipse(middle, 3, 3);  // the curve's points are marked
+        }
+        painter->setPen(m_textColor);
+        painter->drawText(QRectF(rect.left() + kSampleWidth + kLabelGap, rect.top(),
+                                 rect.width() - kSampleWidth - kLabelGap, rect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, entry.Label);
+    }
+    painter->restore();
+}
 
 const std::vector<TMapFigureInfo>& MapFigures() {
     return kFigures;
@@ -123,8 +265,12 @@ std::vector<TMapFigure> MapFiguresFor(const INDATA& engine) {
 TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
     const TMapFigureInfo& info = MapFigureInfo(figure);
     TMapChart map;
+    map.Figure = figure;
     map.Chart = new QChart;
-    map.Chart->setTitle(QString::fromLatin1(info.Title));
+    map.Chart->setTitle(QStringLiteral("<div align=\"center\">%1<br>%2</div>")
+                            .arg(QString::fromLatin1(info.Title), MapTitle(plan).toHtmlEscaped()));
+    const std::vector<QPen> pens = CutoffPens(plan.CutoffPercent);
+    std::vector<TMapLegend::TEntry> entries;
 
     double low = std::numeric_limits<double>::infinity(), high = -low;
     double slowest = low, fastest = -low;
@@ -133,8 +279,12 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
         TMapCurve curve;
         curve.CutoffPercent = plan.CutoffPercent[c];
         curve.Series = new QLineSeries;
-        curve.Series->setName(QStringLiteral("%1 %").arg(Number(curve.CutoffPercent)));
+        // The cut-off as typed, every digit: two curves never share a name.
+        curve.Series->setName(
+            QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(curve.CutoffPercent))));
+        curve.Series->setPen(pens[c]);
         curve.Series->setPointsVisible(true);
+        entries.push_back({curve.Series->name(), pens[c], false});
         for (std::size_t i = c; i < points.size(); i += cutoffs) {
             const TPointResult& point = points[i];
             slowest = std::min(slowest, point.Speed);
@@ -164,12 +314,12 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
         map.FaultPoints.push_back(i);
     }
     map.Chart->addSeries(map.Faults);
-    if (map.FaultPoints.empty())
-        map.Chart->legend()->markers(map.Faults).front()->setVisible(false);
+    if (!map.FaultPoints.empty())
+        entries.push_back({map.Faults->name(), QPen(map.Faults->color()), true});
 
     const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
     AddAxes(*map.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
-    map.Chart->legend()->setAlignment(Qt::AlignRight);
+    map.Legend = new TMapLegend(*map.Chart, std::move(entries));
     return map;
 }
 
@@ -251,20 +401,22 @@ QString PointSummary(const TSweepPlan& plan, const TPointResult& point) {
     return text;
 }
 
-void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, int width,
-                int height) {
+void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, const QString& title,
+                int width, int height) {
     const QString name = QString::fromStdString(file.string());
     const std::string extension = file.extension().string();
     const bool svg = extension == ".svg" || extension == ".SVG";
     if (!svg && extension != ".png" && extension != ".PNG")
         throw std::runtime_error("'" + file.string() + "': a chart is saved as .png or .svg");
 
-    // Charts not shown anywhere are laid out in a scene of their own for the drawing.
-    QGraphicsScene scene;
+    // A chart not shown anywhere is laid out in a scene of its own for the drawing: a
+    // chart's part of a scene is drawn with whatever else lies there, even at its edge.
+    std::vector<std::unique_ptr<QGraphicsScene>> scenes;
     std::vector<QRectF> sources;
     for (QChart* chart : charts) {
         if (chart->scene() == nullptr) {
-            scene.addItem(chart);
+            scenes.push_back(std::make_unique<QGraphicsScene>());
+            scenes.back()->addItem(chart);
             chart->resize(width, height);
             chart->setPos(0, 0);
         }
@@ -291,7 +443,7 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         generator.setFileName(name);
         generator.setSize(QSize(totalWidth, totalHeight));
         generator.setViewBox(QRect(0, 0, totalWidth, totalHeight));
-        generator.setTitle(charts.empty() ? QString() : charts.front()->title());
+        generator.setTitle(title);
         QPainter painter;
         if (painter.begin(&generator)) {
             draw(painter);
@@ -307,8 +459,9 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         written = image.save(name, "PNG");
     }
     for (QChart* chart : charts)
-        if (chart->scene() == &scene)
-            scene.removeItem(chart);  // the caller keeps its chart
+        for (const std::unique_ptr<QGraphicsScene>& scene : scenes)
+            if (chart->scene() == scene.get())
+                scene->removeItem(chart);  // the caller keeps its chart
     if (!written)
         throw std::runtime_error("Failed to write '" + file.string() + "'");
 }
@@ -328,5 +481,5 @@ void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
         charts.emplace_back(BuildMapChart(figure, plan, points).Chart);
-    SaveCharts({charts[0].get(), charts[1].get()}, file);
+    SaveCharts({charts[0].get(), charts[1].get()}, file, MapTitle(plan));
 }

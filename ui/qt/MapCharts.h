@@ -2,6 +2,10 @@
 // line: one chart per figure against speed with a curve per cut-off, and indicator cards.
 #pragma once
 
+#include <QFont>
+#include <QGraphicsItem>
+#include <QMargins>
+#include <QPen>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -12,6 +16,56 @@
 class QChart;
 class QLineSeries;
 class QScatterSeries;
+
+// The title of a map's charts and exported drawings: the engine, the cover temperature and
+// the blast coefficient as entered, e.g. "LMS Black Five 4-6-0 — cover 180 °C, blast
+// coefficient 0.9". Numbers in charts use '.', as their axes do, in every locale.
+QString MapTitle(const TSweepPlan& plan);
+
+// The pens of a map's curves, one per cut-off of the plan in plan order: colours sampled
+// evenly along a perceptual ramp (dark violet to yellow-green) in order of cut-off, so the
+// smallest cut-off is darkest whatever the order typed, and equal cut-offs share a pen.
+// Beyond 8 cut-offs neighbouring colours come close, and neighbours differ in dash too.
+std::vector<QPen> CutoffPens(const std::vector<double>& cutoffPercent);
+
+// The legend of a map chart, drawn as part of the chart at its right edge, so that it is
+// in every export: the title "Cut-off", an entry per curve in the curve's own pen, in as
+// many columns as the chart's height needs, and an entry for faulted points when there
+// are any. It makes room for itself whenever the chart is resized.
+class TMapLegend : public QGraphicsItem {
+  public:
+    struct TEntry {
+        QString Label;
+        QPen Pen;
+        bool Fault = false;  // a red square rather than a line
+    };
+
+    TMapLegend(QChart& chart, std::vector<TEntry> entries);
+
+    static QString Title() { return QStringLiteral("Cut-off"); }
+    const std::vector<TEntry>& Entries() const { return m_entries; }
+    // Where entry `i` is drawn, and where the title is, in the chart's coordinates.
+    QRectF EntryRect(std::size_t i) const { return m_entryRects[i]; }
+    QRectF TitleRect() const { return m_titleRect; }
+    int Columns() const { return m_columns; }
+
+    // Lays the entries out for the chart's size and sets the chart's right margin to fit.
+    void Arrange();
+
+    QRectF boundingRect() const override { return m_bounds; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+  private:
+    QChart& m_chart;
+    std::vector<TEntry> m_entries;
+    QMargins m_baseMargins;
+    QFont m_font;
+    QColor m_textColor;
+    std::vector<QRectF> m_entryRects;
+    QRectF m_titleRect;
+    QRectF m_bounds;
+    int m_columns = 1;
+};
 
 // The figures a map is drawn for, in the order of the window's tabs.
 enum class TMapFigure { Ihp, SteamRate, Efficiency, Mep, TractiveEffort, BlastPipe };
@@ -39,14 +93,16 @@ struct TMapCurve {
 };
 
 struct TMapChart {
+    TMapFigure Figure = TMapFigure::Ihp;
     QChart* Chart = nullptr;               // the caller's: deleted by it, or by the QChartView shown in
     std::vector<TMapCurve> Curves;         // one per cut-off of the plan
     QScatterSeries* Faults = nullptr;      // a cross at the foot of the chart per faulted point
     std::vector<std::size_t> FaultPoints;  // index in the results of each cross
+    TMapLegend* Legend = nullptr;          // the chart's
 };
 
 // A chart of one figure against speed, one curve per cut-off with a legend, axis titles
-// with units. The chart belongs to the caller.
+// with units, titled with the figure and, below it, MapTitle. The chart belongs to the caller.
 TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points);
 
 // One indicator card to draw; several overlay one another.
@@ -64,12 +120,12 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards);
 // with the warnings about them, or the fault's message.
 QString PointSummary(const TSweepPlan& plan, const TPointResult& point);
 
-// Draws charts one below the other into a PNG or SVG file, by the file's extension. A
-// chart shown in a view is drawn at its size there; one that is not is laid out at
-// `width` x `height`. Throws std::runtime_error naming the file when it cannot be written
-// or its extension is neither ".png" nor ".svg".
-void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, int width = 800,
-                int height = 500);
+// Draws charts one below the other into a PNG or SVG file, by the file's extension; an
+// SVG file carries `title` as its document title. A chart shown in a view is drawn at its
+// size there; one that is not is laid out at `width` x `height`. Throws std::runtime_error
+// naming the file when it cannot be written or its extension is neither ".png" nor ".svg".
+void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, const QString& title,
+                int width = 800, int height = 500);
 
 // The IHP and steam-rate charts of a map, one below the other, into a PNG or SVG file,
 // for a program without windows: a QApplication is made for the drawing when there is

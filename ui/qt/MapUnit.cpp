@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -27,6 +28,7 @@
 #include "display/NumberFormat.h"
 #include "library/Errors.h"
 #include "sweep/SweepCsv.h"
+#include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
 
 namespace {
@@ -55,6 +57,7 @@ TMapForm::TMapForm(TMainFormModel& form, IMessageService& messages, QWidget* par
     setWindowTitle(QStringLiteral("Performance map"));
     CreateControls();
     ShowInputs();
+    CloseOnEscape(*this);
     resize(1100, 700);
 }
 
@@ -83,6 +86,8 @@ void TMapForm::CreateControls() {
     Progress = new QProgressBar(this);
     Progress->setValue(0);
     inputs->addWidget(Progress, 1);
+    Status = new QLabel(this);
+    inputs->addWidget(Status);
 
     m_conditions = new QLabel(
         QStringLiteral("Cover temperature and blast coefficient as on the engine definition form."), this);
@@ -156,6 +161,9 @@ void TMapForm::Start() {
     TSweepPlan plan;
     try {
         plan = m_model.ReadPlan();
+    } catch (const InputCheckError& error) {
+        m_messages.Show(error.what(), "Message", TButtons::Ok);
+        return;
     } catch (const ConversionError& error) {
         m_messages.ShowError(error.what());
         return;
@@ -167,6 +175,7 @@ void TMapForm::Start() {
             .arg(plan.PointCount())
             .arg(ToQt(FormatDisplay(plan.TcoverC, sep)), ToQt(FormatDisplay(plan.Cb, sep))));
     m_running = true;
+    Status->clear();
     BtnStart->setEnabled(false);
     BtnCancel->setEnabled(true);
     Progress->setRange(0, static_cast<int>(plan.PointCount()));
@@ -221,6 +230,11 @@ void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, 
     }
     m_plan = plan;
     m_points = std::move(points);
+    const auto done = static_cast<std::size_t>(
+        std::count_if(m_points.begin(), m_points.end(),
+                      [](const TPointResult& point) { return point.Status != TPointStatus::Cancelled; }));
+    if (done < m_points.size())
+        Status->setText(QStringLiteral("Cancelled after %1 of %2 points").arg(done).arg(m_points.size()));
     DrawCharts();
     m_cardPoints.clear();
     for (std::size_t i = 0; i < m_points.size(); ++i) {
@@ -322,7 +336,7 @@ void TMapForm::ExportChart(const std::filesystem::path& file) const {
     QChart* chart = CurrentChart();
     if (chart == nullptr)
         throw std::runtime_error("No chart to export");
-    SaveCharts({chart}, file);
+    SaveCharts({chart}, file, MapTitle(m_plan));
 }
 
 void TMapForm::ExportCsvClick() {

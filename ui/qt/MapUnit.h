@@ -30,7 +30,8 @@ class TMapForm : public QWidget {
     // Stops a running map within one point and waits for it.
     ~TMapForm() override;
 
-    // Reads the plan and starts the map on a worker thread; the boxes' errors are shown.
+    // Reads the plan and starts the map on a worker thread; the boxes' errors are shown,
+    // and "Select an engine first" while the engine definition form holds none.
     void Start();
     // Asks a running map to stop: the point being calculated ends at its next pass.
     void Cancel();
@@ -61,6 +62,8 @@ class TMapForm : public QWidget {
     QPushButton* BtnExportCsv = nullptr;
     QPushButton* BtnExportChart = nullptr;
     QProgressBar* Progress = nullptr;
+    // "Cancelled after N of M points" once a cancelled map has ended; empty otherwise.
+    QLabel* Status = nullptr;
     QTabWidget* Tabs = nullptr;
     QListWidget* Faults = nullptr;  // faulted points and the warnings of points, in map order
     QChartView* CardView = nullptr;

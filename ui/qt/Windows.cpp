@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <initializer_list>
 
 #include "ui/qt/FormLayout.h"
 
@@ -42,6 +43,10 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
                 FilmForm->Plot();
         }
     };
+    // The engine definition form is the program: when it closes, every other window closes
+    // with it (a running map stops within one point) and, the last window gone, the
+    // program ends.
+    QObject::connect(MainForm.get(), &TMainForm::Closed, MainForm.get(), [this] { CloseOtherWindows(); });
     QAction* map = MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map..."));
     map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     QObject::connect(map, &QAction::triggered, MainForm.get(), [this] { ShowMapForm(); });
@@ -69,6 +74,13 @@ TMapForm& TSteamcardWindows::ShowMapForm() {
         MapForm = std::make_unique<TMapForm>(MainForm->Model(), m_messages);
     ShowAndRaise(*MapForm);
     return *MapForm;
+}
+
+void TSteamcardWindows::CloseOtherWindows() {
+    for (QWidget* form : std::initializer_list<QWidget*>{MapForm.get(), EventsForm.get(), ValveForm.get(),
+                                                         FlowForm.get(), FilmForm.get(), DisplayForm.get()})
+        if (form != nullptr)
+            form->close();
 }
 
 void TSteamcardWindows::Show() {

@@ -39,6 +39,9 @@ class TSteamcardWindows {
     // here: the window is made at its first opening.
     TValveEventsForm& ShowValveEventsForm(const TValveGearFigures& figures);
 
+    // Closes every window but the engine definition form: done when that form closes.
+    void CloseOtherWindows();
+
     TDisplaySlots Slots;  // outlives the windows that present it
     std::unique_ptr<TMainForm> MainForm;
     std::unique_ptr<TDisplayForm> DisplayForm;
