@@ -147,8 +147,9 @@ TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerH
 
     for (const TMapChart& chart : map.Charts()) {
         const QString title = chart.Chart->title();
-        const bool perHorsepower =
-            title == QStringLiteral("Steam rate") || title == QStringLiteral("Indicated efficiency");
+        // The figure's name is the first line of the title.
+        const bool perHorsepower = title.contains(QStringLiteral(">Steam rate<br>")) ||
+                                   title.contains(QStringLiteral(">Indicated efficiency<br>"));
         ASSERT_EQ(chart.Curves.size(), 1u);
         EXPECT_EQ(chart.Curves[0].Series->count(), perHorsepower ? 1 : 2) << title.toStdString();
         EXPECT_EQ(chart.Faults->count(), 0);

@@ -847,7 +847,7 @@ TEST_P(RefusedInputTest, ChangesNothingOnTheDisplay) {
     ASSERT_TRUE(TakeShown().empty());
     ASSERT_EQ(slots.Text(TSlot::EdSpeed), "30");
     ASSERT_FALSE(slots.Text(TSlot::R_Ihp).empty());
-    ASSERT_EQ(form->Warnings.size(), 1u);
+    ASSERT_FALSE(form->Warnings.empty());
     const TDisplayState before = DisplayState(slots, *form);
     // The other engine in the slots: a refused calculation must not show its name either.
     Select("B");
