@@ -12,7 +12,7 @@
 
 #include "sweep/Sweep.h"
 #include "ui/forms/MapModel.h"
-#include "ui/qt/MapCharts.h"
+#include "ui/charts/MapCharts.h"
 
 class QChartView;
 class QLabel;
