@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sweep/Sweep.h"
-#include "ui/forms/MapModel.h"
 #include "ui/charts/MapCharts.h"
+#include "ui/forms/MapModel.h"
 
 class QChartView;
 class QLabel;
