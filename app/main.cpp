@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "library/ProgramFiles.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // The folder chosen on the command line; empty for the current folder.
-std::filesystem::path ChosenFolder(const QApplication& app) {
+std::filesystem::path ChosenFolder(const QCoreApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Indicated performance of steam-engine cylinders. The engine library eng_cyl.dat and "
@@ -46,13 +47,36 @@ std::filesystem::path ChosenFolder(const QApplication& app) {
                             : std::filesystem::path(QFile::encodeName(folder).toStdString());
 }
 
+void NameTheApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("steamcard"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kSteamcardVersion));
+}
+
+// --help and --version print text and exit: they need no display, and a QApplication
+// cannot start without one.
+bool AsksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return false;
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AsksForTextOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        NameTheApplication();
+        ChosenFolder(app);  // prints the text and exits, as does a bad option
+    }
     QApplication app(argc, argv);
     const char decimalSeparator = PrepareNumberLocale();
-    QCoreApplication::setApplicationName(QStringLiteral("steamcard"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kSteamcardVersion));
+    NameTheApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("steamcard"));
 
     TQtMessages messages;

@@ -15,15 +15,13 @@
 
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
+#include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "display/NumberFormat.h"
 #include "library/Errors.h"
 #include "sweep/Sweep.h"
 #include "sweep/SweepCsv.h"
 #include "sweep/ValueList.h"
-#ifdef STEAMCARD_CLI_PLOT
-#include "ui/qt/MapCharts.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -177,6 +175,8 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     plan.CutoffPercent = ListOf("--cutoffs", args.Cutoffs);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
+    // The plugin before the map, so that a map is not calculated for charts that cannot be drawn.
+    const TPlotMapEntry plotMap = args.Plot.empty() ? nullptr : LoadChartPlugin();
     const fs::path dir = args.Dir;
     TStreamMessages messages(context.Err);
     // The name as the engine selector hands it on: at most 29 characters.
@@ -212,23 +212,16 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     if (faults != 0)
         context.Err << faults << " of " << points.size() << " points faulted\n";
 
-    if (!args.Plot.empty()) {
-#ifdef STEAMCARD_CLI_PLOT
-        try {
-            PlotMap(plan, points, args.Plot);
-        } catch (const std::runtime_error& e) {
-            throw CommandFailure(e.what());
-        }
-#endif
+    if (plotMap != nullptr) {
+        const std::string error = plotMap(plan, points, args.Plot);
+        if (!error.empty())
+            throw CommandFailure(error);
     }
     return kExitOk;
 }
 
 // --plot names a .png or .svg file.
 std::string ChartName(std::string& name) {
-#ifndef STEAMCARD_CLI_PLOT
-    return "--plot needs steamcard-cli built with Qt";
-#endif
     std::string extension = fs::path(name).extension().string();
     for (char& ch : extension)
         if (ch >= 'A' && ch <= 'Z')

@@ -2,7 +2,7 @@
 // the exit codes, and the charts drawn to a file without a display.
 #include <gtest/gtest.h>
 
-#ifdef STEAMCARD_CLI_PLOT
+#ifdef STEAMCARD_TEST_PLOT
 #include <QImage>
 #endif
 #include <bit>
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     testsupport::CaseName{});
 
-#ifdef STEAMCARD_CLI_PLOT
+#ifdef STEAMCARD_TEST_PLOT
 // "--plot" draws what its help promises: the IHP chart above the steam-rate chart, each
 // titled with the engine, the cover temperature and the blast coefficient.
 TEST_F(SweepCommand, PlotsTheIhpAndSteamRateChartsWithoutADisplay) {

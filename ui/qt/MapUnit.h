@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sweep/Sweep.h"
+#include "ui/charts/MapCharts.h"
 #include "ui/forms/MapModel.h"
-#include "ui/qt/MapCharts.h"
 
 class QChartView;
 class QLabel;

@@ -1,6 +1,6 @@
 // Chart construction for performance maps and indicator cards, and their export as
 // PNG or SVG, shared by the "Performance map" window and steamcard-cli.
-#include "ui/qt/MapCharts.h"
+#include "ui/charts/MapCharts.h"
 
 #include <QApplication>
 #include <QChart>
@@ -24,7 +24,7 @@
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
-#include "ui/qt/QtServices.h"
+#include "ui/charts/QtText.h"
 
 namespace {
 

@@ -1,0 +1,21 @@
+// The entry of the chart plugin: the map's charts drawn by PlotMap, every failure as text.
+#include "ui/charts/PlotPlugin.h"
+
+#include <exception>
+
+#include "ui/charts/MapCharts.h"
+
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map_v1(
+    const TSweepPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
+    try {
+        PlotMap(plan, points, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
+
+// The entry has the type the program calls it through.
+[[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;

@@ -1,0 +1,23 @@
+// The chart plugin of steamcard-cli: a shared library, loaded only when charts are asked
+// for, so that the program links no Qt library. It draws with the windows' chart code.
+// The plugin and the program are built together from one tree; the entry's name carries
+// the version of its arguments, so a plugin of another build is refused, not misread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sweep/Sweep.h"
+
+// The plugin's file name; beside the program in the build tree, in lib/steamcard when
+// installed.
+inline constexpr const char* kPlotPluginFile = "libsteamcard_plot.so";
+
+// The name of the entry the plugin exports with C linkage.
+inline constexpr const char* kPlotMapEntry = "steamcard_plot_map_v1";
+
+// Draws the IHP chart above the steam-rate chart of the map `points` of `plan` into the
+// PNG or SVG file `file`, offscreen. Returns the empty text, or what failed and why; it
+// throws nothing.
+using TPlotMapEntry = std::string (*)(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                                      const std::string& file);
