@@ -1,7 +1,9 @@
 // steamcard-cli(1) from the parser itself, so the page and --help never disagree.
 #include "cli/ManPage.h"
 
+#include <algorithm>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -11,7 +13,11 @@ namespace {
 
 constexpr const char* kFiles = R"(.TP
 .B eng_cyl.dat
-The engine library in DIR, 200-byte records; read, never created or rewritten.
+The engine library in DIR, 200\-byte records.
+.B import
+alone writes it: created when missing, else rewritten once through a temporary file
+that replaces it only when complete; a read\-only library is refused.
+Every other command only reads it.
 .TP
 .B BINPSTM.BIN
 The steam table: looked for in DIR, then beside the program, then in
@@ -24,15 +30,79 @@ Written afresh into DIR by
 )";
 
 constexpr const char* kExamples = R"(.nf
-steamcard\-cli list \-d ~/steamcard
-steamcard\-cli run \-d ~/steamcard \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150
-steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-\-speed=45 \-\-cutoff=25 \-\-tcover=150 \-\-json
-steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \-\-card card.png
+steamcard\-cli list \-d ~/Documents/steamcard
+steamcard\-cli run \-d ~/Documents/steamcard \e
+    \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150
+steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \e
+    \-\-speed=45 \-\-cutoff=25 \-\-tcover=150 \-\-json
+steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \e
+    \-\-card card.png
 steamcard\-cli events \-e "LMS Black Five 4\-6\-0" \-c 25 \-\-json
 .fi
 )";
 
+// Where a line of --help starts its description: after the first run of two or more
+// spaces that follows text ("  -s,--speed FLOAT   Speed ..."), else at its indentation.
+std::size_t HangingIndent(const std::string& line) {
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text == std::string::npos)
+        return 0;
+    if (const std::size_t gap = line.find("  ", text); gap != std::string::npos) {
+        if (const std::size_t description = line.find_first_not_of(' ', gap);
+            description != std::string::npos)
+            return description;
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string WrapHelp(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    std::string wrapped;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        const std::size_t lead = line.find_first_not_of(' ');
+        const std::string indent(HangingIndent(line), ' ');
+        for (bool broken = false;; broken = false) {
+            while (line.size() > width) {
+                // Break at the last space that leaves at most `width` columns; a word longer
+                // than the room after the indentation is left whole on its line.
+                std::size_t cut = line.rfind(' ', width);
+                if (cut == std::string::npos || cut <= indent.size())
+                    cut = line.find(' ', width);
+                if (cut == std::string::npos)
+                    break;
+                const std::size_t headEnd = line.find_last_not_of(' ', cut) + 1;
+                const std::size_t rest = line.find_first_not_of(' ', cut);
+                if (headEnd <= indent.size() || rest == std::string::npos)
+                    break;
+                wrapped += line.substr(0, headEnd) + "\n";
+                line = indent + line.substr(rest);
+                broken = true;
+            }
+            // A sentence broken by hand for wider lines runs on into its next line, so that
+            // no stub of a line is left between two full ones.
+            if (!broken || lead != indent.size() || i + 1 >= lines.size() ||
+                std::string_view(".:!?").find(line.back()) != std::string_view::npos)
+                break;
+            const std::string& next = lines[i + 1];
+            if (next.find_first_not_of(' ') != lead || HangingIndent(next) != lead)
+                break;
+            line += " " + next.substr(lead);
+            ++i;
+        }
+        wrapped += line;
+        if (i + 1 < lines.size())
+            wrapped += '\n';
+    }
+    return wrapped;
+}
 
 std::string RoffLiteral(const std::string& text) {
     std::string roff;
@@ -58,7 +128,8 @@ std::string CliManPage() {
     const std::vector<TCommand> commands = SetUpCli(app, context);
 
     std::ostringstream page;
-    page << ".TH STEAMCARD\\-CLI 1 \"\" \"steamcard " << kSteamcardVersion << "\" \"User Commands\"\n"
+    page << ".TH STEAMCARD\\-CLI 1 \"" << kSteamcardReleaseDate << "\" \"steamcard " << kSteamcardVersion
+         << "\" \"User Commands\"\n"
          << ".SH NAME\nsteamcard\\-cli \\- indicated performance of steam\\-engine cylinders from the "
             "command line\n"
          << ".SH SYNOPSIS\n";
@@ -66,7 +137,7 @@ std::string CliManPage() {
         page << ".B steamcard\\-cli " << RoffLiteral(command.App->get_name()) << "\n.RI [ OPTIONS ]\n.br\n";
     page << ".B steamcard\\-cli\n.RB [ \\-\\-help | \\-\\-version ]\n"
          << ".SH DESCRIPTION\n.nf\n"
-         << RoffLiteral(app.help()) << ".fi\n"
+         << RoffLiteral(WrapHelp(app.help())) << ".fi\n"
          << ".SH COMMANDS\n";
     for (const TCommand& command : commands) {
         // The footer every command repeats is in the description already.
@@ -74,13 +145,14 @@ std::string CliManPage() {
         const std::string footer = app.get_footer();
         if (const std::size_t at = help.find(footer); !footer.empty() && at != std::string::npos)
             help.erase(at, footer.size());
-        page << ".SS " << RoffLiteral(command.App->get_name()) << "\n.nf\n" << RoffLiteral(help) << ".fi\n";
+        page << ".SS " << RoffLiteral(command.App->get_name()) << "\n.nf\n"
+             << RoffLiteral(WrapHelp(help)) << ".fi\n";
     }
     page << ".SH EXIT STATUS\n.TP\n.B 0\nResults printed.\n.TP\n.B 1\n"
          << "The calculation was abandoned or a file could not be read or written.\n.TP\n.B 2\nBad "
             "arguments.\n"
          << ".SH FILES\n"
          << kFiles << ".SH EXAMPLES\n"
-         << kExamples;
+         << kExamples << ".SH SEE ALSO\n.BR steamcard (1)\n";
     return page.str();
 }

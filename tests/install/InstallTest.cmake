@@ -16,9 +16,9 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(expected bin/steamcard-cli share/steamcard/BINPSTM.BIN share/steamcard/sample_eng_cyl.dat
-    share/man/man1/steamcard-cli.1)
+    share/man/man1/steamcard-cli.1.gz share/doc/steamcard/copyright share/doc/steamcard/changelog.Debian.gz)
 if(WITH_QT)
-  list(APPEND expected ${LIBDIR}/steamcard/libsteamcard_plot.so bin/steamcard share/applications/steamcard.desktop
+  list(APPEND expected ${LIBDIR}/steamcard/libsteamcard_plot.so bin/steamcard share/man/man1/steamcard.1.gz share/applications/steamcard.desktop
        share/icons/hicolor/scalable/apps/steamcard.svg share/icons/hicolor/48x48/apps/steamcard.png
        share/icons/hicolor/256x256/apps/steamcard.png)
 endif()

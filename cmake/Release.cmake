@@ -1,0 +1,43 @@
+# The release as the newest entry of packaging/debian/changelog tells it: that entry must be
+# of this version (steamcard (VERSION-REVISION) ...), and its date, as YYYY-MM-DD, dates the
+# manual pages. Sets STEAMCARD_DEBIAN_REVISION and STEAMCARD_RELEASE_DATE.
+set(STEAMCARD_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${STEAMCARD_CHANGELOG})
+file(STRINGS ${STEAMCARD_CHANGELOG} changelog_lines)
+
+list(GET changelog_lines 0 changelog_head)
+if(NOT changelog_head MATCHES "^steamcard \\(([^ -]+)-([^ )]+)\\) ")
+  message(FATAL_ERROR "${STEAMCARD_CHANGELOG}: the first line names no version: ${changelog_head}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${STEAMCARD_CHANGELOG} is of version ${CMAKE_MATCH_1}, the project of "
+                      "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+endif()
+set(STEAMCARD_DEBIAN_REVISION ${CMAKE_MATCH_2})
+
+# The trailer line of the newest entry: " -- NAME <ADDRESS>  Tue, 15 Dec 2026 12:00:00 +0000".
+set(changelog_trailer)
+foreach(line ${changelog_lines})
+  if(line MATCHES "^ -- ")
+    set(changelog_trailer "${line}")
+    break()
+  endif()
+endforeach()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(NOT changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "${STEAMCARD_CHANGELOG}: no dated trailer line in the newest entry")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+list(FIND months ${CMAKE_MATCH_2} month)
+if(month LESS 0)
+  message(FATAL_ERROR "${STEAMCARD_CHANGELOG}: no month '${CMAKE_MATCH_2}' in the newest entry's date")
+endif()
+math(EXPR month "${month} + 1")
+foreach(part day month)
+  string(LENGTH "${${part}}" digits)
+  if(digits EQUAL 1)
+    set(${part} 0${${part}})
+  endif()
+endforeach()
+set(STEAMCARD_RELEASE_DATE "${year}-${month}-${day}")
