@@ -1,5 +1,5 @@
 // The chart plugin, found from the program's own place only: beside the program in the
-// build tree, then in the plugin folder of an installation (lib/steamcard beside bin/).
+// build tree, then in the plugin folder of an installation (lib/<multiarch>/steamcard beside bin/).
 // No path is taken from the command line or the environment.
 #pragma once
 
