@@ -1,7 +1,10 @@
 // The whole calculation of one operating point: set-up, then passes of the back and the
 // front side until the blast-pipe back pressure converges, then results and the card.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -99,11 +102,11 @@ struct TPassState {
     double BackRatioLog[kBackRatioLog];
     int Passes;
     TPassHistory History;
-    std::string Lbi, EdSonic, EdCrit, EdCret;
+    std::array<std::string, 4> Texts;  // of kPassTexts
 };
 
 // The slots a pass writes its texts to.
-constexpr TSlot kPassTexts[] = {TSlot::Lbi, TSlot::EdSonic, TSlot::EdCrit, TSlot::EdCret};
+constexpr std::array<TSlot, 4> kPassTexts = {TSlot::Lbi, TSlot::EdSonic, TSlot::EdCrit, TSlot::EdCret};
 
 std::unique_ptr<TPassState> SavePassState(TPCalcUnit& c) {
     auto s = std::make_unique<TPassState>();
@@ -124,10 +127,7 @@ std::unique_ptr<TPassState> SavePassState(TPCalcUnit& c) {
     std::copy(c.BackRatioLog, c.BackRatioLog + kBackRatioLog, s->BackRatioLog);
     s->Passes = c.Passes;
     s->History = c.History;
-    s->Lbi = c.Slots().Text(TSlot::Lbi);
-    s->EdSonic = c.Slots().Text(TSlot::EdSonic);
-    s->EdCrit = c.Slots().Text(TSlot::EdCrit);
-    s->EdCret = c.Slots().Text(TSlot::EdCret);
+    for (std::size_t i = 0; i < kPassTexts.size(); ++i) s->Texts[i] = c.Slots().Text(kPassTexts[i]);
     return s;
 }
 
@@ -149,10 +149,7 @@ void RestorePassState(TPCalcUnit& c, const TPassState& s) {
     std::copy(s.BackRatioLog, s.BackRatioLog + kBackRatioLog, c.BackRatioLog);
     c.Passes = s.Passes;
     c.History = s.History;
-    c.Slots().SetText(TSlot::Lbi, s.Lbi);
-    c.Slots().SetText(TSlot::EdSonic, s.EdSonic);
-    c.Slots().SetText(TSlot::EdCrit, s.EdCrit);
-    c.Slots().SetText(TSlot::EdCret, s.EdCret);
+    for (std::size_t i = 0; i < kPassTexts.size(); ++i) c.Slots().SetText(kPassTexts[i], s.Texts[i]);
 }
 
 // One pass of both sides and the blast pipe, numbered k.
