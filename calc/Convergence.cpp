@@ -1,5 +1,5 @@
 // The estimate of how far a calculation's figures are from converged, from what its last
-// passes did to the quantities they carry and to the figures.
+// passes did to the figures.
 #include "calc/Convergence.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@ struct TPassFigures {
 
 // The last passes of a calculation, and a check pass that was taken back.
 struct TPassHistory {
-    static constexpr int kKept = 6;
+    static constexpr int kKept = 3;          // as many as the estimate reads
     std::array<TPassFigures, kKept> Kept{};  // pass k at [(k - 1) % kKept]
     int Count = 0;                           // passes recorded
     std::optional<TPassFigures> Check;       // a pass run after the last one, then taken back
