@@ -8,7 +8,7 @@ namespace {
 
 void EncodeCardPng(benchmark::State& state) {
     TDisplaySlots slots;
-    TScriptedMessages messages;
+    TCollectedMessages messages;
     TPCalcUnit calc(slots, messages);
     calc.RunCalculation(testsupport::TwoCylinderLoco(), 30, 25, 150, 0.9);
     std::size_t bytes = 0;

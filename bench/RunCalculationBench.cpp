@@ -37,7 +37,7 @@ TReference MillEngine() {
 void RunCalculation(benchmark::State& state, TReference (*reference)()) {
     const TReference r = reference();
     TDisplaySlots slots;
-    TScriptedMessages messages;
+    TCollectedMessages messages;
     TPCalcUnit calc(slots, messages);
     std::uint64_t derivatives = 0;
     for (auto _ : state) {

@@ -19,7 +19,7 @@ void setChestDirectly(TPCalcUnit& calc) {
 }
 
 void BM_SimulateSide(benchmark::State& state) {
-    TScriptedMessages messages;
+    TCollectedMessages messages;
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);
     ClearFpFlags();

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "library/Errors.h"
+#include "base/Errors.h"
 
 inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 

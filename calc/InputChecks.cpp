@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Dialogs.h"
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
-#include "library/Dialogs.h"
-#include "library/Errors.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <stop_token>
 #include <string>
 
+#include "base/Dialogs.h"
 #include "calc/AngleCache.h"
 #include "calc/Convergence.h"
 #include "calc/StmData.h"
 #include "display/DisplaySlots.h"
 #include "display/PlotFrame.h"
-#include "library/Dialogs.h"
 #include "library/Record.h"
 
 // One crank degree of one side.

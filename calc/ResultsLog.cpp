@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "calc/CsvText.h"
+#include "base/CsvText.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
 

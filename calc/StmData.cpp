@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
-#include "library/Errors.h"
 #include "library/ProgramFiles.h"
 
 namespace fs = std::filesystem;

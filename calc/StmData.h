@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 
 inline constexpr int kSteamRows = 375;
 inline constexpr int kSteamCols = 7;

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <memory>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/InputChecks.h"
-#include "library/Errors.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent)
     // Whatever flags the caller has are its own; the valve gear's are tested on their own.
     const TFpFlagsGuard callersFlags;
     ClearFpFlags();
-    TDisplaySlots slots;         // SetUpValveGear shows the back cut-off; no one reads it here
-    TScriptedMessages messages;  // the valve gear shows no box
+    TDisplaySlots slots;          // SetUpValveGear shows the back cut-off; no one reads it here
+    TCollectedMessages messages;  // the valve gear shows no box
     // The calculation object is too large for the stack.
     auto calc = std::make_unique<TPCalcUnit>(slots, messages);
     // As RunCalculation sets it up; speed, cover temperature and blast coefficient play no

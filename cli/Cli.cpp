@@ -5,8 +5,8 @@
 
 #include <exception>
 
+#include "base/Errors.h"
 #include "cli/Commands.h"
-#include "library/Errors.h"
 #include "steamcard/Version.h"
 
 namespace {

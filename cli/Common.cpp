@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <list>
 
+#include "base/Errors.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 #include "library/Shed.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Record.h"
 
 inline constexpr int kExitOk = 0;      // results printed

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/FaultDetails.h"
 #include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
@@ -13,7 +14,6 @@
 #include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
-#include "library/Errors.h"
 
 namespace fs = std::filesystem;
 

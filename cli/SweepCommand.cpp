@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 #include "sweep/Sweep.h"
 #include "sweep/SweepCsv.h"
 #include "sweep/ValueList.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "library/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

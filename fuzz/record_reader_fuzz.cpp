@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Shed.h"
 
 namespace {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::fclose(f) != 0)
         __builtin_trap();
 
-    TScriptedMessages messages;
+    TCollectedMessages messages;
     TShed shed(path, messages);
     std::string lastName;
     std::size_t names = 0;

@@ -8,8 +8,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/CsvText.h"
 #include "library/Shed.h"
 
 namespace {
@@ -128,12 +129,6 @@ void SetReal(INDATA& engine, double INDATA::*member, double value) {
 }
 
 // ---- CSV ----
-
-std::string CsvQuoted(std::string_view text) {
-    std::string out(csv_write(nullptr, 0, text.data(), text.size()), '\0');
-    csv_write(out.data(), out.size(), text.data(), text.size());
-    return out;
-}
 
 std::string ExportCsv(const std::vector<INDATA>& engines) {
     std::string text;
@@ -255,8 +250,8 @@ TImportedEngines ParseCsv(std::string_view text) {
         for (const TField& field : kNumberFields) {
             const std::string& value = row.Fields[column.at(field.Name)];
             double real = 0;
-            const auto problem = field.Real != nullptr ? ReadReal(value, real)
-                                                       : ReadInteger(value, engine.*field.Integer);
+            const auto problem =
+                field.Real != nullptr ? ReadReal(value, real) : ReadInteger(value, engine.*field.Integer);
             if (field.Real != nullptr && !problem)
                 SetReal(engine, field.Real, real);
             if (problem)
@@ -344,8 +339,8 @@ TImportedEngines ParseJson(std::string_view text) {
             }
             const Json& value = object[field.Name];
             double real = 0;
-            const auto problem = field.Real != nullptr ? JsonReal(value, real)
-                                                       : JsonInteger(value, engine.*field.Integer);
+            const auto problem =
+                field.Real != nullptr ? JsonReal(value, real) : JsonInteger(value, engine.*field.Integer);
             if (field.Real != nullptr && !problem)
                 SetReal(engine, field.Real, real);
             if (problem)
@@ -375,9 +370,9 @@ std::string EngineJson(const INDATA& engine) {
 std::vector<TFieldText> EngineFieldTexts(const INDATA& engine) {
     std::vector<TFieldText> texts{{kNameField, "Engine name", "", Latin1ToUtf8(RecordName(engine))}};
     for (const TField& field : kNumberFields)
-        texts.push_back(
-            {field.Name, field.Caption, field.Unit,
-             field.Real != nullptr ? RealText(RealOf(engine, field.Real)) : std::to_string(engine.*field.Integer)});
+        texts.push_back({field.Name, field.Caption, field.Unit,
+                         field.Real != nullptr ? RealText(RealOf(engine, field.Real))
+                                               : std::to_string(engine.*field.Integer)});
     return texts;
 }
 

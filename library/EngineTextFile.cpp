@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "library/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

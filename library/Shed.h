@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Record.h"
 
 class TShed {

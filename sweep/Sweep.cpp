@@ -10,18 +10,18 @@
 #include <thread>
 #include <utility>
 
+#include "base/Dialogs.h"
+#include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultChecks.h"
 #include "calc/ResultFields.h"
 #include "calc/StmData.h"
-#include "library/Dialogs.h"
-#include "library/Errors.h"
 
 namespace {
 
 // The calculation's own message boxes (a pressure outside the steam table, say) become
 // notes of the point: nobody is there to press OK, and a worker must never block.
-std::vector<std::string> NotesOf(const TScriptedMessages& messages) {
+std::vector<std::string> NotesOf(const TCollectedMessages& messages) {
     std::vector<std::string> notes;
     notes.reserve(messages.Shown.size());
     for (const TShownBox& box : messages.Shown) notes.push_back(box.Text);
@@ -64,7 +64,7 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
     point.CutoffPercent = cutoffPercent;
 
     TDisplaySlots slots;
-    TScriptedMessages messages;
+    TCollectedMessages messages;
     // Built afresh and never given result files: a sweep writes neither "Results.txt"
     // nor "detail.txt".
     auto calc = std::make_unique<TPCalcUnit>(slots, messages);
@@ -108,7 +108,7 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
     {
         // A missing or unreadable steam table stops the sweep before it starts, rather
         // than faulting every point with the same message.
-        TScriptedMessages messages;
+        TCollectedMessages messages;
         const TStmData table(messages, options.SteamTableDir, options.SteamTableBesideExe);
     }
 

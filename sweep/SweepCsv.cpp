@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "calc/CsvText.h"
+#include "base/CsvText.h"
 #include "calc/ResultFields.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/Errors.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 
 namespace {
 

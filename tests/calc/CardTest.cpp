@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/PCalcUnit.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace {
 

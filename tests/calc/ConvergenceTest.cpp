@@ -11,6 +11,7 @@
 #include "calc/PCalcUnit.h"
 #include "tests/support/GoldenPoints.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace fs = std::filesystem;
 

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 #include "tests/support/GoldenPoints.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
 

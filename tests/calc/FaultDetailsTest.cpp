@@ -9,6 +9,7 @@
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 
 namespace {

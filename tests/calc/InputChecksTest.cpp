@@ -8,12 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
-#include "library/Errors.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 
 namespace {

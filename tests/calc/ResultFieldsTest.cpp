@@ -12,6 +12,7 @@
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace {
 

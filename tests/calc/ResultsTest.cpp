@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
-#include "library/Errors.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"

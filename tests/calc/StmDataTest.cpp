@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
-#include "library/Errors.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 

@@ -12,6 +12,7 @@
 #include "calc/Integrator.h"
 #include "calc/PCalcUnit.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 
 namespace {

@@ -8,11 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
-#include "library/Errors.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "library/Record.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
 #include "tests/support/Unprivileged.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Errors.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "library/EngineText.h"
 #include "library/Shed.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 
 using namespace libtest;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Record.h"
 #include "tests/support/TempDir.h"
 

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Shed.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ScriptedMessages.h"
 
 using namespace libtest;
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Shed.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/Unprivileged.h"
 
 using namespace libtest;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "library/Shed.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/Unprivileged.h"
 

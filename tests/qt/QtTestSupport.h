@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScriptedMessages.h"
 #include "ui/qt/CanvasView.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/Windows.h"

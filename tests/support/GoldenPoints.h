@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/PCalcUnit.h"
-#include "library/Errors.h"
 #include "library/Record.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TextLines.h"
 
 namespace testsupport {

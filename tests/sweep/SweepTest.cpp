@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultChecks.h"
-#include "library/Errors.h"
 #include "sweep/Sweep.h"
 #include "sweep/SweepCsv.h"
 #include "tests/support/Csv.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 

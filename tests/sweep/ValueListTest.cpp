@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/Errors.h"
+#include "base/Errors.h"
 #include "sweep/ValueList.h"
 #include "tests/support/TestNaming.h"
 

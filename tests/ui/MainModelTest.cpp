@@ -14,6 +14,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
 #include "ui/forms/MainModel.h"

@@ -10,6 +10,7 @@
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TextLines.h"
 #include "tests/support/Unprivileged.h"
 #include "ui/forms/MainModel.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/Errors.h"
 #include "calc/FaultDetails.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultChecks.h"
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 #include "ui/forms/PlotModels.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
 #include "display/DisplaySlots.h"
-#include "library/Dialogs.h"
 #include "library/Record.h"
 #include "library/Shed.h"
 

@@ -1,7 +1,7 @@
 // The plan of a performance map from the engine definition form and the map's boxes.
 #include "ui/forms/MapModel.h"
 
-#include "library/Errors.h"
+#include "base/Errors.h"
 #include "sweep/ValueList.h"
 
 TMapModel::TMapModel(TMainFormModel& form) : m_form(form) {

@@ -25,8 +25,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "display/NumberFormat.h"
-#include "library/Errors.h"
 #include "sweep/SweepCsv.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "library/Dialogs.h"
+#include "base/Dialogs.h"
 #include "ui/charts/QtText.h"
 
 class QWidget;

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// The text as one quoted field, quotes doubled, whatever it holds (the library's names).
+std::string CsvQuoted(std::string_view text);
 
 // The text as one field: quoted when it holds a comma, a quote or a line break, quotes doubled.
 std::string CsvField(const std::string& text);

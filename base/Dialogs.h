@@ -2,7 +2,6 @@
 // windows show real boxes and tests script the user's answers without blocking.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -58,20 +57,15 @@ struct TShownBox {
     bool operator==(const TShownBox&) const = default;
 };
 
-// A message service whose answers are scripted: each OK/Cancel box takes the next
-// answer (OK when none is left); every box is recorded.
-class TScriptedMessages : public IMessageService {
+// A message service that shows nothing: it records every box and answers OK, as the
+// calculations of a map or of the valve events need (no box of theirs asks a question).
+class TCollectedMessages : public IMessageService {
   public:
-    std::deque<TModalResult> Answers;
     std::vector<TShownBox> Shown;
 
     TModalResult Show(const std::string& text, const std::string& caption, TButtons buttons) override {
         Shown.push_back({text, caption, buttons, false});
-        if (buttons == TButtons::Ok || Answers.empty())
-            return TModalResult::Ok;
-        TModalResult answer = Answers.front();
-        Answers.pop_front();
-        return answer;
+        return TModalResult::Ok;
     }
     void ShowError(const std::string& message) override {
         Shown.push_back({message, "", TButtons::Ok, true});

@@ -1,19 +1,22 @@
-// Quoting and numbers of the CSV files: the results log and the performance maps.
-#include "calc/CsvText.h"
+// Quoting and numbers of the program's CSV files: the library, the results log and the maps.
+// libcsv quotes every field the program writes.
+#include "base/CsvText.h"
+
+#include <csv.h>
 
 #include <charconv>
 #include <cmath>
 
+std::string CsvQuoted(std::string_view text) {
+    std::string out(csv_write(nullptr, 0, text.data(), text.size()), '\0');
+    csv_write(out.data(), out.size(), text.data(), text.size());
+    return out;
+}
+
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    return quoted + '"';
+    return CsvQuoted(text);
 }
 
 std::string ExactNumber(double value) {
