@@ -86,12 +86,12 @@ class TPCalcUnit {
     TAngleCaches TakeAngleCaches() { return std::move(m_angleCache); }
     void AdoptAngleCaches(TAngleCaches&& caches) { m_angleCache = std::move(caches); }
 
-    // ---- set-up ----
+    // ---- set-up (calc/Setup.cpp) ----
     void ConvertEngine(const INDATA& engine, double Cb);
     void PrepareDisplay();
     void SteamChestState();
 
-    // ---- valve gear and piston kinematics ----
+    // ---- valve gear and piston kinematics (calc/ValveGear.cpp; AngleGeometry in calc/Stroke.cpp) ----
     void PistonMotion(double theta, double& x, double& dxdtheta) const;
     double FrontPistonOffset(double a, double theta) const;
     double CutoffAngle(double a) const;
@@ -99,12 +99,12 @@ class TPCalcUnit {
     void PortOpenings(double theta, double& inlet, double& exhaust) const;
     TAngleGeometry AngleGeometry(double theta) const;
 
-    // ---- port and blast-pipe flow ----
+    // ---- port and blast-pipe flow (calc/Flow.cpp) ----
     double InletFlow(double y);
     double ExhaustFlow(double y);
     double BlastPipe();
 
-    // ---- stroke model ----
+    // ---- stroke model (calc/Stroke.cpp) ----
     // Set-up of a stroke run: ExhRatio, Omega, Latent, FlowCoef and CondCoef; a fault
     // leaves them as they were.
     void SetUpSideRun();
@@ -114,7 +114,7 @@ class TPCalcUnit {
     // The same with the geometry of the angle already worked out.
     void Derivatives(const TAngleGeometry& geometry, const double* y, double* dydx);
 
-    // ---- cycle, results, files ----
+    // ---- cycle (calc/Cycle.cpp), results and files (calc/Results.cpp) ----
     // The whole calculation of one operating point. Cover temperature and blast
     // discharge coefficient are the values the engine definition form holds.
     // Throws ArithmeticFault, CalculationAbandoned or CalculationCancelled; the cursor is
@@ -140,7 +140,7 @@ class TPCalcUnit {
     // Closes both; returns which file could not be closed and why, or an empty text.
     std::string CloseResultFiles();
 
-    // ---- indicator card ----
+    // ---- indicator card (calc/Card.cpp) ----
     void SetPlotFrame();
     std::int32_t XPixel(double x) const;
     std::int32_t YPixel(double y) const;

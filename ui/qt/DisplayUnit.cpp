@@ -1,4 +1,4 @@
-// Layout and handlers of the results window; it computes nothing itself.
+// The results window "PERFORMANCE": its layout and handlers; it computes nothing itself.
 #include "ui/qt/DisplayUnit.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-// Layout of the water-film plot, designed at 120 pixels per inch.
+// The water-film plot window "Water Film thickness (mm)": its layout, designed at 120 pixels per inch.
 #include "ui/qt/FilmUnit.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-// Layout of the dead-centre flow plot, designed at 120 pixels per inch.
+// The flow plot window "Steam  Flow  near Front & Back DC": its layout, designed at 120 pixels per inch.
 #include "ui/qt/FlowUnit.h"
 
 #include <QPushButton>

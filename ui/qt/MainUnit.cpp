@@ -1,4 +1,4 @@
-// Layout and event forwarding of the engine definition window.
+// The engine definition window "DEFINE THE ENGINE": its layout and event forwarding.
 #include "ui/qt/MainUnit.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-// Layout of the dead-centre pressure plot, designed at 120 pixels per inch.
+// The pressure plot window "Pressure near  Front & Back DC": its layout, designed at 120 pixels per inch.
 #include "ui/qt/ValveUnit.h"
 
 #include <QPushButton>

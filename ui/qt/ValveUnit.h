@@ -1,4 +1,5 @@
-// The plot "Pressure near  Front & Back DC": the pressure plot data drawn on its image.
+// The pressure plot window "Pressure near  Front & Back DC" (the valve events window is
+// EventsUnit): the pressure plot data drawn on its image.
 #pragma once
 
 #include <QWidget>
