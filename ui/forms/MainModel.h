@@ -14,6 +14,7 @@
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
 #include "display/DisplaySlots.h"
+#include "library/EngineFields.h"
 #include "library/Record.h"
 #include "library/Shed.h"
 
@@ -22,7 +23,8 @@ struct TEditBox {
     bool Enabled = true;
 };
 
-// The 19 data slots bound to the record fields from Loco to pex, in record order.
+// The 19 data slots bound to the record fields from Loco to pex, in the order of
+// EngineFields(): slot i shows field i.
 enum class TDataSlot {
     EdLoco,
     Ed_Lap,
@@ -46,6 +48,7 @@ enum class TDataSlot {
     Count
 };
 inline constexpr int kDataSlotCount = static_cast<int>(TDataSlot::Count);
+static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);
 
 class TMainFormModel {
   public:
