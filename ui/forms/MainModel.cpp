@@ -11,7 +11,10 @@
 #include "calc/ResultChecks.h"
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
+#include "library/EngineFields.h"
 #include "ui/forms/PlotModels.h"
+
+static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
 #include "display/DisplaySlots.h"
-#include "library/EngineFields.h"
 #include "library/Record.h"
 #include "library/Shed.h"
 
@@ -48,7 +47,6 @@ enum class TDataSlot {
     Count
 };
 inline constexpr int kDataSlotCount = static_cast<int>(TDataSlot::Count);
-static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);
 
 class TMainFormModel {
   public:
