@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "base/Dialogs.h"
 #include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
+#include "library/EngineFields.h"
 
 namespace {
 
@@ -40,42 +42,64 @@ std::string ShortestCutoffText(double percent) {
 }
 
 // One rule: the field it concerns, whether the value passes (written so that a value that
-// is not a number fails), and the message. Each rule guards a case that is calculated
-// as if it meant something, or runs for seconds before it faults.
+// is not a number fails), and the message.
 struct TRule {
     const char* Field;
     bool Passes;
     std::string Message;
 };
 
+// An engine field's rule from its check in the table of the engine's fields. A bound taken
+// from another field is named in brackets behind the message.
+TRule EngineFieldRule(const INDATA& e, const TEngineField& field) {
+    const TFieldCheck& check = field.Check;
+    const double other = check.Other != nullptr ? EngineFieldValue(e, *FindEngineField(check.Other)) : 0;
+    const bool belowOther = check.Rule == TCheckRule::AboveLimitBelowOther;
+    const std::string message = check.Other != nullptr
+                                    ? check.Message + (" (" + Number(belowOther ? other : -other) + ")")
+                                    : check.Message;
+    // A check for the other kind of engine passes without reading the value: a field that
+    // kind does not use may hold anything, and comparing it could raise a flag.
+    if (!UsedByEngine(check.AppliesTo, e.Loco))
+        return {field.RecordName, true, message};
+    const double value = EngineFieldValue(e, field);
+    bool passes = true;
+    switch (check.Rule) {
+        case TCheckRule::None:
+            break;
+        case TCheckRule::GreaterThan:
+            passes = value > check.Limit;
+            break;
+        case TCheckRule::AtLeast:
+            passes = value >= check.Limit;
+            break;
+        case TCheckRule::GreaterThanMinusOther:
+            passes = value > -other;
+            break;
+        case TCheckRule::AboveLimitBelowOther:
+            passes = value > check.Limit && value < other;
+            break;
+    }
+    return {field.RecordName, passes, message};
+}
+
 std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
     const bool loco = e.Loco != 0;
     const double shortest = ShortestCutoffPercent(e);
-    std::vector<TRule> rules = {
-        // A lead below minus the lap turns the valve's travel negative: the admission
-        // comes out as large as with a positive travel.
-        {"lead", e.lead > -e.Lap,
-         "Lead (in) must be greater than minus the steam lap (" + Number(-e.Lap) + ")"},
-        // An index of 1 or less has no sonic flow; the flow terms then take any value.
-        {"n", e.n > 1, "Expansion index must be greater than 1"},
-        // m is stored with 0.0001 added, so an entered 1 passes.
-        {"m", e.m > 1, "Compression index must be 1 or more"},
-        // At 0.5 or less the connecting rod cannot reach the crank at mid-stroke.
-        {"c_s", e.c_s > 0.5, "Con.rod / stroke must be greater than 0.5"},
-        // A locomotive exhausts into the atmosphere.
-        {"po", !loco || e.po > 0, "Steam chest pressure (psig) must be greater than 0"},
-        {"Dp", e.Dp > 0, "Piston dia. (in) must be greater than 0"},
-        {"Nc", e.Nc >= 1, "No. of cylinders must be 1 or more"},
-        {"Db", !loco || e.Db > 0, "Blast orifice dia. (in) must be greater than 0"},
+    const TEngineField* blastOrifice = FindEngineField("db_in");
+    std::vector<TRule> rules;
+    // The engine's fields in the form's order, top to bottom.
+    for (const TEngineField& field : EngineFields()) {
+        if (field.Check.Rule != TCheckRule::None)
+            rules.push_back(EngineFieldRule(e, field));
         // The orifice's area is taken by this coefficient: at 0 it has none, and a discharge
         // coefficient cannot pass more than the orifice. The form reads it only for a
         // locomotive, as the box below the orifice's.
-        {"Cb", !loco || (p.Cb > 0 && p.Cb <= 1), "Blast Disch. coeff. must be greater than 0 and at most 1"},
-        {"wdia", !loco || e.wdia > 0, "Wheel dia. (in) must be greater than 0"},
-        // A stationary engine exhausts into pex, which must lie between vacuum and the chest.
-        {"pex", loco || (e.pex > -kAtmospherePsi && e.pex < e.po),
-         "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest pressure (" +
-             Number(e.po) + ")"},
+        if (&field == blastOrifice)
+            rules.push_back({"Cb", !loco || (p.Cb > 0 && p.Cb <= 1),
+                             "Blast Disch. coeff. must be greater than 0 and at most 1"});
+    }
+    const TRule operating[] = {
         {"Tcover", p.Tcover > kAbsoluteZeroC, "Cover Temperature (deg.C) must be greater than -273.15"},
         {"Speed", p.Speed > 0, "Speed must be greater than 0"},
         {"Cutoff", p.CutoffPercent > 0 && p.CutoffPercent < 100,
@@ -86,6 +110,7 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
          "Cut-off % must be at least " + ShortestCutoffText(shortest) + " for this valve gear (steam lap " +
              Number(e.Lap) + " in, lead " + Number(e.lead) + " in)"},
     };
+    rules.insert(rules.end(), std::begin(operating), std::end(operating));
     return rules;
 }
 

@@ -5,11 +5,9 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -18,43 +16,10 @@
 #include <utility>
 
 #include "base/CsvText.h"
+#include "library/EngineFields.h"
 #include "library/Shed.h"
 
 namespace {
-
-// One field of the record: its name in the text, its caption and unit for people, and
-// where it lies in INDATA. The name has no member of its own here; it is field 0 of a row.
-struct TField {
-    const char* Name;
-    const char* Caption;
-    const char* Unit;
-    double INDATA::*Real = nullptr;
-    std::int32_t INDATA::*Integer = nullptr;
-};
-
-// clang-format off
-const std::array<TField, 19> kNumberFields = {{
-    {"loco", "Loco (1) or stationary (0)", "", nullptr, &INDATA::Loco},
-    {"lap_in", "Steam lap", "in", &INDATA::Lap},
-    {"lead_in", "Lead", "in", &INDATA::lead},
-    {"lex_in", "Exhaust lap", "in", &INDATA::Lex},
-    {"pw_in", "Port width", "in", &INDATA::pw},
-    {"perim_in", "Effective perimeter of ports", "in", &INDATA::perim},
-    {"cd", "Discharge coefficient", "", &INDATA::Cd},
-    {"xicv", "Clearance vol. / swept vol.", "", &INDATA::xicv},
-    {"n", "Expansion index", "", &INDATA::n},
-    {"m", "Compression index, as stored", "", &INDATA::m},
-    {"c_s", "Con. rod / stroke", "", &INDATA::c_s},
-    {"po_psig", "Steam chest pressure", "psig", &INDATA::po},
-    {"suptemp_degc", "Steam temperature", "deg C", &INDATA::suptemp},
-    {"dp_in", "Piston dia.", "in", &INDATA::Dp},
-    {"stroke_in", "Stroke", "in", &INDATA::stroke},
-    {"nc", "No. of cylinders", "", nullptr, &INDATA::Nc},
-    {"db_in", "Blast orifice dia. (loco)", "in", &INDATA::Db},
-    {"wdia_in", "Wheel dia. (loco)", "in", &INDATA::wdia},
-    {"pex_psig", "Exhaust pressure (stationary)", "psig", &INDATA::pex},
-}};
-// clang-format on
 
 constexpr const char* kNameField = "name";
 
@@ -116,18 +81,6 @@ std::optional<std::string> ReadReal(std::string_view text, double& value) {
     return std::nullopt;
 }
 
-// The record packs its doubles on 4-byte boundaries: a double is read and written
-// through memcpy, never through a reference that assumes 8-byte alignment.
-double RealOf(const INDATA& engine, double INDATA::*member) {
-    double value;
-    std::memcpy(&value, &(engine.*member), sizeof value);
-    return value;
-}
-
-void SetReal(INDATA& engine, double INDATA::*member, double value) {
-    std::memcpy(&(engine.*member), &value, sizeof value);
-}
-
 // ---- CSV ----
 
 std::string ExportCsv(const std::vector<INDATA>& engines) {
@@ -137,8 +90,8 @@ std::string ExportCsv(const std::vector<INDATA>& engines) {
     text += "\r\n";
     for (const INDATA& engine : engines) {
         text += CsvQuoted(Latin1ToUtf8(RecordName(engine)));
-        for (const TField& field : kNumberFields)
-            text += "," + (field.Real != nullptr ? RealText(RealOf(engine, field.Real))
+        for (const TEngineField& field : EngineFields())
+            text += "," + (field.Real != nullptr ? RealText(RealField(engine, field.Real))
                                                  : std::to_string(engine.*field.Integer));
         text += "\r\n";
     }
@@ -247,15 +200,15 @@ TImportedEngines ParseCsv(std::string_view text) {
             result.Problems.push_back(line + ", " + kNameField + ": " + *problem);
         else
             SetRecordName(engine, name);
-        for (const TField& field : kNumberFields) {
-            const std::string& value = row.Fields[column.at(field.Name)];
+        for (const TEngineField& field : EngineFields()) {
+            const std::string& value = row.Fields[column.at(field.Key)];
             double real = 0;
             const auto problem =
                 field.Real != nullptr ? ReadReal(value, real) : ReadInteger(value, engine.*field.Integer);
             if (field.Real != nullptr && !problem)
-                SetReal(engine, field.Real, real);
+                SetRealField(engine, field.Real, real);
             if (problem)
-                result.Problems.push_back(line + ", " + field.Name + ": " + *problem);
+                result.Problems.push_back(line + ", " + field.Key + ": " + *problem);
         }
         engines.push_back(engine);
     }
@@ -332,19 +285,19 @@ TImportedEngines ParseJson(std::string_view text) {
             result.Problems.push_back(where + ", name: " + *problem);
         else
             SetRecordName(engine, name);
-        for (const TField& field : kNumberFields) {
-            if (!object.contains(field.Name)) {
-                result.Problems.push_back(where + ", " + field.Name + ": missing");
+        for (const TEngineField& field : EngineFields()) {
+            if (!object.contains(field.Key)) {
+                result.Problems.push_back(where + ", " + field.Key + ": missing");
                 continue;
             }
-            const Json& value = object[field.Name];
+            const Json& value = object[field.Key];
             double real = 0;
             const auto problem =
                 field.Real != nullptr ? JsonReal(value, real) : JsonInteger(value, engine.*field.Integer);
             if (field.Real != nullptr && !problem)
-                SetReal(engine, field.Real, real);
+                SetRealField(engine, field.Real, real);
             if (problem)
-                result.Problems.push_back(where + ", " + field.Name + ": " + *problem);
+                result.Problems.push_back(where + ", " + field.Key + ": " + *problem);
         }
         engines.push_back(engine);
     }
@@ -358,20 +311,20 @@ TImportedEngines ParseJson(std::string_view text) {
 std::string EngineJson(const INDATA& engine) {
     Json object;
     object[kNameField] = Latin1ToUtf8(RecordName(engine));
-    for (const TField& field : kNumberFields) {
+    for (const TEngineField& field : EngineFields()) {
         if (field.Real != nullptr)
-            object[field.Name] = RealOf(engine, field.Real);
+            object[field.Key] = RealField(engine, field.Real);
         else
-            object[field.Name] = engine.*field.Integer;
+            object[field.Key] = engine.*field.Integer;
     }
     return object.dump();
 }
 
 std::vector<TFieldText> EngineFieldTexts(const INDATA& engine) {
     std::vector<TFieldText> texts{{kNameField, "Engine name", "", Latin1ToUtf8(RecordName(engine))}};
-    for (const TField& field : kNumberFields)
-        texts.push_back({field.Name, field.Caption, field.Unit,
-                         field.Real != nullptr ? RealText(RealOf(engine, field.Real))
+    for (const TEngineField& field : EngineFields())
+        texts.push_back({field.Key, field.Caption, field.Unit,
+                         field.Real != nullptr ? RealText(RealField(engine, field.Real))
                                                : std::to_string(engine.*field.Integer)});
     return texts;
 }
@@ -379,7 +332,7 @@ std::vector<TFieldText> EngineFieldTexts(const INDATA& engine) {
 const std::vector<std::string>& EngineFieldNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all{kNameField};
-        for (const TField& field : kNumberFields) all.emplace_back(field.Name);
+        for (const TEngineField& field : EngineFields()) all.emplace_back(field.Key);
         return all;
     }();
     return names;

@@ -11,24 +11,29 @@
 #include "calc/ResultChecks.h"
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
+#include "library/EngineFields.h"
 #include "ui/forms/PlotModels.h"
+
+static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);
 
 namespace {
 
 // The form never takes more than 29 characters from a box: a name must fit its record.
 constexpr std::size_t kMaxBoxText = 29;
 
-// The compression index is stored with this added to what its slot shows.
-constexpr double kCompressionOffset = 0.0001;
-
 std::string TakeText(const std::string& text) {
     return text.substr(0, std::min(text.size(), kMaxBoxText));
 }
 
-// The record fields of the 19 data slots, in slot order, as the input checks name them.
-constexpr const char* kSlotFields[kDataSlotCount] = {"Loco",   "Lap", "lead", "Lex",  "pw", "perim",   "Cd",
-                                                     "xicv",   "n",   "m",    "c_s",  "po", "suptemp", "Dp",
-                                                     "stroke", "Nc",  "Db",   "wdia", "pex"};
+// A slot shows a field less what the record adds to what was entered (m's 0.0001), and
+// stores it with that added. A field without an offset is passed as it is: -0 stays -0.
+double ShownValue(const TEngineField& field, double stored) {
+    return field.FormOffset != 0 ? stored - field.FormOffset : stored;
+}
+
+double StoredValue(const TEngineField& field, double entered) {
+    return field.FormOffset != 0 ? entered + field.FormOffset : entered;
+}
 
 }  // namespace
 
@@ -79,25 +84,11 @@ void TMainFormModel::CbEngineClick() {
     // The slots show every significant digit of a dimension, so that reading them back
     // stores what was there; m's slot shows the value as it was entered.
     EdName.Text = RecordName(e);
-    Slot(TDataSlot::EdLoco).Text = FormatInt(e.Loco);
-    Slot(TDataSlot::Ed_Lap).Text = FormatSlot(e.Lap, sep);
-    Slot(TDataSlot::Ed_lead).Text = FormatSlot(e.lead, sep);
-    Slot(TDataSlot::Ed_Lex).Text = FormatSlot(e.Lex, sep);
-    Slot(TDataSlot::Ed_pw).Text = FormatSlot(e.pw, sep);
-    Slot(TDataSlot::Ed_perim).Text = FormatSlot(e.perim, sep);
-    Slot(TDataSlot::Ed_Cd).Text = FormatSlot(e.Cd, sep);
-    Slot(TDataSlot::Ed_xicv).Text = FormatSlot(e.xicv, sep);
-    Slot(TDataSlot::Ed_n).Text = FormatSlot(e.n, sep);
-    Slot(TDataSlot::Ed_m).Text = FormatSlot(e.m - kCompressionOffset, sep);
-    Slot(TDataSlot::Ed_c_s).Text = FormatSlot(e.c_s, sep);
-    Slot(TDataSlot::Ed_po).Text = FormatSlot(e.po, sep);
-    Slot(TDataSlot::Ed_suptemp).Text = FormatSlot(e.suptemp, sep);
-    Slot(TDataSlot::Ed_Dp).Text = FormatSlot(e.Dp, sep);
-    Slot(TDataSlot::Ed_stroke).Text = FormatSlot(e.stroke, sep);
-    Slot(TDataSlot::Ed_Nc).Text = FormatInt(e.Nc);
-    Slot(TDataSlot::Ed_Db).Text = FormatSlot(e.Db, sep);
-    Slot(TDataSlot::Ed_wdia).Text = FormatSlot(e.wdia, sep);
-    Slot(TDataSlot::Ed_pex).Text = FormatSlot(e.pex, sep);
+    for (std::size_t i = 0; i < kEngineFieldCount; ++i) {
+        const TEngineField& field = EngineFields()[i];
+        DataSlots[i].Text = field.IsInteger() ? FormatInt(e.*field.Integer)
+                                              : FormatSlot(ShownValue(field, RealField(e, field.Real)), sep);
+    }
 
     ApplyLocoRules(e.Loco);
     BtnPerformEnabled = true;
@@ -111,22 +102,19 @@ void TMainFormModel::CbEngineClick() {
 
 void TMainFormModel::ApplyLocoRules(std::int32_t loco) {
     // The display rules know a locomotive (1) and a stationary engine (0) only; any
-    // other value leaves the enabling and the speed unit as they were.
-    if (loco == 1) {
-        Slot(TDataSlot::Ed_pex).Text = "0";
-        Slot(TDataSlot::Ed_pex).Enabled = false;
-        Slot(TDataSlot::Ed_wdia).Enabled = true;
-        Slot(TDataSlot::Ed_Db).Enabled = true;
-        LblSpeed = "mph";
+    // other value leaves the enabling and the speed unit as they were. The slots of the
+    // other kind's fields show 0 and take no input.
+    if (loco != 0 && loco != 1)
+        return;
+    for (std::size_t i = 0; i < kEngineFieldCount; ++i) {
+        const TEngineKinds kinds = EngineFields()[i].UsedBy;
+        if (kinds == TEngineKinds::Both)
+            continue;
+        DataSlots[i].Enabled = UsedByEngine(kinds, loco);
+        if (!DataSlots[i].Enabled)
+            DataSlots[i].Text = "0";
     }
-    if (loco == 0) {
-        Slot(TDataSlot::Ed_pex).Enabled = true;
-        Slot(TDataSlot::Ed_wdia).Text = "0";
-        Slot(TDataSlot::Ed_Db).Text = "0";
-        Slot(TDataSlot::Ed_wdia).Enabled = false;
-        Slot(TDataSlot::Ed_Db).Enabled = false;
-        LblSpeed = "rpm";
-    }
+    LblSpeed = loco == 1 ? "mph" : "rpm";
 }
 
 void TMainFormModel::EdLocoChange() {
@@ -339,8 +327,8 @@ TEditBox* TMainFormModel::BoxOfField(const std::string& field) {
         if (field == name)
             return box;
     }
-    for (int i = 0; i < kDataSlotCount; ++i) {
-        if (field == kSlotFields[i])
+    for (std::size_t i = 0; i < kEngineFieldCount; ++i) {
+        if (field == EngineFields()[i].RecordName)
             return &DataSlots[i];
     }
     return nullptr;
@@ -350,38 +338,30 @@ int TMainFormModel::ReadSlots(bool withOperatingInputs) {
     const std::string name = TakeText(EdName.Text);
     if (name.empty())
         return 1;
-    const auto real = [&](TDataSlot s) { return RealOf(Slot(s)); };
-    const auto integer = [&](TDataSlot s) { return IntegerOf(Slot(s)); };
-
     // Field by field: a slot that does not convert leaves the fields before it assigned.
+    // The cover temperature's box is read after the fields both kinds of engine use, the
+    // blast coefficient's after the blast orifice's.
     INDATA& e = CurrentEngine;
     SetRecordName(e, name);
-    e.Loco = integer(TDataSlot::EdLoco);
-    e.Lap = real(TDataSlot::Ed_Lap);
-    e.lead = real(TDataSlot::Ed_lead);
-    e.Lex = real(TDataSlot::Ed_Lex);
-    e.pw = real(TDataSlot::Ed_pw);
-    e.perim = real(TDataSlot::Ed_perim);
-    e.Cd = real(TDataSlot::Ed_Cd);
-    e.xicv = real(TDataSlot::Ed_xicv);
-    e.n = real(TDataSlot::Ed_n);
-    e.m = real(TDataSlot::Ed_m) + kCompressionOffset;
-    e.c_s = real(TDataSlot::Ed_c_s);
-    e.po = real(TDataSlot::Ed_po);
-    e.suptemp = real(TDataSlot::Ed_suptemp);
-    e.Dp = real(TDataSlot::Ed_Dp);
-    e.stroke = real(TDataSlot::Ed_stroke);
-    e.Nc = integer(TDataSlot::Ed_Nc);
-    if (withOperatingInputs)
-        EnteredTcover = RealOf(Ed_Tcover);
-    // Any non-zero Loco is a locomotive. The other kind's fields keep what the record held.
-    if (e.Loco != 0) {
-        e.Db = real(TDataSlot::Ed_Db);
-        if (withOperatingInputs)
+    const TEngineField* blastOrifice = FindEngineField("db_in");
+    bool coverRead = false;
+    for (std::size_t i = 0; i < kEngineFieldCount; ++i) {
+        const TEngineField& field = EngineFields()[i];
+        if (field.UsedBy != TEngineKinds::Both && !coverRead) {
+            if (withOperatingInputs)
+                EnteredTcover = RealOf(Ed_Tcover);
+            coverRead = true;
+        }
+        // Any non-zero Loco (the first field) is a locomotive. The other kind's fields keep
+        // what the record held.
+        if (!UsedByEngine(field.UsedBy, e.Loco))
+            continue;
+        if (field.IsInteger())
+            e.*field.Integer = IntegerOf(DataSlots[i]);
+        else
+            SetRealField(e, field.Real, StoredValue(field, RealOf(DataSlots[i])));
+        if (&field == blastOrifice && withOperatingInputs)
             Cb = RealOf(Ed_Cb);
-        e.wdia = real(TDataSlot::Ed_wdia);
-    } else {
-        e.pex = real(TDataSlot::Ed_pex);
     }
     return 0;
 }

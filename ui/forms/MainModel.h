@@ -22,7 +22,8 @@ struct TEditBox {
     bool Enabled = true;
 };
 
-// The 19 data slots bound to the record fields from Loco to pex, in record order.
+// The 19 data slots bound to the record fields from Loco to pex, in the order of
+// EngineFields(): slot i shows field i.
 enum class TDataSlot {
     EdLoco,
     Ed_Lap,

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "library/EngineFields.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
 
@@ -30,38 +31,39 @@ enum class TRowBox { Name, Data, Cb, Tcover };
 struct TRow {
     int Top;
     const char* LabelName;
-    const char* Caption;
     TRowBox Box;
     TDataSlot Slot;  // for TRowBox::Data
     int SlotWidth;
+    const char* Caption;  // a data row's is its field's: null here
 };
 
 constexpr TDataSlot kNone = TDataSlot::Count;
 
-// The engine's rows, top to bottom: label at left 20, borderless slot at left 169.
+// The engine's rows, top to bottom: label at left 20, borderless slot at left 169. A data
+// row's caption comes from the table of the engine's fields.
 constexpr TRow kRows[] = {
-    {72, "Label2", "Engine name", TRowBox::Name, kNone, 65},
-    {85, "Label3", "Loco (1) or stationary (0)", TRowBox::Data, TDataSlot::EdLoco, 66},
-    {111, "Label4", "Steam lap  (in)", TRowBox::Data, TDataSlot::Ed_Lap, 65},
-    {124, "Label5", "Lead  (in)", TRowBox::Data, TDataSlot::Ed_lead, 65},
-    {137, "Label6", "Exhaust lap  (in)", TRowBox::Data, TDataSlot::Ed_Lex, 65},
-    {150, "Label7", "Port width  (in)", TRowBox::Data, TDataSlot::Ed_pw, 65},
-    {163, "Label8", "Effective. perim. of ports (in)", TRowBox::Data, TDataSlot::Ed_perim, 65},
-    {176, "Label9", "Discharge coefficient", TRowBox::Data, TDataSlot::Ed_Cd, 65},
-    {189, "Label10", "Clearance.vol. / swept vol", TRowBox::Data, TDataSlot::Ed_xicv, 65},
-    {202, "Label11", "Expansion index", TRowBox::Data, TDataSlot::Ed_n, 65},
-    {215, "Label12", "Compression index", TRowBox::Data, TDataSlot::Ed_m, 65},
-    {228, "Label13", "Con.rod / stroke", TRowBox::Data, TDataSlot::Ed_c_s, 65},
-    {241, "Label14", "Steam chest pressure (psig)", TRowBox::Data, TDataSlot::Ed_po, 65},
-    {254, "Label15", "Steam temperature  (deg.C)", TRowBox::Data, TDataSlot::Ed_suptemp, 65},
-    {267, "Label16", "Piston dia.  (in)", TRowBox::Data, TDataSlot::Ed_Dp, 65},
-    {280, "Label17", "Stroke  (in)", TRowBox::Data, TDataSlot::Ed_stroke, 65},
-    {293, "Label18", "No. of cylinders", TRowBox::Data, TDataSlot::Ed_Nc, 65},
-    {319, "Label19", " Blast orifice dia.  (in)", TRowBox::Data, TDataSlot::Ed_Db, 65},
-    {332, "Label29", "Blast Disch. coeff.", TRowBox::Cb, kNone, 66},
-    {345, "Label20", " Wheel dia.  (in)", TRowBox::Data, TDataSlot::Ed_wdia, 65},
-    {371, "Label21", " Exhaust pressure (psig)", TRowBox::Data, TDataSlot::Ed_pex, 65},
-    {397, "Label25", "Cover Temperature  (deg.C)", TRowBox::Tcover, kNone, 66},
+    {72, "Label2", TRowBox::Name, kNone, 65, "Engine name"},
+    {85, "Label3", TRowBox::Data, TDataSlot::EdLoco, 66, nullptr},
+    {111, "Label4", TRowBox::Data, TDataSlot::Ed_Lap, 65, nullptr},
+    {124, "Label5", TRowBox::Data, TDataSlot::Ed_lead, 65, nullptr},
+    {137, "Label6", TRowBox::Data, TDataSlot::Ed_Lex, 65, nullptr},
+    {150, "Label7", TRowBox::Data, TDataSlot::Ed_pw, 65, nullptr},
+    {163, "Label8", TRowBox::Data, TDataSlot::Ed_perim, 65, nullptr},
+    {176, "Label9", TRowBox::Data, TDataSlot::Ed_Cd, 65, nullptr},
+    {189, "Label10", TRowBox::Data, TDataSlot::Ed_xicv, 65, nullptr},
+    {202, "Label11", TRowBox::Data, TDataSlot::Ed_n, 65, nullptr},
+    {215, "Label12", TRowBox::Data, TDataSlot::Ed_m, 65, nullptr},
+    {228, "Label13", TRowBox::Data, TDataSlot::Ed_c_s, 65, nullptr},
+    {241, "Label14", TRowBox::Data, TDataSlot::Ed_po, 65, nullptr},
+    {254, "Label15", TRowBox::Data, TDataSlot::Ed_suptemp, 65, nullptr},
+    {267, "Label16", TRowBox::Data, TDataSlot::Ed_Dp, 65, nullptr},
+    {280, "Label17", TRowBox::Data, TDataSlot::Ed_stroke, 65, nullptr},
+    {293, "Label18", TRowBox::Data, TDataSlot::Ed_Nc, 65, nullptr},
+    {319, "Label19", TRowBox::Data, TDataSlot::Ed_Db, 65, nullptr},
+    {332, "Label29", TRowBox::Cb, kNone, 66, "Blast Disch. coeff."},
+    {345, "Label20", TRowBox::Data, TDataSlot::Ed_wdia, 65, nullptr},
+    {371, "Label21", TRowBox::Data, TDataSlot::Ed_pex, 65, nullptr},
+    {397, "Label25", TRowBox::Tcover, kNone, 66, "Cover Temperature  (deg.C)"},
 };
 
 }  // namespace
@@ -119,7 +121,10 @@ void TMainForm::CreateControls() {
     });
 
     for (const TRow& row : kRows) {
-        layout.Label(row.Caption, 20, row.Top)->setObjectName(QString::fromLatin1(row.LabelName));
+        const char* caption = row.Box == TRowBox::Data
+                                  ? EngineFields()[static_cast<std::size_t>(row.Slot)].FormCaption
+                                  : row.Caption;
+        layout.Label(caption, 20, row.Top)->setObjectName(QString::fromLatin1(row.LabelName));
         QLineEdit* edit = layout.Edit(169, row.Top, row.SlotWidth, 13, kScrollBarColour, false);
         TEditBox* box = nullptr;
         switch (row.Box) {

@@ -1,0 +1,153 @@
+// The table of the engine record's number fields and the access to a field through it.
+#include "library/EngineFields.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "base/Errors.h"
+
+namespace {
+
+using enum TEngineKinds;
+using enum TCheckRule;
+
+// Each check guards a case that is calculated as if it meant something, or runs for
+// seconds before it faults.
+// clang-format off
+constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
+    {.Integer = &INDATA::Loco, .Key = "loco", .RecordName = "Loco",
+     .Caption = "Loco (1) or stationary (0)", .FormCaption = "Loco (1) or stationary (0)"},
+    {.Real = &INDATA::Lap, .Key = "lap_in", .RecordName = "Lap",
+     .Caption = "Steam lap", .Unit = "in", .FormCaption = "Steam lap  (in)"},
+    // A lead below minus the lap turns the valve's travel negative: the admission comes out
+    // as large as with a positive travel.
+    {.Real = &INDATA::lead, .Key = "lead_in", .RecordName = "lead",
+     .Caption = "Lead", .Unit = "in", .FormCaption = "Lead  (in)",
+     .Check = {.Rule = GreaterThanMinusOther, .Other = "lap_in",
+               .Message = "Lead (in) must be greater than minus the steam lap"}},
+    {.Real = &INDATA::Lex, .Key = "lex_in", .RecordName = "Lex",
+     .Caption = "Exhaust lap", .Unit = "in", .FormCaption = "Exhaust lap  (in)"},
+    {.Real = &INDATA::pw, .Key = "pw_in", .RecordName = "pw",
+     .Caption = "Port width", .Unit = "in", .FormCaption = "Port width  (in)"},
+    {.Real = &INDATA::perim, .Key = "perim_in", .RecordName = "perim",
+     .Caption = "Effective perimeter of ports", .Unit = "in", .FormCaption = "Effective. perim. of ports (in)"},
+    {.Real = &INDATA::Cd, .Key = "cd", .RecordName = "Cd",
+     .Caption = "Discharge coefficient", .FormCaption = "Discharge coefficient"},
+    {.Real = &INDATA::xicv, .Key = "xicv", .RecordName = "xicv",
+     .Caption = "Clearance vol. / swept vol.", .FormCaption = "Clearance.vol. / swept vol"},
+    // An index of 1 or less has no sonic flow; the flow terms then take any value.
+    {.Real = &INDATA::n, .Key = "n", .RecordName = "n",
+     .Caption = "Expansion index", .FormCaption = "Expansion index",
+     .Check = {.Rule = GreaterThan, .Limit = 1, .Message = "Expansion index must be greater than 1"}},
+    // m is stored with 0.0001 added to what the form shows, so an entered 1 passes.
+    {.Real = &INDATA::m, .Key = "m", .RecordName = "m",
+     .Caption = "Compression index, as stored", .FormCaption = "Compression index", .FormOffset = 0.0001,
+     .Check = {.Rule = GreaterThan, .Limit = 1, .Message = "Compression index must be 1 or more"}},
+    // At 0.5 or less the connecting rod cannot reach the crank at mid-stroke.
+    {.Real = &INDATA::c_s, .Key = "c_s", .RecordName = "c_s",
+     .Caption = "Con. rod / stroke", .FormCaption = "Con.rod / stroke",
+     .Check = {.Rule = GreaterThan, .Limit = 0.5, .Message = "Con.rod / stroke must be greater than 0.5"}},
+    // A locomotive exhausts into the atmosphere.
+    {.Real = &INDATA::po, .Key = "po_psig", .RecordName = "po",
+     .Caption = "Steam chest pressure", .Unit = "psig", .FormCaption = "Steam chest pressure (psig)",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
+               .Message = "Steam chest pressure (psig) must be greater than 0"}},
+    {.Real = &INDATA::suptemp, .Key = "suptemp_degc", .RecordName = "suptemp",
+     .Caption = "Steam temperature", .Unit = "deg C", .FormCaption = "Steam temperature  (deg.C)"},
+    {.Real = &INDATA::Dp, .Key = "dp_in", .RecordName = "Dp",
+     .Caption = "Piston dia.", .Unit = "in", .FormCaption = "Piston dia.  (in)",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Piston dia. (in) must be greater than 0"}},
+    {.Real = &INDATA::stroke, .Key = "stroke_in", .RecordName = "stroke",
+     .Caption = "Stroke", .Unit = "in", .FormCaption = "Stroke  (in)"},
+    {.Integer = &INDATA::Nc, .Key = "nc", .RecordName = "Nc",
+     .Caption = "No. of cylinders", .FormCaption = "No. of cylinders",
+     .Check = {.Rule = AtLeast, .Limit = 1, .Message = "No. of cylinders must be 1 or more"}},
+    {.Real = &INDATA::Db, .Key = "db_in", .RecordName = "Db",
+     .Caption = "Blast orifice dia. (loco)", .Unit = "in", .FormCaption = " Blast orifice dia.  (in)",
+     .UsedBy = Locomotive,
+     .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
+               .Message = "Blast orifice dia. (in) must be greater than 0"}},
+    {.Real = &INDATA::wdia, .Key = "wdia_in", .RecordName = "wdia",
+     .Caption = "Wheel dia. (loco)", .Unit = "in", .FormCaption = " Wheel dia.  (in)",
+     .UsedBy = Locomotive,
+     .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
+               .Message = "Wheel dia. (in) must be greater than 0"}},
+    // A stationary engine exhausts into pex, which must lie between vacuum (-14.7 psig, the
+    // atmosphere's negative) and the chest.
+    {.Real = &INDATA::pex, .Key = "pex_psig", .RecordName = "pex",
+     .Caption = "Exhaust pressure (stationary)", .Unit = "psig", .FormCaption = " Exhaust pressure (psig)",
+     .UsedBy = Stationary,
+     .Check = {.Rule = AboveLimitBelowOther, .Limit = -14.7, .Other = "po_psig", .AppliesTo = Stationary,
+               .Message = "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest "
+                          "pressure"}},
+}};
+// clang-format on
+
+// Every field is a real or an integer, never both.
+constexpr bool OneMemberEach() {
+    for (const TEngineField& field : kFields)
+        if ((field.Real == nullptr) == (field.Integer == nullptr))
+            return false;
+    return true;
+}
+static_assert(OneMemberEach());
+
+}  // namespace
+
+bool UsedByEngine(TEngineKinds kinds, std::int32_t loco) {
+    switch (kinds) {
+        case TEngineKinds::Locomotive:
+            return loco != 0;
+        case TEngineKinds::Stationary:
+            return loco == 0;
+        case TEngineKinds::Both:
+            break;
+    }
+    return true;
+}
+
+std::span<const TEngineField, kEngineFieldCount> EngineFields() {
+    return kFields;
+}
+
+const TEngineField* FindEngineField(std::string_view key) {
+    for (const TEngineField& field : kFields)
+        if (key == field.Key)
+            return &field;
+    return nullptr;
+}
+
+double RealField(const INDATA& engine, double INDATA::*member) {
+    double value;
+    std::memcpy(&value, &(engine.*member), sizeof value);
+    return value;
+}
+
+void SetRealField(INDATA& engine, double INDATA::*member, double value) {
+    std::memcpy(&(engine.*member), &value, sizeof value);
+}
+
+double EngineFieldValue(const INDATA& engine, const TEngineField& field) {
+    return field.IsInteger() ? engine.*field.Integer : RealField(engine, field.Real);
+}
+
+void SetEngineField(INDATA& engine, const TEngineField& field, double value) {
+    if (!field.IsInteger()) {
+        SetRealField(engine, field.Real, value);
+        return;
+    }
+    // The range test is written so that a value that is not a number fails it.
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    if (!(value >= kLowest && value <= kHighest) || std::trunc(value) != value) {
+        char text[64];
+        const auto result = std::to_chars(text, text + sizeof text, value);
+        throw ConversionError("'" + std::string(text, result.ptr) + "' is not a valid integer value for " +
+                              field.Key);
+    }
+    engine.*field.Integer = static_cast<std::int32_t>(value);
+}
