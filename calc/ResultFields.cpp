@@ -6,12 +6,12 @@
 #include <array>
 #include <limits>
 
+#include "base/Units.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
 
 namespace {
 
-constexpr double kPsiPerMpa = 145;  // as the display converts MPa to psi
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // The efficiency when it means anything; not a number when the cylinders absorb power,
