@@ -12,10 +12,10 @@
 std::string SpeedUnit(const INDATA& engine);
 
 // The header and one row per point that ran (a cancelled point has no row), lines ended
-// by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_C, cb, status
+// by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_degc, cb, status
 // ("ok" or "fault"), message (the fault, or the boxes an ok point showed and then the
-// warnings about its figures, joined by "; "), passes, then every key of ResultFields()
-// under its own name, then steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a
+// warnings about its figures, joined by "; "), passes, then every figure of ResultFields()
+// under its published name, then steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a
 // finite number (an efficiency or steam rate that means nothing, say), and every figure
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
