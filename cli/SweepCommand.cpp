@@ -150,7 +150,7 @@ nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPoin
             }
         }
         row["results"] = results;
-        for (const std::string_view key : {"SteamRate", "Mep"})
+        for (const std::string_view key : kMapDerivedKeys)
             row[std::string(FindResultField(key)->Name)] = ok ? JsonNumber(PointValue(point, key)) : nullptr;
         rows.push_back(row);
     }

@@ -12,8 +12,6 @@ namespace {
 // written twice.
 constexpr std::string_view kPointColumns[] = {
     "engine", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb", "status", "message", "passes"};
-// The derived figures of the map, after the results.
-constexpr std::string_view kDerivedKeys[] = {"SteamRate", "Mep"};
 
 bool IsPointColumn(std::string_view key) {
     for (const std::string_view column : kPointColumns)
@@ -46,7 +44,7 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
             out << ',' << field.Name;
-    for (const std::string_view key : kDerivedKeys) out << ',' << FindResultField(key)->Name;
+    for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->Name;
     out << "\r\n";
 
     const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
@@ -62,7 +60,7 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
         for (const TResultField& field : ResultFields())
             if (!IsPointColumn(field.Name))
                 out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
-        for (const std::string_view key : kDerivedKeys)
+        for (const std::string_view key : kMapDerivedKeys)
             out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
         out << "\r\n";
     }

@@ -4,9 +4,14 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sweep/Sweep.h"
+
+// The keys of the derived figures a map publishes after the results: the steam rate
+// and the average MEP.
+inline constexpr std::string_view kMapDerivedKeys[] = {"SteamRate", "Mep"};
 
 // "mph" for a locomotive, "rpm" for a stationary engine, as the display form says.
 std::string SpeedUnit(const INDATA& engine);
