@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Units.h"
+
 namespace {
 
 std::string Number(double value) {
@@ -53,7 +55,7 @@ bool SideStage(TCalcStage stage) {
 
 // Blastpipe pressure in psig from a back-pressure ratio.
 double BlastPsig(const TPCalcUnit& calc, double backRatio) {
-    return (backRatio * calc.po - 0.1013) * 145;
+    return (backRatio * calc.po - kAtmosphereMpa) * kPsiPerMpa;
 }
 
 std::string WhyAtSetUp(const TPCalcUnit& calc) {

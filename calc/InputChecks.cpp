@@ -9,6 +9,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
 #include "library/EngineFields.h"
@@ -17,11 +18,9 @@ namespace {
 
 // Absolute zero in deg C: no temperature lies below it.
 constexpr double kAbsoluteZeroC = -273.15;
-// Atmospheric pressure in psi: a gauge pressure at or below its negative is no pressure.
-constexpr double kAtmospherePsi = 14.7;
 // The calculation's conversion of the steam-chest pressure, psig to MPa abs.
 double ChestPressureMPa(const INDATA& engine) {
-    return (engine.po + kAtmospherePsi) / 145;
+    return (engine.po + kAtmospherePsi) / kPsiPerMpa;
 }
 
 // A number in a message as the user typed it: up to 6 significant digits, '.' decimal.

@@ -6,12 +6,12 @@
 #include <array>
 #include <limits>
 
+#include "base/Units.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
 
 namespace {
 
-constexpr double kPsiPerMpa = 145;  // as the display converts MPa to psi
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // The efficiency when it means anything; not a number when the cylinders absorb power,
@@ -20,43 +20,45 @@ double MeaningfulEfficiency(const TPCalcUnit& c) {
     return SteamRateAndEfficiencyMeaningful(c) ? c.Effy : kNotANumber;
 }
 
-// One entry per field of the calculation, named once: key, value and kind agree.
-#define STEAMCARD_FIELD(name, unit, caption)                                               \
-    TResultField {                                                                         \
-#name, unit, caption, TFieldKind::Real, [](const TPCalcUnit& c) { return c.name; } \
+// One entry per field of the calculation, named once: key, value and kind agree; the
+// published name says the figure and its unit.
+#define STEAMCARD_FIELD(name, published, unit, caption)                                               \
+    TResultField {                                                                                    \
+#name, published, unit, caption, TFieldKind::Real, [](const TPCalcUnit& c) { return c.name; } \
     }
 
 constexpr std::array kResults = {
-    STEAMCARD_FIELD(Stcons, "lb/h", "Steam consumption"),
-    STEAMCARD_FIELD(Ihp, "hp", "Indicated horsepower"),
-    TResultField{"Effy", "%", "Indicated efficiency", TFieldKind::Real, MeaningfulEfficiency},
-    STEAMCARD_FIELD(Bpress, "psig", "Blast-pipe pressure"),
-    STEAMCARD_FIELD(Pblast, "MPa abs", "Blast-pipe pressure, absolute"),
-    STEAMCARD_FIELD(BackRatio, kNoUnit, "Blast-pipe pressure / steam-chest pressure"),
-    STEAMCARD_FIELD(MepRatio, kNoUnit, "MEP / steam-chest pressure"),
-    STEAMCARD_FIELD(StmRatio, kNoUnit, "Relative steam consumption"),
-    STEAMCARD_FIELD(MepF, kNoUnit, "MEP / steam-chest pressure, front"),
-    STEAMCARD_FIELD(MepB, kNoUnit, "MEP / steam-chest pressure, back"),
-    STEAMCARD_FIELD(StmF, kNoUnit, "Relative steam consumption, front"),
-    STEAMCARD_FIELD(StmB, kNoUnit, "Relative steam consumption, back"),
-    STEAMCARD_FIELD(AdmRatio, kNoUnit, "Steam admitted by 359 deg / by 180 deg, front"),
-    STEAMCARD_FIELD(Teff, "lb", "Indicated tractive effort"),
-    STEAMCARD_FIELD(Tsat, "\u00b0C", "Saturation temperature in the steam chest"),
-    STEAMCARD_FIELD(Hs, "kJ/kg", "Enthalpy of the steam-chest steam"),
-    STEAMCARD_FIELD(vs, "m\u00b3/kg", "Specific volume of the steam-chest steam"),
-    STEAMCARD_FIELD(hf, "kJ/kg", "Enthalpy of saturated liquid in the steam chest"),
-    STEAMCARD_FIELD(ThetaCut, "rad", "Crank angle of cut-off, front"),
-    STEAMCARD_FIELD(Advance, "rad", "Angle of advance"),
-    STEAMCARD_FIELD(ValveTravel, "m", "Half travel of the valve"),
-    STEAMCARD_FIELD(XadmF, kNoUnit, "Admission, front"),
-    STEAMCARD_FIELD(XadmB, kNoUnit, "Admission, back"),
-    STEAMCARD_FIELD(XcutF, kNoUnit, "Cut-off, front"),
-    STEAMCARD_FIELD(XcutB, kNoUnit, "Cut-off, back"),
-    STEAMCARD_FIELD(XrelF, kNoUnit, "Release, front"),
-    STEAMCARD_FIELD(XrelB, kNoUnit, "Release, back"),
-    STEAMCARD_FIELD(XcomF, kNoUnit, "Compression, front"),
-    STEAMCARD_FIELD(XcomB, kNoUnit, "Compression, back"),
-    TResultField{"passes", kNoUnit, "Passes", TFieldKind::Count,
+    STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption"),
+    STEAMCARD_FIELD(Ihp, "indicated_power_hp", "hp", "Indicated horsepower"),
+    TResultField{"Effy", "efficiency_percent", "%", "Indicated efficiency", TFieldKind::Real,
+                 MeaningfulEfficiency},
+    STEAMCARD_FIELD(Bpress, "blast_pressure_psig", "psig", "Blast-pipe pressure"),
+    STEAMCARD_FIELD(Pblast, "blast_pressure_mpa_abs", "MPa abs", "Blast-pipe pressure, absolute"),
+    STEAMCARD_FIELD(BackRatio, "back_pressure_ratio", kNoUnit, "Blast-pipe pressure / steam-chest pressure"),
+    STEAMCARD_FIELD(MepRatio, "mep_ratio", kNoUnit, "MEP / steam-chest pressure"),
+    STEAMCARD_FIELD(StmRatio, "steam_ratio", kNoUnit, "Relative steam consumption"),
+    STEAMCARD_FIELD(MepF, "mep_front_ratio", kNoUnit, "MEP / steam-chest pressure, front"),
+    STEAMCARD_FIELD(MepB, "mep_back_ratio", kNoUnit, "MEP / steam-chest pressure, back"),
+    STEAMCARD_FIELD(StmF, "steam_front_ratio", kNoUnit, "Relative steam consumption, front"),
+    STEAMCARD_FIELD(StmB, "steam_back_ratio", kNoUnit, "Relative steam consumption, back"),
+    STEAMCARD_FIELD(AdmRatio, "admission_ratio", kNoUnit, "Steam admitted by 359 deg / by 180 deg, front"),
+    STEAMCARD_FIELD(Teff, "tractive_effort_lb", "lb", "Indicated tractive effort"),
+    STEAMCARD_FIELD(Tsat, "tsat_degc", "\u00b0C", "Saturation temperature in the steam chest"),
+    STEAMCARD_FIELD(Hs, "hs_kj_per_kg", "kJ/kg", "Enthalpy of the steam-chest steam"),
+    STEAMCARD_FIELD(vs, "vs_m3_per_kg", "m\u00b3/kg", "Specific volume of the steam-chest steam"),
+    STEAMCARD_FIELD(hf, "hf_kj_per_kg", "kJ/kg", "Enthalpy of saturated liquid in the steam chest"),
+    STEAMCARD_FIELD(ThetaCut, "theta_cut_rad", "rad", "Crank angle of cut-off, front"),
+    STEAMCARD_FIELD(Advance, "advance_rad", "rad", "Angle of advance"),
+    STEAMCARD_FIELD(ValveTravel, "half_travel_m", "m", "Half travel of the valve"),
+    STEAMCARD_FIELD(XadmF, "admission_front_fraction", kNoUnit, "Admission, front"),
+    STEAMCARD_FIELD(XadmB, "admission_back_fraction", kNoUnit, "Admission, back"),
+    STEAMCARD_FIELD(XcutF, "cutoff_front_fraction", kNoUnit, "Cut-off, front"),
+    STEAMCARD_FIELD(XcutB, "cutoff_back_fraction", kNoUnit, "Cut-off, back"),
+    STEAMCARD_FIELD(XrelF, "release_front_fraction", kNoUnit, "Release, front"),
+    STEAMCARD_FIELD(XrelB, "release_back_fraction", kNoUnit, "Release, back"),
+    STEAMCARD_FIELD(XcomF, "compression_front_fraction", kNoUnit, "Compression, front"),
+    STEAMCARD_FIELD(XcomB, "compression_back_fraction", kNoUnit, "Compression, back"),
+    TResultField{"passes", "passes", kNoUnit, "Passes", TFieldKind::Count,
                  [](const TPCalcUnit& c) { return static_cast<double>(c.Passes); }},
 };
 
@@ -67,13 +69,15 @@ double StconsModified(const TPCalcUnit& c) {
 }
 
 constexpr std::array kDerived = {
-    TResultField{"Mep", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi},
-    TResultField{"MepFront", "psi", "MEP, front", TFieldKind::Real,
+    TResultField{"Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi},
+    TResultField{"MepFront", "mep_front_psi", "psi", "MEP, front", TFieldKind::Real,
                  [](const TPCalcUnit& c) { return c.MepF * kPsiPerMpa * c.po; }},
-    TResultField{"MepBack", "psi", "MEP, back", TFieldKind::Real,
+    TResultField{"MepBack", "mep_back_psi", "psi", "MEP, back", TFieldKind::Real,
                  [](const TPCalcUnit& c) { return c.MepB * kPsiPerMpa * c.po; }},
-    TResultField{"SteamRate", "lb/(hp h)", "Steam rate", TFieldKind::Real, SteamRate},
-    TResultField{"StconsMod", "lb/h", "Modified steam consumption", TFieldKind::Real, StconsModified},
+    TResultField{"SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate", TFieldKind::Real,
+                 SteamRate},
+    TResultField{"StconsMod", "modified_steam_consumption_lb_per_h", "lb/h", "Modified steam consumption",
+                 TFieldKind::Real, StconsModified},
 };
 
 }  // namespace

@@ -1,6 +1,14 @@
-// The figures of a calculation as scripts and files publish them: one table of the keys
-// of "results" (steamcard-cli run --json), each with its unit, caption and value, and
-// the figures derived from them (steam rate, mean effective pressures in psi).
+// The figures of a calculation as scripts and files publish them: one table of the
+// figures of "results" (steamcard-cli run --json), each with its published name, unit,
+// caption and value, and the figures derived from them (steam rate, mean effective
+// pressures in psi).
+//
+// Every published name (of the JSON of steamcard-cli, the map CSV and the results log)
+// is snake_case, lower case, and ends in its unit when the figure has one:
+// "steam_consumption_lb_per_h", "blast_pressure_psig", "tsat_degc". A ratio says
+// "_ratio", a position in the stroke "_fraction" (0 to 1). The speed alone cannot carry
+// its unit, which follows the kind of engine (mph for a locomotive, rpm for a stationary
+// engine): it is "speed" with the unit beside it ("speed_unit", or "kind" in the log).
 #pragma once
 
 #include <span>
@@ -15,6 +23,7 @@ enum class TFieldKind {
 
 struct TResultField {
     std::string_view Key;      // e.g. "Stcons", the name of the calculation's own field
+    std::string_view Name;     // e.g. "steam_consumption_lb_per_h", the published name
     std::string_view Unit;     // e.g. "lb/h"; "1" for a ratio or a fraction, which has none
     std::string_view Caption;  // e.g. "Steam consumption"
     TFieldKind Kind;
@@ -24,7 +33,7 @@ struct TResultField {
 // Unit of the figures that are ratios or fractions of the stroke.
 inline constexpr std::string_view kNoUnit = "1";
 
-// The keys of "results", in their published order, each the field of the same name
+// The figures of "results", in their published order, each the field of the key's name
 // of the calculation (and "passes", the passes of the last calculation). "Effy" is not a
 // number when it means nothing (SteamRateAndEfficiencyMeaningful); the display form and
 // "Results.txt" still show the calculation's figure.
@@ -40,7 +49,8 @@ std::span<const TResultField> ResultFields();
 //               else not a number
 std::span<const TResultField> DerivedFields();
 
-// The field of `key` in either table; null when there is none.
+// The field of `key` (the calculation's name, not the published one) in either table;
+// null when there is none.
 const TResultField* FindResultField(std::string_view key);
 
 double AverageMepPsi(const TPCalcUnit& calc);

@@ -9,15 +9,14 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "display/NumberFormat.h"
 
 namespace {
 
-constexpr double kPi = 3.14159;    // the calculation's own pi
-constexpr double kMpaToPsi = 145;  // psi per MPa
-constexpr double kAtmosphereMpa = 0.1013;
+constexpr double kPi = 3.14159;  // the calculation's own pi
 
 // Numbers written to the result files always use '.', whatever the user's locale:
 // printf runs under the "C" numeric locale for the lifetime of this object.
@@ -164,7 +163,7 @@ void TPCalcUnit::PerPassResults() {
 }
 
 void TPCalcUnit::FinalResults() {
-    Bpress = (Pblast - kAtmosphereMpa) * kMpaToPsi;
+    Bpress = (Pblast - kAtmosphereMpa) * kPsiPerMpa;
     const double cylinders = static_cast<double>(Nc);
     if (Loco != 0) {
         Stcons = 805.09 * Mph * cylinders * Dp * Dp * stroke * StmRatio / vs / wdia * 2.204;
@@ -178,7 +177,7 @@ void TPCalcUnit::FinalResults() {
 
 void TPCalcUnit::Publish() {
     // Every derived figure first: a fault in one of them shows and writes nothing.
-    const double mepPsi = MepRatio * kMpaToPsi * po;
+    const double mepPsi = MepRatio * kPsiPerMpa * po;
     const bool modified = AdmRatio < 1;
     const double stconsModified = modified ? Stcons / AdmRatio : 0;
     // No tractive effort is computed for a stationary engine: its label stays empty

@@ -22,15 +22,7 @@ std::string Figure(double value, TFieldKind kind) {
 
 template <class Fields>
 void AddHeaders(std::string& line, const Fields& fields) {
-    for (const TResultField& field : fields) {
-        line += ',';
-        line += field.Key;
-        if (field.Unit != kNoUnit) {
-            line += " (";
-            line += field.Unit;
-            line += ')';
-        }
-    }
+    for (const TResultField& field : fields) line += ',' + std::string(field.Name);
 }
 
 template <class Fields>
@@ -41,9 +33,8 @@ void AddFigures(std::string& line, const Fields& fields, const TPCalcUnit& calc)
 }  // namespace
 
 std::string ResultsLogHeader() {
-    std::string line =
-        "Date and time,Engine,Kind,Speed (mph or rpm),Cut-off (%),Cover temperature (deg C),Blast discharge "
-        "coefficient";
+    // The speed's unit follows the kind: mph for a locomotive, rpm for a stationary engine.
+    std::string line = "date_time,engine,kind,speed,cutoff_percent,tcover_degc,cb";
     AddHeaders(line, ResultFields());
     AddHeaders(line, DerivedFields());
     return line;

@@ -13,7 +13,8 @@ class TPCalcUnit;
 inline constexpr const char* kResultsLogName = "results-log.csv";
 
 // The header line: date and time, engine, the operating point, every figure of the
-// results table and the derived figures, each with its unit.
+// results table and the derived figures, each under its published name (which carries
+// its unit).
 std::string ResultsLogHeader();
 
 // One row for the calculation just finished, `stamp` its local date and time

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 
@@ -20,23 +21,23 @@ void TPCalcUnit::ConvertEngine(const INDATA& engine, double Cb) {
     std::memcpy(Name, name.c_str(), name.size() + 1);
     Loco = engine.Loco;
     Nc = engine.Nc;
-    Lap = engine.Lap / 39.37;
-    lead = engine.lead / 39.37;
-    Lex = engine.Lex / 39.37;
-    pw = engine.pw / 39.37;
-    perim = engine.perim / 39.37;
+    Lap = engine.Lap / kInchesPerMetre;
+    lead = engine.lead / kInchesPerMetre;
+    Lex = engine.Lex / kInchesPerMetre;
+    pw = engine.pw / kInchesPerMetre;
+    perim = engine.perim / kInchesPerMetre;
     Cd = engine.Cd;
     xicv = engine.xicv;
     n = engine.n;
     m = engine.m;
     c_s = engine.c_s;
-    po = (engine.po + 14.7) / 145;
+    po = (engine.po + kAtmospherePsi) / kPsiPerMpa;
     suptemp = engine.suptemp;
-    Dp = engine.Dp / 39.37;
-    stroke = engine.stroke / 39.37;
-    DbEff = std::sqrt(Cb) * (engine.Db / 39.37);
-    wdia = engine.wdia / 39.37;
-    pex = (engine.pex + 14.7) / 145;
+    Dp = engine.Dp / kInchesPerMetre;
+    stroke = engine.stroke / kInchesPerMetre;
+    DbEff = std::sqrt(Cb) * (engine.Db / kInchesPerMetre);
+    wdia = engine.wdia / kInchesPerMetre;
+    pex = (engine.pex + kAtmospherePsi) / kPsiPerMpa;
     if (Loco != 0) {
         Mph = Speed;
     } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/Integrator.h"
 #include "calc/PCalcUnit.h"
@@ -29,7 +30,7 @@ void TPCalcUnit::SetUpSideRun() {
     double omega = 0;
     if (Loco != 0) {
         U = c0 / (stroke * Mph / wdia * 0.285);
-        exhRatio = 0.1013 / po;
+        exhRatio = kAtmosphereMpa / po;
         omega = 0.894 * Mph / wdia;
     } else {
         U = c0 / (stroke * Rpm * 0.03333333333333333);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/InputChecks.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 // The calculation's own pi: its crank degree is 3.14159 / 180 rad.
 constexpr double kPi = 3.14159;
-constexpr double kInchesPerMetre = 39.37;
 constexpr int kInchDecimals = 4;
 
 double Degrees(double radians) {

@@ -120,9 +120,9 @@ nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slot
     nlohmann::ordered_json json;
     json["inputs"] = {{"engine", Latin1ToUtf8(inputs.Engine)},
                       {"speed", inputs.Speed},
-                      {"speedUnit", calc.Loco != 0 ? "mph" : "rpm"},
-                      {"cutoff", inputs.Cutoff},
-                      {"tcover", inputs.Tcover},
+                      {"speed_unit", calc.Loco != 0 ? "mph" : "rpm"},
+                      {"cutoff_percent", inputs.Cutoff},
+                      {"tcover_degc", inputs.Tcover},
                       {"cb", inputs.Cb}};
     nlohmann::ordered_json& display = json["display"] = nlohmann::ordered_json::object();
     for (const TSlot slot : kPrintedSlots) display[SlotName(slot)] = Latin1ToUtf8(slots.Text(slot));
@@ -131,7 +131,7 @@ nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slot
         nlohmann::ordered_json& figures = json[table] = nlohmann::ordered_json::object();
         for (const TResultField& field :
              table == std::string_view("results") ? ResultFields() : DerivedFields()) {
-            const std::string key(field.Key);
+            const std::string key(field.Name);
             const double value = field.Value(calc);
             if (field.Kind == TFieldKind::Count)
                 figures[key] = static_cast<std::int64_t>(value);

@@ -121,7 +121,7 @@ nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPoin
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
     json["speed_unit"] = SpeedUnit(plan.Engine);
-    json["tcover_C"] = plan.TcoverC;
+    json["tcover_degc"] = plan.TcoverC;
     json["cb"] = plan.Cb;
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
@@ -144,14 +144,14 @@ nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPoin
             for (const TResultField& field : ResultFields()) {
                 const double value = PointValue(point, field.Key);
                 if (field.Kind == TFieldKind::Count)
-                    results[std::string(field.Key)] = static_cast<long long>(value);
+                    results[std::string(field.Name)] = static_cast<long long>(value);
                 else
-                    results[std::string(field.Key)] = JsonNumber(value);
+                    results[std::string(field.Name)] = JsonNumber(value);
             }
         }
         row["results"] = results;
-        row["steam_rate_lb_per_ihp_h"] = ok ? JsonNumber(PointValue(point, "SteamRate")) : nullptr;
-        row["mep_psi"] = ok ? JsonNumber(PointValue(point, "Mep")) : nullptr;
+        for (const std::string_view key : kMapDerivedKeys)
+            row[std::string(FindResultField(key)->Name)] = ok ? JsonNumber(PointValue(point, key)) : nullptr;
         rows.push_back(row);
     }
     json["faults"] = faults;

@@ -16,9 +16,6 @@ add_custom_command(OUTPUT ${changelog_gz}
   COMMENT "Compressing the Debian changelog")
 add_custom_target(steamcard_changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${changelog_gz} DESTINATION ${STEAMCARD_DOCDIR})
-# What lintian is told about the package, each with its reason.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME steamcard)
 
 set(CPACK_PACKAGE_NAME steamcard)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

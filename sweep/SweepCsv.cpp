@@ -10,10 +10,8 @@ namespace {
 
 // Columns of the point itself; a key of the results that repeats one of them is not
 // written twice.
-constexpr std::string_view kPointColumns[] = {"engine", "speed",  "speed_unit", "cutoff_percent", "tcover_C",
-                                              "cb",     "status", "message",    "passes"};
-constexpr std::string_view kSteamRateKey = "SteamRate";
-constexpr std::string_view kMepKey = "Mep";
+constexpr std::string_view kPointColumns[] = {
+    "engine", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb", "status", "message", "passes"};
 
 bool IsPointColumn(std::string_view key) {
     for (const std::string_view column : kPointColumns)
@@ -44,9 +42,10 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
         separator = ",";
     }
     for (const TResultField& field : ResultFields())
-        if (!IsPointColumn(field.Key))
-            out << ',' << field.Key;
-    out << ",steam_rate_lb_per_ihp_h,mep_psi\r\n";
+        if (!IsPointColumn(field.Name))
+            out << ',' << field.Name;
+    for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->Name;
+    out << "\r\n";
 
     const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
     const std::string unit = SpeedUnit(plan.Engine);
@@ -59,9 +58,10 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
             << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
             << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
         for (const TResultField& field : ResultFields())
-            if (!IsPointColumn(field.Key))
+            if (!IsPointColumn(field.Name))
                 out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
-        out << ',' << (ok ? CsvFigure(PointValue(point, kSteamRateKey)) : std::string()) << ','
-            << (ok ? CsvFigure(PointValue(point, kMepKey)) : std::string()) << "\r\n";
+        for (const std::string_view key : kMapDerivedKeys)
+            out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
+        out << "\r\n";
     }
 }

@@ -4,18 +4,23 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sweep/Sweep.h"
+
+// The keys of the derived figures a map publishes after the results: the steam rate
+// and the average MEP.
+inline constexpr std::string_view kMapDerivedKeys[] = {"SteamRate", "Mep"};
 
 // "mph" for a locomotive, "rpm" for a stationary engine, as the display form says.
 std::string SpeedUnit(const INDATA& engine);
 
 // The header and one row per point that ran (a cancelled point has no row), lines ended
-// by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_C, cb, status
+// by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_degc, cb, status
 // ("ok" or "fault"), message (the fault, or the boxes an ok point showed and then the
-// warnings about its figures, joined by "; "), passes, then every key of ResultFields()
-// under its own name, then steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a
+// warnings about its figures, joined by "; "), passes, then every figure of ResultFields()
+// under its published name, then steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a
 // finite number (an efficiency or steam rate that means nothing, say), and every figure
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);

@@ -416,14 +416,23 @@ class Calc:
             self.Stcons = 207.7 * self.Rpm * Dp * Dp * stroke * self.StmRatio / self.vs * nc
             self.Ihp = 35.088 * self.po * self.MepRatio * Dp * Dp * stroke * self.Rpm * nc
 
+    # The figures of "results": the published name of each, and the field that holds it here.
+    RESULTS = (("steam_consumption_lb_per_h", "Stcons"), ("indicated_power_hp", "Ihp"),
+               ("efficiency_percent", "Effy"), ("blast_pressure_psig", "Bpress"),
+               ("blast_pressure_mpa_abs", "Pblast"), ("back_pressure_ratio", "BackRatio"),
+               ("mep_ratio", "MepRatio"), ("steam_ratio", "StmRatio"), ("mep_front_ratio", "MepF"),
+               ("mep_back_ratio", "MepB"), ("steam_front_ratio", "StmF"), ("steam_back_ratio", "StmB"),
+               ("admission_ratio", "AdmRatio"), ("tractive_effort_lb", "Teff"), ("tsat_degc", "Tsat"),
+               ("hs_kj_per_kg", "Hs"), ("vs_m3_per_kg", "vs"), ("hf_kj_per_kg", "hf"),
+               ("theta_cut_rad", "ThetaCut"), ("advance_rad", "Advance"), ("half_travel_m", "ValveTravel"),
+               ("admission_front_fraction", "XadmF"), ("admission_back_fraction", "XadmB"),
+               ("cutoff_front_fraction", "XcutF"), ("cutoff_back_fraction", "XcutB"),
+               ("release_front_fraction", "XrelF"), ("release_back_fraction", "XrelB"),
+               ("compression_front_fraction", "XcomF"), ("compression_back_fraction", "XcomB"),
+               ("passes", "Passes"))
+
     def results(self):
-        names = ("Stcons", "Ihp", "Effy", "Bpress", "Pblast", "BackRatio", "MepRatio", "StmRatio", "MepF",
-                 "MepB", "StmF", "StmB", "AdmRatio", "Teff", "Tsat", "Hs", "vs", "hf", "ThetaCut", "Advance",
-                 "ValveTravel", "XadmF", "XadmB", "XcutF", "XcutB", "XrelF", "XrelB", "XcomF", "XcomB",
-                 "Passes")
-        out = {name: getattr(self, name) for name in names}
-        out["passes"] = out.pop("Passes")
-        return out
+        return {published: getattr(self, field) for published, field in self.RESULTS}
 
 
 # --- the table of cases -------------------------------------------------------------------

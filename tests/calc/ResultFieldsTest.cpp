@@ -2,10 +2,13 @@
 // and the derived figures agree with what the display form shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/PCalcUnit.h"
@@ -26,10 +29,11 @@ TEST(ResultFields, KeysArePublishedInTheirOrderEachWithAUnitAndCaption) {
     for (const TResultField& field : ResultFields()) keys.emplace_back(field.Key);
     EXPECT_EQ(keys, expected);
 
-    std::set<std::string_view> seen;
+    std::set<std::string_view> seen, published;
     for (const auto table : {ResultFields(), DerivedFields()})
         for (const TResultField& field : table) {
             EXPECT_TRUE(seen.insert(field.Key).second) << "twice: " << field.Key;
+            EXPECT_TRUE(published.insert(field.Name).second) << "twice: " << field.Name;
             EXPECT_FALSE(field.Unit.empty()) << field.Key;
             EXPECT_FALSE(field.Caption.empty()) << field.Key;
             EXPECT_EQ(FindResultField(field.Key), &field) << field.Key;
@@ -64,6 +68,38 @@ TEST(ResultFields, UnitsAreThoseOfTheCalculation) {
         ASSERT_NE(field, nullptr) << c.key;
         EXPECT_EQ(field->Unit, c.unit) << c.key;
     }
+}
+
+// A published name ends in the figure's unit, spelled the same way for every figure; a
+// figure without a unit says what it is instead. A field added with a name that hides
+// its unit, or with a unit this table does not know, fails here.
+TEST(ResultFields, PublishedNamesEndInTheirUnit) {
+    const struct {
+        std::string_view unit;
+        std::vector<std::string_view> endings;
+    } spellings[] = {{"lb/h", {"_lb_per_h"}},
+                     {"hp", {"_hp"}},
+                     {"%", {"_percent"}},
+                     {"psig", {"_psig"}},
+                     {"psi", {"_psi"}},
+                     {"MPa abs", {"_mpa_abs"}},
+                     {"lb", {"_lb"}},
+                     {"\u00b0C", {"_degc"}},
+                     {"kJ/kg", {"_kj_per_kg"}},
+                     {"m\u00b3/kg", {"_m3_per_kg"}},
+                     {"rad", {"_rad"}},
+                     {"m", {"_m"}},
+                     {"lb/(hp h)", {"_lb_per_ihp_h"}},
+                     {kNoUnit, {"_ratio", "_fraction", "passes"}}};
+    for (const auto table : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : table) {
+            const auto spelling = std::find_if(std::begin(spellings), std::end(spellings),
+                                               [&](const auto& s) { return s.unit == field.Unit; });
+            ASSERT_NE(spelling, std::end(spellings)) << field.Key << ": unit " << field.Unit;
+            EXPECT_TRUE(std::any_of(spelling->endings.begin(), spelling->endings.end(),
+                                    [&](std::string_view end) { return field.Name.ends_with(end); }))
+                << field.Name << " does not say " << field.Unit;
+        }
 }
 
 struct DerivedCase {

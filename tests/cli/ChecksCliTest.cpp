@@ -143,7 +143,7 @@ TEST_F(ChecksCli, LogAppendsOneRowPerCalculationUnderOneHeader) {
     const fs::path log = dir / "my-log.csv";
     ASSERT_EQ(Run("Loco", "45", "25", {"--log", log.string()}), 0);
     ASSERT_EQ(Run("Loco", "60", "30", {"--log", log.string(), "--json"}), 0);
-    const double ihp = nlohmann::json::parse(out)["results"]["Ihp"];
+    const double ihp = nlohmann::json::parse(out)["results"]["indicated_power_hp"];
     EXPECT_EQ(Run("Loco", "60", "0", {"--log", log.string()}), 1);  // refused: no row
 
     std::ifstream in(log);
@@ -151,9 +151,9 @@ TEST_F(ChecksCli, LogAppendsOneRowPerCalculationUnderOneHeader) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], ResultsLogHeader());
-    EXPECT_NE(lines[0].find("Ihp (hp)"), std::string::npos);
-    EXPECT_NE(lines[0].find("SteamRate ("), std::string::npos);
-    EXPECT_NE(lines[0].find("Mep (psi)"), std::string::npos);
+    EXPECT_NE(lines[0].find(",indicated_power_hp,"), std::string::npos);
+    EXPECT_NE(lines[0].find(",steam_rate_lb_per_ihp_h,"), std::string::npos);
+    EXPECT_NE(lines[0].find(",mep_psi,"), std::string::npos);
     EXPECT_NE(lines[2].find(",Loco,locomotive,60,30,150,0.9,"), std::string::npos) << lines[2];
     // The row carries the figure exactly as the JSON does.
     char text[32];
@@ -165,7 +165,7 @@ TEST_F(ChecksCli, LogAppendsOneRowPerCalculationUnderOneHeader) {
     for (std::string f; std::getline(h, f, ',');) header.push_back(f);
     for (std::string f; std::getline(r, f, ',');) row.push_back(f);
     ASSERT_EQ(row.size(), header.size());
-    const auto ihpColumn = std::find(header.begin(), header.end(), "Ihp (hp)") - header.begin();
+    const auto ihpColumn = std::find(header.begin(), header.end(), "indicated_power_hp") - header.begin();
     EXPECT_EQ(std::stod(row[ihpColumn]), ihp);
 }
 
@@ -215,10 +215,10 @@ TEST_P(UndeliverableFigures, WarnedOnEveryOutputWithNoSteamRateOrEfficiency) {
     ASSERT_GE(json["warnings"].size(), c.starts.size());
     for (std::size_t i = 0; i < c.starts.size(); ++i)
         EXPECT_EQ("warning: " + json["warnings"][i].get<std::string>(), warnings[i]);
-    EXPECT_EQ(json["results"]["Effy"].is_null(), !ordinary);
-    EXPECT_EQ(json["derived"]["SteamRate"].is_null(), !ordinary);
-    EXPECT_TRUE(json["results"]["Ihp"].is_number());
-    EXPECT_TRUE(json["results"]["Stcons"].is_number());
+    EXPECT_EQ(json["results"]["efficiency_percent"].is_null(), !ordinary);
+    EXPECT_EQ(json["derived"]["steam_rate_lb_per_ihp_h"].is_null(), !ordinary);
+    EXPECT_TRUE(json["results"]["indicated_power_hp"].is_number());
+    EXPECT_TRUE(json["results"]["steam_consumption_lb_per_h"].is_number());
 
     std::ifstream in(log);
     std::string headerLine, rowLine;
@@ -229,11 +229,11 @@ TEST_P(UndeliverableFigures, WarnedOnEveryOutputWithNoSteamRateOrEfficiency) {
     ASSERT_EQ(row.size(), header.size()) << rowLine;
     int checked = 0;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == "Effy (%)" || header[i].rfind("SteamRate (", 0) == 0) {
+        if (header[i] == "efficiency_percent" || header[i] == "steam_rate_lb_per_ihp_h") {
             EXPECT_EQ(row[i].empty(), !ordinary) << header[i];
             ++checked;
-        } else if (header[i] == "Ihp (hp)") {
-            EXPECT_EQ(std::stod(row[i]), json["results"]["Ihp"].get<double>());
+        } else if (header[i] == "indicated_power_hp") {
+            EXPECT_EQ(std::stod(row[i]), json["results"]["indicated_power_hp"].get<double>());
             ++checked;
         }
     }

@@ -132,7 +132,7 @@ TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
     EXPECT_TRUE(results.at("passes").is_number_integer());
     EXPECT_EQ(results.size(), 30u);
     EXPECT_EQ(json.at("inputs"), nlohmann::json::parse(R"({"engine": "Caf\u00e9 engine", "speed": 120,
-        "speedUnit": "rpm", "cutoff": 30, "tcover": 150, "cb": 0.9})"));
+        "speed_unit": "rpm", "cutoff_percent": 30, "tcover_degc": 150, "cb": 0.9})"));
     // The water film of this mill engine is still building up when the passes stop.
     ASSERT_EQ(json.at("warnings").size(), 1u);
     EXPECT_EQ(json.at("warnings")[0].get<std::string>().rfind(
@@ -146,20 +146,20 @@ TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
     // Every figure carries every bit, under its own unit.
     const nlohmann::json& units = json.at("units");
     for (const TResultField& field : ResultFields()) {
-        const std::string key(field.Key);
+        const std::string key(field.Name);
         ASSERT_TRUE(results.contains(key)) << key;
         EXPECT_EQ(results.at(key).get<double>(), field.Value(calc)) << key;
         EXPECT_EQ(units.at(key), std::string(field.Unit)) << key;
     }
-    EXPECT_EQ(results.at("Ihp").get<double>(), calc.Ihp);
-    EXPECT_EQ(units.at("Stcons"), "lb/h");
-    EXPECT_EQ(units.at("ValveTravel"), "m");
-    EXPECT_EQ(units.at("Advance"), "rad");
+    EXPECT_EQ(results.at("indicated_power_hp").get<double>(), calc.Ihp);
+    EXPECT_EQ(units.at("steam_consumption_lb_per_h"), "lb/h");
+    EXPECT_EQ(units.at("half_travel_m"), "m");
+    EXPECT_EQ(units.at("advance_rad"), "rad");
     // This engine admits more steam by 359 deg than by 180: no modified consumption.
     ASSERT_GE(calc.AdmRatio, 1);
-    EXPECT_TRUE(json.at("derived").at("StconsMod").is_null());
-    EXPECT_EQ(json.at("derived").at("Mep").get<double>(), AverageMepPsi(calc));
-    EXPECT_EQ(units.at("SteamRate"), "lb/(hp h)");
+    EXPECT_TRUE(json.at("derived").at("modified_steam_consumption_lb_per_h").is_null());
+    EXPECT_EQ(json.at("derived").at("mep_psi").get<double>(), AverageMepPsi(calc));
+    EXPECT_EQ(units.at("steam_rate_lb_per_ihp_h"), "lb/(hp h)");
 }
 
 // The value and unit printed after a caption, blanks around them dropped.

@@ -21,6 +21,7 @@
 #include "sweep/Sweep.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/PublishedNames.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
@@ -107,10 +108,11 @@ TEST_F(SweepCommand, CsvOnStandardOutputEqualsTheCoresMap) {
                 continue;
             }
             EXPECT_EQ(row[6], "ok");
-            for (std::size_t c = 9; c + 2 < header.size(); ++c)
-                EXPECT_EQ(Bits(Read(row[c])), Bits(PointValue(core[i], header[c]))) << header[c];
-            EXPECT_EQ(Bits(Read(row[header.size() - 2])), Bits(PointValue(core[i], "SteamRate")));
-            EXPECT_EQ(Bits(Read(row.back())), Bits(PointValue(core[i], "Mep")));
+            for (std::size_t c = 9; c < header.size(); ++c) {
+                const TResultField* field = testsupport::FieldNamed(header[c]);
+                ASSERT_NE(field, nullptr) << header[c];
+                EXPECT_EQ(Bits(Read(row[c])), Bits(PointValue(core[i], field->Key))) << header[c];
+            }
         }
         EXPECT_EQ(faults, 3u);
         EXPECT_NE(err.find("3 of 6 points faulted"), std::string::npos) << err;
@@ -133,7 +135,8 @@ TEST_F(SweepCommand, JsonAndCsvFile) {
     for (std::size_t i = 0; i < 2; ++i) {
         const nlohmann::json& point = json["points"][i];
         EXPECT_EQ(point["status"], "ok");
-        EXPECT_EQ(Bits(point["results"]["Ihp"].get<double>()), Bits(PointValue(core[i], "Ihp")));
+        EXPECT_EQ(Bits(point["results"]["indicated_power_hp"].get<double>()),
+                  Bits(PointValue(core[i], "Ihp")));
         EXPECT_EQ(Bits(point["steam_rate_lb_per_ihp_h"].get<double>()),
                   Bits(PointValue(core[i], "SteamRate")));
         EXPECT_EQ(point["results"]["passes"], core[i].Passes);
@@ -163,9 +166,10 @@ TEST_F(SweepCommand, PointsWithFiguresNoEngineCanDeliverAreWarned) {
         const bool meaningful = core[i].Warnings.empty();
         EXPECT_EQ(point["warnings"], nlohmann::json(core[i].Warnings));
         EXPECT_EQ(point["status"], "ok");
-        EXPECT_EQ(point["results"]["Effy"].is_null(), !meaningful);
+        EXPECT_EQ(point["results"]["efficiency_percent"].is_null(), !meaningful);
         EXPECT_EQ(point["steam_rate_lb_per_ihp_h"].is_null(), !meaningful);
-        EXPECT_EQ(Bits(point["results"]["Ihp"].get<double>()), Bits(PointValue(core[i], "Ihp")));
+        EXPECT_EQ(Bits(point["results"]["indicated_power_hp"].get<double>()),
+                  Bits(PointValue(core[i], "Ihp")));
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(FormRules, EachCalculationAddsARowToTheResultsLog) {
     Calculate(QStringLiteral("50"), QStringLiteral("30"), QStringLiteral("150"));
     const std::vector<std::string> log = ReadLines(m_dir / "results-log.csv");
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0].rfind("Date and time,Engine,Kind,Speed (mph or rpm),Cut-off (%)", 0), 0u) << log[0];
+    EXPECT_EQ(log[0].rfind("date_time,engine,kind,speed,cutoff_percent,", 0), 0u) << log[0];
     EXPECT_NE(log[2].find(",LMS Black Five 4-6-0,locomotive,50,30,150,0.9,"), std::string::npos) << log[2];
 }
 

@@ -285,7 +285,7 @@ TEST_F(MapWindow, ExportsReadBack) {
     const testsupport::CsvRows rows = testsupport::ReadCsv(ReadFile(csv));
     ASSERT_EQ(rows.size(), 4u);  // header and three points
     const std::vector<std::string>& header = rows[0];
-    const auto column = std::find(header.begin(), header.end(), "Ihp") - header.begin();
+    const auto column = std::find(header.begin(), header.end(), "indicated_power_hp") - header.begin();
     ASSERT_LT(static_cast<std::size_t>(column), header.size());
     EXPECT_EQ(rows[1][6], "fault");
     for (std::size_t r = 2; r < rows.size(); ++r) {

@@ -13,6 +13,7 @@
 #include "calc/ResultFields.h"
 #include "sweep/SweepCsv.h"
 #include "tests/support/Csv.h"
+#include "tests/support/PublishedNames.h"
 #include "tests/support/ReferenceEngines.h"
 
 namespace {
@@ -58,11 +59,11 @@ struct CsvFixture : ::testing::Test {
     }
 
     std::vector<std::string> Header() const {
-        std::vector<std::string> header{"engine", "speed",  "speed_unit", "cutoff_percent", "tcover_C",
+        std::vector<std::string> header{"engine", "speed",  "speed_unit", "cutoff_percent", "tcover_degc",
                                         "cb",     "status", "message",    "passes"};
         for (const TResultField& field : ResultFields())
-            if (field.Key != "passes")
-                header.emplace_back(field.Key);
+            if (field.Name != "passes")
+                header.emplace_back(field.Name);
         header.emplace_back("steam_rate_lb_per_ihp_h");
         header.emplace_back("mep_psi");
         return header;
@@ -101,9 +102,9 @@ TEST_F(CsvFixture, OkRowReadsBackToTheSameDoubles) {
     EXPECT_EQ(row[7], "Out of range of Steam Tables");
     EXPECT_EQ(row[8], "7");
     for (std::size_t column = 9; column < header.size(); ++column) {
-        const double expected = PointValue(points[0], column + 2 == header.size()   ? "SteamRate"
-                                                      : column + 1 == header.size() ? "Mep"
-                                                                                    : header[column]);
+        const TResultField* field = testsupport::FieldNamed(header[column]);
+        ASSERT_NE(field, nullptr) << header[column];
+        const double expected = PointValue(points[0], field->Key);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadBack(row[column])), std::bit_cast<std::uint64_t>(expected))
             << header[column];
     }

@@ -311,10 +311,10 @@ TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
             });
         warned += !meaningful;
         EXPECT_EQ(std::isnan(PointValue(point, "Effy")), !meaningful);
-        EXPECT_EQ(row[column("Effy")].empty(), !meaningful);
+        EXPECT_EQ(row[column("efficiency_percent")].empty(), !meaningful);
         EXPECT_EQ(row[column("steam_rate_lb_per_ihp_h")].empty(), !meaningful);
-        EXPECT_FALSE(row[column("Ihp")].empty());
-        EXPECT_FALSE(row[column("Stcons")].empty());
+        EXPECT_FALSE(row[column("indicated_power_hp")].empty());
+        EXPECT_FALSE(row[column("steam_consumption_lb_per_h")].empty());
     }
     // 450 rev/min at 10 %, 650 rev/min at 10 and 12 %.
     EXPECT_EQ(warned, 3u);

@@ -1296,7 +1296,7 @@ TEST_F(MainModelTest, FiguresNoEngineCanDeliverAreShownWithTheirWarning) {
     int checked = 0;
     for (std::size_t i = 0; i < rows[0].size(); ++i) {
         const std::string& column = rows[0][i];
-        if (column != "Effy (%)" && column.rfind("SteamRate (", 0) != 0)
+        if (column != "efficiency_percent" && column != "steam_rate_lb_per_ihp_h")
             continue;
         ++checked;
         EXPECT_EQ(rows[1][i], "") << column;  // the mill that absorbs power

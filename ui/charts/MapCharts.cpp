@@ -21,15 +21,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
 #include "ui/charts/QtText.h"
 
 namespace {
-
-constexpr double kPsiPerMpa = 145;       // as the calculation converts
-constexpr double kAtmospherePsi = 14.7;  // psig = psi abs - this, as the record stores it
 
 const std::vector<TMapFigureInfo> kFigures = {
     {TMapFigure::Ihp, "Ihp", "Indicated horsepower", "IHP (hp)", false},
