@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
     {.Real = &INDATA::pex, .Key = "pex_psig", .RecordName = "pex",
      .Caption = "Exhaust pressure (stationary)", .Unit = "psig", .FormCaption = " Exhaust pressure (psig)",
      .UsedBy = Stationary,
-     .Check = {.Rule = AboveLimitBelowOther, .Limit = -14.7, .Other = "po_psig", .AppliesTo = Stationary,
+     .Check = {.Rule = AboveLimitBelowOther, .Limit = -kAtmospherePsi, .Other = "po_psig", .AppliesTo = Stationary,
                .Message = "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest "
                           "pressure"}},
 }};
