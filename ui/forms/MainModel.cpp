@@ -242,6 +242,8 @@ void TMainFormModel::BtnPerformClick() {
     }
     const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
     TPointSteps steps;
+    // The heading of a point that passed the checks stands even when its calculation is
+    // then abandoned: it names what failed.
     steps.Accepted = [&] {
         m_slots.SetText(TSlot::EdSpeed, shownSpeed);
         m_slots.SetText(TSlot::EdCutoff, shownCutoff);
