@@ -8,15 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/OperatingPoint.h"
 #include "library/Record.h"
-
-// The operating point as the form or the command line hands it to the calculation.
-struct TOperatingPoint {
-    double Speed = 0;          // mph for a locomotive, rev/min for a stationary engine
-    double CutoffPercent = 0;  // percent of the stroke
-    double Tcover = 0;         // deg C
-    double Cb = 0;             // blast-pipe discharge coefficient
-};
 
 // One failed check: the field concerned, named as in the record ("wdia") or as the
 // operating-point input ("Speed", "Cutoff", "Tcover", "Cb"), and the message for the user.

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "calc/InputChecks.h"
+#include "calc/OperatingPoint.h"
 
 class TPCalcUnit;
 

@@ -1,16 +1,15 @@
 // steamcard-cli run: selects an engine as the engine definition form does, runs one
 // calculation and prints it for people, as display texts or as JSON; optionally writes
 // the indicator card and the result files.
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/Errors.h"
-#include "calc/FaultDetails.h"
-#include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
-#include "calc/ResultChecks.h"
+#include "calc/Point.h"
 #include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
@@ -20,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TRunOptions {
-    TRunInputs Inputs;
+    std::string Engine;  // at most 29 characters, as the engine selector hands it on
+    TOperatingPoint Point{.Cb = 0.9};
     std::string Dir = ".";
     std::string Card;
     std::string Log;
@@ -41,39 +41,37 @@ std::string PngName(std::string& name) {
 }
 
 int RunEngine(TRunOptions& options, TCliContext& context) {
-    TRunInputs& inputs = options.Inputs;
     // The name as the engine selector hands it on: at most 29 characters, as the store
     // itself searches for it.
-    inputs.Engine = inputs.Engine.substr(0, kMaxNameLength);
+    options.Engine = options.Engine.substr(0, kMaxNameLength);
+    const TOperatingPoint& point = options.Point;
     const fs::path dir = options.Dir;
     TStreamMessages messages(context.Err);
-    const INDATA engine = SelectEngine(dir, inputs.Engine, messages);
-    // An operating point the model cannot mean is refused at once, with the form's message.
-    const TOperatingPoint point{inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb};
-    CheckInputs(engine, point);
+    const INDATA engine = SelectEngine(dir, options.Engine, messages);
 
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);  // closes the result files when it goes
     calc.SteamTableDir = dir;
-    if (options.Results) {
+    TPointSteps steps;
+    // An operating point the model cannot mean is refused at once, with the form's
+    // message, before the result files are touched.
+    steps.Accepted = [&] {
         std::string error;
-        if (!calc.OpenResultFiles(dir, RecordName(engine), error))
+        if (options.Results && !calc.OpenResultFiles(dir, RecordName(engine), error))
             throw CommandFailure(error);
-    }
-    std::vector<std::string> warnings = RunWarnings(engine, inputs, dir);
-    for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
-    try {
-        calc.RunCalculation(engine, inputs.Speed, inputs.Cutoff, inputs.Tcover, inputs.Cb);
-    } catch (const ArithmeticFault& e) {
-        throw CalculationFailure(e.what(), FaultDetails(calc, false));
-    } catch (const IterationLimitError& e) {
-        throw CalculationFailure(e.what(), FaultDetails(calc, true));
-    }
+    };
+    steps.Starting = [&context](const std::vector<std::string>& inputWarnings) {
+        for (const std::string& warning : inputWarnings) context.Err << "warning: " << warning << '\n';
+    };
+    TPointOutcome outcome = CalculatePoint(calc, engine, point, steps);
+    if (outcome.Problem)
+        throw InputCheckError(outcome.Problem->Field, outcome.Problem->Message);
+    if (!outcome.FaultDetails.empty())
+        throw CalculationFailure(outcome.FaultMessage, outcome.FaultDetails);
+    if (outcome.Fault)
+        std::rethrow_exception(outcome.Fault);
     // Figures no engine can deliver are printed all the same, after a warning that says so.
-    for (std::string& warning : ResultWarnings(calc)) {
-        context.Err << "warning: " << warning << '\n';
-        warnings.push_back(std::move(warning));
-    }
+    for (const std::string& warning : outcome.ResultWarnings) context.Err << "warning: " << warning << '\n';
     std::string logError;
     if (!options.Log.empty() && !AppendResultsLog(options.Log, calc, point, logError))
         throw CommandFailure(logError);
@@ -82,11 +80,11 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
         throw CommandFailure("Failed to write '" + options.Card + "'");
     if (options.Json)
-        PrintJson(context.Out, RunJson(calc, slots, inputs, warnings));
+        PrintJson(context.Out, RunJson(calc, slots, options.Engine, point, outcome.Warnings()));
     else if (options.Display)
         PrintDisplayTexts(context.Out, slots);
     else
-        PrintForPeople(context.Out, calc, slots, inputs);
+        PrintForPeople(context.Out, calc, slots, point);
     // A result file that could not be written has been told on the error stream.
     return calc.ResultFileProblem.empty() ? kExitOk : kExitFailed;
 }
@@ -95,18 +93,19 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
 
 TCommand AddRunCommand(CLI::App& app, TCliContext& context) {
     auto options = std::make_shared<TRunOptions>();
-    TRunInputs& inputs = options->Inputs;
+    TOperatingPoint& point = options->Point;
     CLI::App* command =
         app.add_subcommand("run", "Run one calculation of an engine and print its figures with their units.");
-    command->add_option("-e,--engine", inputs.Engine, "Engine to calculate (exact, case-sensitive name).")
+    command->add_option("-e,--engine", options->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    AddRealOption(*command, "-s,--speed", inputs.Speed,
+    AddRealOption(*command, "-s,--speed", point.Speed,
                   "Speed: mph for a locomotive, rev/min for a stationary engine.")
         ->required();
-    AddRealOption(*command, "-c,--cutoff", inputs.Cutoff, "Cut-off in percent of the stroke.")->required();
-    AddRealOption(*command, "-t,--tcover", inputs.Tcover, "Cylinder cover temperature, deg C.")->required();
-    AddRealOption(*command, "--cb", inputs.Cb, "Blast-pipe discharge coefficient (default 0.9).");
+    AddRealOption(*command, "-c,--cutoff", point.CutoffPercent, "Cut-off in percent of the stroke.")
+        ->required();
+    AddRealOption(*command, "-t,--tcover", point.Tcover, "Cylinder cover temperature, deg C.")->required();
+    AddRealOption(*command, "--cb", point.Cb, "Blast-pipe discharge coefficient (default 0.9).");
     AddDirOption(*command, options->Dir);
     CLI::Option* json = AddJsonFlag(*command, context, options->Json);
     command->add_flag("--display", options->Display, "Print the display form's texts as 'Name: text' lines.")

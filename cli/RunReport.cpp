@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "calc/InputChecks.h"
 #include "calc/ResultChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
@@ -57,22 +56,17 @@ TLine EventLine(const TPCalcUnit& calc, std::string_view key) {
 
 }  // namespace
 
-std::vector<std::string> RunWarnings(const INDATA& engine, const TRunInputs&,
-                                     const std::filesystem::path& dir) {
-    return InputWarnings(engine, dir);
-}
-
 void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlots& slots,
-                    const TRunInputs& inputs) {
+                    const TOperatingPoint& point) {
     const bool loco = calc.Loco != 0;
     std::vector<TLine> lines = {
         {"Engine", Latin1ToUtf8(calc.Name), "", false},
-        {"Speed", FormatPlain(inputs.Speed), loco ? "mph" : "rpm"},
-        {"Cut-off", FormatPlain(inputs.Cutoff), "%"},
-        {"Cover temperature", FormatPlain(inputs.Tcover), "\u00b0C"},
+        {"Speed", FormatPlain(point.Speed), loco ? "mph" : "rpm"},
+        {"Cut-off", FormatPlain(point.CutoffPercent), "%"},
+        {"Cover temperature", FormatPlain(point.Tcover), "\u00b0C"},
     };
     if (loco)
-        lines.push_back({"Blast-pipe coefficient", FormatPlain(inputs.Cb), ""});
+        lines.push_back({"Blast-pipe coefficient", FormatPlain(point.Cb), ""});
     lines.push_back(FigureLine(calc, "Stcons"));
     if (calc.AdmRatio < 1)  // shown, as on the display form, only when it differs
         lines.push_back(FigureLine(calc, "StconsMod"));
@@ -115,15 +109,16 @@ void PrintDisplayTexts(std::ostream& out, const TDisplaySlots& slots) {
     for (const TSlot slot : kPrintedSlots) out << SlotName(slot) << ": " << slots.Text(slot) << '\n';
 }
 
-nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slots, const TRunInputs& inputs,
+nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slots,
+                               const std::string& engineName, const TOperatingPoint& point,
                                const std::vector<std::string>& warnings) {
     nlohmann::ordered_json json;
-    json["inputs"] = {{"engine", Latin1ToUtf8(inputs.Engine)},
-                      {"speed", inputs.Speed},
+    json["inputs"] = {{"engine", Latin1ToUtf8(engineName)},
+                      {"speed", point.Speed},
                       {"speed_unit", calc.Loco != 0 ? "mph" : "rpm"},
-                      {"cutoff_percent", inputs.Cutoff},
-                      {"tcover_degc", inputs.Tcover},
-                      {"cb", inputs.Cb}};
+                      {"cutoff_percent", point.CutoffPercent},
+                      {"tcover_degc", point.Tcover},
+                      {"cb", point.Cb}};
     nlohmann::ordered_json& display = json["display"] = nlohmann::ordered_json::object();
     for (const TSlot slot : kPrintedSlots) display[SlotName(slot)] = Latin1ToUtf8(slots.Text(slot));
     nlohmann::ordered_json units = nlohmann::ordered_json::object();

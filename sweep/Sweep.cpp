@@ -11,9 +11,7 @@
 #include <utility>
 
 #include "base/Dialogs.h"
-#include "base/Errors.h"
-#include "calc/InputChecks.h"
-#include "calc/ResultChecks.h"
+#include "calc/Point.h"
 #include "calc/ResultFields.h"
 #include "calc/StmData.h"
 
@@ -57,11 +55,11 @@ unsigned ThreadCount(const TSweepOptions& options, std::size_t points) {
 
 }  // namespace
 
-TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent,
-                      const TSweepOptions& options, std::stop_token stop, TAngleCaches* carried) {
+TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSweepOptions& options,
+                      std::stop_token stop, TAngleCaches* carried) {
     TPointResult point;
-    point.Speed = speed;
-    point.CutoffPercent = cutoffPercent;
+    point.Speed = at.Speed;
+    point.CutoffPercent = at.CutoffPercent;
 
     TDisplaySlots slots;
     TCollectedMessages messages;
@@ -73,28 +71,27 @@ TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent
     calc->StopToken = stop;
     if (carried != nullptr)
         calc->AdoptAngleCaches(std::move(*carried));
-    try {
+    // The map gives the warnings on its inputs once, for all its points.
+    TPointSteps steps;
+    steps.GatherInputWarnings = false;
+    TPointOutcome outcome = CalculatePoint(*calc, engine, at, steps);
+    if (outcome.Problem) {
         // Inputs for which the model means nothing are a fault of their point, with the
         // check's message, exactly as a single calculation refuses them.
-        CheckInputs(plan.Engine, {speed, cutoffPercent, plan.TcoverC, plan.Cb});
-        calc->RunCalculation(plan.Engine, speed, cutoffPercent, plan.TcoverC, plan.Cb);
+        point.Status = TPointStatus::Fault;
+        point.Message = outcome.Problem->Message;
+    } else if (outcome.Cancelled) {
+        point.Status = TPointStatus::Cancelled;
+    } else if (outcome.Fault) {
+        point.Status = TPointStatus::Fault;
+        point.Message = outcome.FaultMessage;
+    } else {
         point.Status = TPointStatus::Ok;
-        for (const TResultField& field : ResultFields()) point.Values.push_back(field.Value(*calc));
-        for (const TResultField& field : DerivedFields()) point.Derived.push_back(field.Value(*calc));
-        point.Warnings = ResultWarnings(*calc);
+        point.Values = std::move(outcome.Values);
+        point.Derived = std::move(outcome.Derived);
+        point.Warnings = std::move(outcome.ResultWarnings);
         if (options.KeepCards)
             point.Card = CardOf(*calc);
-    } catch (const CalculationCancelled&) {
-        point.Status = TPointStatus::Cancelled;
-    } catch (const InputCheckError& problem) {
-        point.Status = TPointStatus::Fault;
-        point.Message = problem.what();
-    } catch (const ArithmeticFault& fault) {
-        point.Status = TPointStatus::Fault;
-        point.Message = fault.what();
-    } catch (const CalculationAbandoned& abandoned) {
-        point.Status = TPointStatus::Fault;
-        point.Message = abandoned.what();
     }
     point.Passes = calc->Passes;
     point.Notes = NotesOf(messages);
@@ -136,8 +133,8 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
                 const std::size_t i = next.fetch_add(1);
                 if (i >= total)
                     return;
-                TPointResult point = RunPoint(plan, results[i].Speed, results[i].CutoffPercent, options,
-                                              halt.get_token(), &carried);
+                const TOperatingPoint at{results[i].Speed, results[i].CutoffPercent, plan.TcoverC, plan.Cb};
+                TPointResult point = RunPoint(plan.Engine, at, options, halt.get_token(), &carried);
                 const bool finished = point.Status != TPointStatus::Cancelled;
                 results[i] = std::move(point);
                 if (finished) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/OperatingPoint.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
 #include "library/Record.h"
@@ -64,13 +65,13 @@ struct TPointResult {
 // `done` grows by one each time.
 using TSweepProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Calculates one point exactly as a single calculation would: a fresh TPCalcUnit with
-// its own display slots, messages recorded rather than shown, no result files.
+// Calculates one point of `engine` exactly as a single calculation would (CalculatePoint):
+// a fresh TPCalcUnit with its own display slots, messages recorded rather than shown, no
+// result files, no warnings on the inputs.
 // `carried`, when given, lends the point's calculation the geometry caches of the
 // worker's previous point and takes them back afterwards.
-TPointResult RunPoint(const TSweepPlan& plan, double speed, double cutoffPercent,
-                      const TSweepOptions& options, std::stop_token stop = {},
-                      TAngleCaches* carried = nullptr);
+TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& point, const TSweepOptions& options,
+                      std::stop_token stop = {}, TAngleCaches* carried = nullptr);
 
 // Every point of the plan, in plan order whatever the thread count. A point that faults
 // keeps its message and its place; a stop request leaves the points not yet finished

@@ -6,9 +6,8 @@
 #include <utility>
 
 #include "base/Errors.h"
-#include "calc/FaultDetails.h"
 #include "calc/InputChecks.h"
-#include "calc/ResultChecks.h"
+#include "calc/Point.h"
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
@@ -230,27 +229,31 @@ void TMainFormModel::BtnPerformClick() {
         return;
     }
     const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
-    CheckInputs(CurrentEngine, point);
-    m_slots.SetText(TSlot::EdSpeed, shownSpeed);
-    m_slots.SetText(TSlot::EdCutoff, shownCutoff);
-    m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
+    TPointSteps steps;
+    // The heading of a point that passed the checks stands even when its calculation is
+    // then abandoned: it names what failed.
+    steps.Accepted = [&] {
+        m_slots.SetText(TSlot::EdSpeed, shownSpeed);
+        m_slots.SetText(TSlot::EdCutoff, shownCutoff);
+        m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
+    };
+    steps.Starting = [this](const std::vector<std::string>& inputWarnings) { Warnings = inputWarnings; };
+    TPointOutcome outcome;
     try {
-        Warnings = InputWarnings(CurrentEngine, CalcUnit->SteamTableDir, CalcUnit->SteamTableBesideExe);
-        CalcUnit->RunCalculation(CurrentEngine, EnteredSpeed, EnteredCutoff, EnteredTcover, Cb);
-    } catch (const ArithmeticFault&) {
-        m_faultDetails = FaultDetails(*CalcUnit, false);
-        ClearAbandonedResults();
-        throw;
-    } catch (const IterationLimitError&) {
-        m_faultDetails = FaultDetails(*CalcUnit, true);
-        ClearAbandonedResults();
-        throw;
+        outcome = CalculatePoint(*CalcUnit, CurrentEngine, point, steps);
     } catch (...) {
         ClearAbandonedResults();
         throw;
     }
+    if (outcome.Problem)
+        throw InputCheckError(outcome.Problem->Field, outcome.Problem->Message);
+    if (outcome.Fault) {
+        m_faultDetails = outcome.FaultDetails;
+        ClearAbandonedResults();
+        std::rethrow_exception(outcome.Fault);
+    }
     // Figures no engine can deliver are kept, and said so under the card.
-    for (std::string& warning : ResultWarnings(*CalcUnit)) Warnings.push_back(std::move(warning));
+    for (std::string& warning : outcome.ResultWarnings) Warnings.push_back(std::move(warning));
     // Every calculation is kept in the log, whatever becomes of the result files.
     std::string logError;
     if (!AppendResultsLog(m_workDir / kResultsLogName, *CalcUnit, point, logError))
