@@ -36,8 +36,8 @@ TEST_F(UserPath, SelectCalculatePlotClearSaveDeleteExit) {
     EXPECT_FALSE(w.ValveForm->isVisible());
     EXPECT_FALSE(w.FilmForm->isVisible());
 
-    // Selecting a locomotive fills the slots and opens the result files.
-    SelectEngine(kBlackFive);
+    // Clicking a locomotive in the list fills the slots and opens the result files.
+    ClickEngine(kBlackFive);
     EXPECT_EQ(Main().EdName->text(), kBlackFive);
     EXPECT_EQ(Main().Slot(TDataSlot::Ed_Dp)->text(), QStringLiteral("18.5"));
     EXPECT_EQ(Main().Slot(TDataSlot::Ed_Nc)->text(), QStringLiteral("2"));
