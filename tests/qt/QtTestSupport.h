@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TextLines.h"
 #include "ui/qt/CanvasView.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/Windows.h"
@@ -40,17 +42,9 @@ inline fs::path MakeScratchFolder() {
     return pattern;
 }
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::vector<std::string> ReadLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testsupport::ReadLines;
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 // True when every pixel of the image is white.
 inline bool AllWhite(const QImage& image) {

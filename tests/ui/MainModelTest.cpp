@@ -11,8 +11,9 @@
 
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using libtest::NameTag;
 using testsupport::CaseName;
 using testsupport::Lines;
+using testsupport::ReadText;
 
 constexpr const char* kNote = "Works best at screen resolution of 1024x768, or greater";
 constexpr const char* kResultsHeader =
@@ -54,13 +56,6 @@ INDATA Engine(const std::string& name, int loco = 1) {
     e.wdia = 37.75;
     e.pex = 7.5;
     return e;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Names(const std::vector<INDATA>& engines) {
