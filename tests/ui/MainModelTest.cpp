@@ -395,34 +395,46 @@ TEST_F(MainModelTest, SavingWithoutNameAsksForOneAndChangesNothing) {
     EXPECT_TRUE(libtest::SameBytes(form->CurrentEngine, INDATA{}));
 }
 
-TEST_F(MainModelTest, DeletionAfterConfirmationClearsForm) {
+// Deleting the selected engine asks first: OK removes it from the file and the selector
+// and clears the form, keeping the engine for a calculation; Cancel changes nothing.
+struct DeleteCase {
+    std::string name;
+    friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+    TModalResult answer;
+    std::vector<std::string> remaining;  // in the file and the selector
+    std::string selected;
+    std::string shownName;
+    SlotTexts slots;
+};
+
+class DeleteTest : public MainModelTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, AsksAndDeletesOnlyAfterConfirmation) {
+    const DeleteCase& c = GetParam();
     Start({Engine("A"), Engine("B")});
     Select("B");
-    Delete(TModalResult::Ok);
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+    Delete(c.answer);
 
     EXPECT_EQ(TakeShown(), std::vector<TShownBox>{DeleteQuestion("B")});
-    EXPECT_EQ(Names(FileEngines()), std::vector<std::string>{"A"});
-    EXPECT_EQ(form->CbEngineItems, std::vector<std::string>{"A"});
-    EXPECT_EQ(form->CbEngineText, "");
-    EXPECT_EQ(form->EdName.Text, "");
-    EXPECT_EQ(Slots(), kEmptySlots);
+    EXPECT_EQ(Names(FileEngines()), c.remaining);
+    if (c.answer == TModalResult::Cancel) {
+        EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+    }
+    EXPECT_EQ(form->CbEngineItems, c.remaining);
+    EXPECT_EQ(form->CbEngineText, c.selected);
+    EXPECT_EQ(form->EdName.Text, c.shownName);
+    EXPECT_EQ(Slots(), c.slots);
     EXPECT_EQ(RecordName(form->CurrentEngine), "B");
     EXPECT_TRUE(form->BtnPerformEnabled);
     EXPECT_NE(form->CalcUnit->ResultsFile, nullptr);
 }
 
-TEST_F(MainModelTest, CancelledDeletionChangesNothing) {
-    Start({Engine("A"), Engine("B")});
-    Select("B");
-    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
-    Delete(TModalResult::Cancel);
-
-    EXPECT_EQ(TakeShown(), std::vector<TShownBox>{DeleteQuestion("B")});
-    EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
-    EXPECT_EQ(form->EdName.Text, "B");
-    EXPECT_EQ(Slots(), kLocoSlots);
-    EXPECT_EQ(form->CbEngineItems, (std::vector<std::string>{"A", "B"}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeleteTest,
+    ::testing::Values(DeleteCase{"Confirmed", TModalResult::Ok, {"A"}, "", "", kEmptySlots},
+                      DeleteCase{"Cancelled", TModalResult::Cancel, {"A", "B"}, "B", "B", kLocoSlots}),
+    CaseName());
 
 // Saving over a stored engine, or an engine the calculation would refuse: the questions in
 // order, and the file rewritten only when every one was answered with OK.
