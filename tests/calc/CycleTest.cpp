@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/Errors.h"
@@ -241,25 +243,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid floating point operation"}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
-TEST_F(CycleTest, PassBeyondTheLimitAbandonsTheCalculationAndTheObjectGoesOn) {
+// A calculation abandoned on the way (a pass beyond the limit, no steam table) publishes
+// nothing and writes no result line; once the cause is gone the same object calculates as a
+// fresh one does.
+struct AbandonCase {
+    const char* name;
+    std::function<void(TPCalcUnit&, const fs::path& dir)> spoil;
+    std::function<void(TPCalcUnit&)> mend;
+    const std::type_info* kind;
+    const char* message;
+    int passes;  // computed and counted before the calculation stopped
+    const char* shownPasses;
+};
+
+class AbandonTest : public CycleTest, public ::testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(AbandonTest, AbandonsTheCalculationAndTheObjectGoesOn) {
+    const AbandonCase& c = GetParam();
     OpenFiles("Test 2-cyl loco");
-    calc.MaxPasses = 1;
+    c.spoil(calc, dir);
     try {
         RunLoco();
-        FAIL() << "no iteration limit";
-    } catch (const IterationLimitError& e) {
-        EXPECT_STREQ(e.what(), "Iteration limit exceeded ");
+        FAIL() << "not abandoned";
+    } catch (const CalculationAbandoned& e) {
+        EXPECT_EQ(typeid(e), *c.kind);
+        EXPECT_STREQ(e.what(), c.message);
     }
-    // The pass beyond the limit was computed in full and counted, nothing was published.
-    EXPECT_EQ(calc.Passes, 2);
-    EXPECT_EQ(slots.Text(TSlot::Lbi), "2");
+    EXPECT_EQ(calc.Passes, c.passes);
+    EXPECT_EQ(slots.Text(TSlot::Lbi), c.shownPasses);
     EXPECT_EQ(slots.Text(TSlot::R_Ihp), "");
     EXPECT_EQ(cursor.Begins, 1);
     EXPECT_EQ(cursor.Ends, 1);
     EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 3u);
     EXPECT_EQ(ReadLines(dir / "detail.txt").size(), 2u);
 
-    calc.MaxPasses = 100;
+    c.mend(calc);
     RunLoco();
     TDisplaySlots freshSlots;
     TPCalcUnit fresh(freshSlots, messages);
@@ -267,6 +285,25 @@ TEST_F(CycleTest, PassBeyondTheLimitAbandonsTheCalculationAndTheObjectGoesOn) {
     EXPECT_TRUE(BitIdentical(Outcome(calc, slots).Figures, Outcome(fresh, freshSlots).Figures));
     EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, AbandonTest,
+    ::testing::Values(
+        // The pass beyond the limit is computed in full and counted.
+        AbandonCase{"PassBeyondTheLimit", [](TPCalcUnit& calc, const fs::path&) { calc.MaxPasses = 1; },
+                    [](TPCalcUnit& calc) { calc.MaxPasses = 100; }, &typeid(IterationLimitError),
+                    "Iteration limit exceeded ", 2, "2"},
+        AbandonCase{"MissingSteamTable",
+                    [](TPCalcUnit& calc, const fs::path& dir) {
+                        calc.SteamTableDir = dir;  // no "BINPSTM.BIN" there
+                        calc.SteamTableBesideExe = false;
+                    },
+                    [](TPCalcUnit& calc) {
+                        calc.SteamTableDir = ".";
+                        calc.SteamTableBesideExe = true;
+                    },
+                    &typeid(SteamFileError), "Failed to open steam file, 'binpstm.bin'", 0, ""}),
+    [](const ::testing::TestParamInfo<AbandonCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CycleTest, EveryCalculationStartsFromTheSameValues) {
     RunLoco();
@@ -278,27 +315,6 @@ TEST_F(CycleTest, EveryCalculationStartsFromTheSameValues) {
     EXPECT_EQ(calc.BackTable[0].Pr, 1.0);
     EXPECT_EQ(calc.SideTable[0].Pr, 1.0);
     for (int i = 0; i < 360; ++i) ASSERT_EQ(calc.SideTable[i].Cond, 0.0) << i;
-}
-
-TEST_F(CycleTest, MissingSteamTableAbandonsTheCalculationAndTheObjectGoesOn) {
-    OpenFiles("Test 2-cyl loco");
-    calc.SteamTableDir = dir;  // no "BINPSTM.BIN" there
-    calc.SteamTableBesideExe = false;
-    try {
-        RunLoco();
-        FAIL() << "steam table found";
-    } catch (const SteamFileError& e) {
-        EXPECT_STREQ(e.what(), "Failed to open steam file, 'binpstm.bin'");
-    }
-    EXPECT_EQ(cursor.Begins, 1);
-    EXPECT_EQ(cursor.Ends, 1);
-    EXPECT_EQ(slots.Text(TSlot::Lbi), "");
-    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 3u);
-
-    calc.SteamTableDir = ".";
-    calc.SteamTableBesideExe = true;
-    RunLoco();
-    EXPECT_EQ(ReadLines(dir / "Results.txt").size(), 4u);
 }
 
 // A steam table whose saturated-liquid enthalpy is not a finite number (a damaged file)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "calc/FpFault.h"
@@ -26,42 +27,43 @@ class FlowTest : public ::testing::Test {
     TPCalcUnit calc{slots, messages};
 };
 
+// One port's flux at a pressure ratio y and the regime it records; the exhaust port's
+// flux also depends on the back ratio.
 struct PortCase {
     const char* name;
+    double (TPCalcUnit::*flow)(double);
+    std::int32_t TPCalcUnit::*sonicFlag;
+    double backRatio;
     double y;
     double expected;
     std::int32_t sonic;
 };
 
-class InletFlowTest : public FlowTest, public ::testing::WithParamInterface<PortCase> {};
+class PortFlowTest : public FlowTest, public ::testing::WithParamInterface<PortCase> {};
 
-TEST_P(InletFlowTest, FluxAndRegime) {
-    calc.InletSonic = 1 - GetParam().sonic;  // the flag must be written either way
-    EXPECT_NEAR(calc.InletFlow(GetParam().y), GetParam().expected, 5e-7);
-    EXPECT_EQ(calc.InletSonic, GetParam().sonic);
+TEST_P(PortFlowTest, FluxAndRegime) {
+    const PortCase& c = GetParam();
+    calc.BackRatio = c.backRatio;
+    calc.*c.sonicFlag = 1 - c.sonic;  // the flag must be written either way
+    EXPECT_NEAR((calc.*c.flow)(c.y), c.expected, 5e-7);
+    EXPECT_EQ(calc.*c.sonicFlag, c.sonic);
 }
 
-INSTANTIATE_TEST_SUITE_P(IndexOnePointThree, InletFlowTest,
-                         ::testing::Values(PortCase{"SubSonic", 0.9, 0.410022, 0},
-                                           PortCase{"Sonic", 0.5, 1.170456, 1},
-                                           PortCase{"NoDifference", 1.0, 0.0, 0},
-                                           PortCase{"ReverseIntoChest", 1.1, -0.376663, 0}),
-                         CaseName());
+constexpr auto kInlet = &TPCalcUnit::InletFlow;
+constexpr auto kExhaust = &TPCalcUnit::ExhaustFlow;
+constexpr auto kInletSonic = &TPCalcUnit::InletSonic;
+constexpr auto kExhaustSonic = &TPCalcUnit::ExhaustSonic;
 
-class ExhaustFlowTest : public FlowTest, public ::testing::WithParamInterface<PortCase> {};
-
-TEST_P(ExhaustFlowTest, FluxAndRegime) {
-    calc.BackRatio = 0.12;
-    calc.ExhaustSonic = 1 - GetParam().sonic;
-    EXPECT_NEAR(calc.ExhaustFlow(GetParam().y), GetParam().expected, 5e-7);
-    EXPECT_EQ(calc.ExhaustSonic, GetParam().sonic);
-}
-
-INSTANTIATE_TEST_SUITE_P(BackRatio012, ExhaustFlowTest,
-                         ::testing::Values(PortCase{"Sonic", 0.5, 0.540245, 1},
-                                           PortCase{"SubSonic", 0.15, 0.391432, 0},
-                                           PortCase{"ReverseFromExhaust", 0.08, -0.825366, 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    IndexOnePointThree, PortFlowTest,
+    ::testing::Values(PortCase{"InletSubSonic", kInlet, kInletSonic, 0, 0.9, 0.410022, 0},
+                      PortCase{"InletSonic", kInlet, kInletSonic, 0, 0.5, 1.170456, 1},
+                      PortCase{"InletNoDifference", kInlet, kInletSonic, 0, 1.0, 0.0, 0},
+                      PortCase{"InletReverseIntoChest", kInlet, kInletSonic, 0, 1.1, -0.376663, 0},
+                      PortCase{"ExhaustSonic", kExhaust, kExhaustSonic, 0.12, 0.5, 0.540245, 1},
+                      PortCase{"ExhaustSubSonic", kExhaust, kExhaustSonic, 0.12, 0.15, 0.391432, 0},
+                      PortCase{"ExhaustReverse", kExhaust, kExhaustSonic, 0.12, 0.08, -0.825366, 0}),
+    CaseName());
 
 // The sonic flux is that at the critical ratio, rc = 0.545728; exactly at rc the flow
 // still counts as sub-sonic.

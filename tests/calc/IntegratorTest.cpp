@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "calc/Integrator.h"
@@ -23,13 +24,32 @@ struct Recorder {
     }
 };
 
-TEST(IntegratorTest, ExponentialGrowthReachesE) {
+// y' = y from x1 to x2, forwards and backwards: the first trial goes from x1 towards x2,
+// the last evaluation is exactly at x2 and never beyond.
+struct DirectionCase {
+    const char* name;
+    double x1, x2;
+    double y1, y2;  // y at x1 and at x2
+};
+
+class IntegratorDirection : public ::testing::TestWithParam<DirectionCase> {};
+
+TEST_P(IntegratorDirection, ExponentialGrowthEndsAtX2) {
+    const DirectionCase& c = GetParam();
     Recorder f;
-    TVector y{0, 1.0};
-    IntegrateInterval(y, 1, 0.0, 1.0, 1e-7, 0.01, f);
-    EXPECT_NEAR(y[1], std::exp(1.0), 1e-6);
-    EXPECT_EQ(*std::max_element(f.xs.begin(), f.xs.end()), 1.0);
+    TVector y{0, c.y1};
+    IntegrateInterval(y, 1, c.x1, c.x2, 1e-7, 0.01, f);
+    EXPECT_NEAR(y[1], c.y2, 1e-6);
+    const double direction = c.x2 > c.x1 ? 1.0 : -1.0;
+    EXPECT_GT(direction * (f.xs[1] - c.x1), 0.0);
+    const auto [lowest, highest] = std::minmax_element(f.xs.begin(), f.xs.end());
+    EXPECT_EQ(direction > 0 ? *highest : *lowest, c.x2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, IntegratorDirection,
+                         ::testing::Values(DirectionCase{"Forwards", 0.0, 1.0, 1.0, std::exp(1.0)},
+                                           DirectionCase{"Backwards", 1.0, 0.0, std::exp(1.0), 1.0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A tighter tolerance gives a smaller error: the control converges.
 TEST(IntegratorTest, ErrorShrinksWithTolerance) {
@@ -79,15 +99,6 @@ TEST(IntegratorTest, ZeroDerivativeQuadruplesTheStep) {
     EXPECT_DOUBLE_EQ(xs[33], 0.21);
     EXPECT_DOUBLE_EQ(xs[44], 0.85);
     EXPECT_EQ(xs[54], 1.0);
-}
-
-TEST(IntegratorTest, IntegratesBackwards) {
-    Recorder f;
-    TVector y{0, std::exp(1.0)};
-    IntegrateInterval(y, 1, 1.0, 0.0, 1e-7, 0.01, f);
-    EXPECT_NEAR(y[1], 1.0, 1e-6);
-    EXPECT_LT(f.xs[1], 1.0);  // the first trial goes down from x1
-    EXPECT_EQ(*std::min_element(f.xs.begin(), f.xs.end()), 0.0);
 }
 
 // A step too large for the tolerance is retried smaller from the same start.

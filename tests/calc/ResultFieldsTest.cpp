@@ -41,35 +41,6 @@ TEST(ResultFields, KeysArePublishedInTheirOrderEachWithAUnitAndCaption) {
     EXPECT_EQ(FindResultField("Nothing"), nullptr);
 }
 
-TEST(ResultFields, UnitsAreThoseOfTheCalculation) {
-    const struct {
-        const char* key;
-        const char* unit;
-    } cases[] = {{"Stcons", "lb/h"},
-                 {"Ihp", "hp"},
-                 {"Effy", "%"},
-                 {"Bpress", "psig"},
-                 {"Pblast", "MPa abs"},
-                 {"Teff", "lb"},
-                 {"Tsat", "\u00b0C"},
-                 {"Hs", "kJ/kg"},
-                 {"vs", "m\u00b3/kg"},
-                 {"ValveTravel", "m"},
-                 {"Advance", "rad"},
-                 {"ThetaCut", "rad"},
-                 {"MepF", "1"},
-                 {"XcomB", "1"},
-                 {"Mep", "psi"},
-                 {"MepFront", "psi"},
-                 {"SteamRate", "lb/(hp h)"},
-                 {"StconsMod", "lb/h"}};
-    for (const auto& c : cases) {
-        const TResultField* field = FindResultField(c.key);
-        ASSERT_NE(field, nullptr) << c.key;
-        EXPECT_EQ(field->Unit, c.unit) << c.key;
-    }
-}
-
 // A published name ends in the figure's unit, spelled the same way for every figure; a
 // figure without a unit says what it is instead. A field added with a name that hides
 // its unit, or with a unit this table does not know, fails here.

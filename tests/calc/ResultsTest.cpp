@@ -14,6 +14,7 @@
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::ReadLines;
+using testsupport::ReadText;
 using testsupport::SplitTabs;
 
 class ResultsTest : public ::testing::Test {
@@ -203,12 +205,6 @@ TEST_F(ResultsTest, SelectingAgainStartsBothFilesAfreshWithTheirHeaders) {
 
 // ---- a result file that cannot be opened or written ----
 
-std::string ReadAll(const fs::path& path) {
-    std::string text;
-    for (const std::string& line : ReadLines(path)) text += line + '\n';
-    return text;
-}
-
 // One of the two files cannot be opened (a folder stands in its place): neither is emptied
 // or created, the user hears which file and why, and no calculation writes to either until
 // a selection opens both.
@@ -248,7 +244,7 @@ TEST_P(UnopenableResultFile, LeavesBothAsTheyWere) {
     EXPECT_EQ(calc.ResultFileProblem, "");
     EXPECT_TRUE(fs::is_directory(dir / c.blocked));
     if (c.otherExists) {
-        EXPECT_EQ(ReadAll(dir / c.other), earlier);
+        EXPECT_EQ(ReadText(dir / c.other), earlier);
     } else {
         EXPECT_FALSE(fs::exists(dir / c.other));
     }

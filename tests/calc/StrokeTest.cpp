@@ -194,54 +194,49 @@ TEST_F(StrokeTest, EvaporatedFilmIsNoSink) {
     EXPECT_LT(withRate[1], without[1]);
 }
 
+// The derivatives at one crank angle and state: steam is counted only through an open
+// inlet and flows back above chest pressure; with the cover at the saturation temperature
+// a dry wall stays dry and takes no steam, the pressure following the expansion alone.
 struct PhaseCase {
     const char* name;
     double thetaDeg;
     double y1;
+    double film;
+    double delT;
     int admittedSign;  // sign of dy3: steam admitted from the chest
+    bool dryWall;      // no film forms and the pressure follows the expansion alone
 };
 
 class DerivativePhase : public StrokeTest, public ::testing::WithParamInterface<PhaseCase> {};
 
-// Steam is counted only through an open inlet; above chest pressure it flows back.
-TEST_P(DerivativePhase, SteamAdmittedOnlyThroughTheInlet) {
+TEST_P(DerivativePhase, SteamOnlyThroughTheInletAndNoFilmOnADryWall) {
+    const PhaseCase& c = GetParam();
     prepare(TestPacific(), 45, 25, 150);
     calc.SetUpSideRun();
-    calc.DelT = 10;
+    calc.DelT = c.delT;
     calc.CondRate = 0;
-    const double theta = GetParam().thetaDeg * (3.14159 / 180);
-    double y[5] = {0, GetParam().y1, 0.0, 1.0, 1e-6};
+    const double theta = c.thetaDeg * (3.14159 / 180);
+    double y[5] = {0, c.y1, 0.0, 1.0, c.film};
     double dydx[5] = {};
     calc.Derivatives(theta, y, dydx);
     const int sign = (dydx[3] > 0) - (dydx[3] < 0);
-    EXPECT_EQ(sign, GetParam().admittedSign);
+    EXPECT_EQ(sign, c.admittedSign);
     double x = 0, v = 0;
     calc.PistonMotion(theta, x, v);
-    EXPECT_EQ(dydx[2], GetParam().y1 * v);
+    EXPECT_EQ(dydx[2], c.y1 * v);
+    if (c.dryWall) {
+        EXPECT_EQ(dydx[4], 0.0);
+        EXPECT_EQ(dydx[1], -v * calc.n * c.y1 / (calc.xicv + x));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, DerivativePhase,
-                         ::testing::Values(PhaseCase{"AdmissionBelowChest", 0, 0.5, 1},
-                                           PhaseCase{"AdmissionAboveChest", 0, 1.2, -1},
-                                           PhaseCase{"Closed", 90, 0.5, 0},
-                                           PhaseCase{"Exhaust", 200, 0.5, 0}),
+                         ::testing::Values(PhaseCase{"AdmissionBelowChest", 0, 0.5, 1e-6, 10, 1, false},
+                                           PhaseCase{"AdmissionAboveChest", 0, 1.2, 1e-6, 10, -1, false},
+                                           PhaseCase{"Closed", 90, 0.5, 1e-6, 10, 0, false},
+                                           PhaseCase{"Exhaust", 200, 0.5, 1e-6, 10, 0, false},
+                                           PhaseCase{"ClosedDryWallAtSaturation", 90, 0.5, 0.0, 0, 0, true}),
                          CaseName());
-
-// With the cover at the saturation temperature a dry wall stays dry and takes no steam.
-TEST_F(StrokeTest, NoFilmWithoutTemperatureDifference) {
-    prepare(TestPacific(), 45, 25, 150);
-    calc.SetUpSideRun();
-    calc.DelT = 0;
-    calc.CondRate = 0;
-    const double theta = 90 * (3.14159 / 180);
-    double y[5] = {0, 0.5, 0.0, 1.0, 0.0};
-    double dydx[5] = {};
-    calc.Derivatives(theta, y, dydx);
-    double x = 0, v = 0;
-    calc.PistonMotion(theta, x, v);
-    EXPECT_EQ(dydx[4], 0.0);
-    EXPECT_EQ(dydx[1], -v * calc.n * 0.5 / (calc.xicv + x));
-}
 
 TEST_F(StrokeTest, CountsEveryDerivativeEvaluation) {
     prepare(TestPacific(), 45, 25, 150);

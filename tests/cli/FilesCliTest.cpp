@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TextLines.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"

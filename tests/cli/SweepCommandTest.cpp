@@ -21,6 +21,7 @@
 #include "sweep/Sweep.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PublishedNames.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
@@ -29,6 +30,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::ReadText;
 
 std::uint64_t Bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
@@ -39,11 +42,6 @@ double Read(const std::string& text) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
     return value;
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class SweepCommand : public ::testing::Test {
@@ -141,7 +139,7 @@ TEST_F(SweepCommand, JsonAndCsvFile) {
                   Bits(PointValue(core[i], "SteamRate")));
         EXPECT_EQ(point["results"]["passes"], core[i].Passes);
     }
-    EXPECT_EQ(testsupport::ReadCsv(Slurp(csv)).size(), 3u);
+    EXPECT_EQ(testsupport::ReadCsv(ReadText(csv)).size(), 3u);
 }
 
 // A point whose cylinders absorb power keeps its figures with its warnings: on standard
@@ -219,7 +217,7 @@ TEST_F(SweepCommand, PlotsTheIhpAndSteamRateChartsWithoutADisplay) {
                        "--plot", file.string()}),
                   0)
             << err;
-        const std::string text = Slurp(file);
+        const std::string text = ReadText(file);
         ASSERT_FALSE(text.empty());
         if (file.extension() == ".png") {
             const QImage image(QString::fromStdString(file.string()));

@@ -9,7 +9,7 @@
 
 #include "library/EngineText.h"
 #include "library/Shed.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 

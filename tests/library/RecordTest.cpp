@@ -6,7 +6,7 @@
 #include <string>
 
 #include "library/Record.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 
 using namespace libtest;
 

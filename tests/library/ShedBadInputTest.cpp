@@ -13,7 +13,7 @@
 
 #include "base/Dialogs.h"
 #include "library/Shed.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/ScriptedMessages.h"
 
 using namespace libtest;

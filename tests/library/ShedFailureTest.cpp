@@ -11,7 +11,7 @@
 
 #include "base/Dialogs.h"
 #include "library/Shed.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/Unprivileged.h"

@@ -10,7 +10,7 @@
 
 #include "base/Dialogs.h"
 #include "library/Shed.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/Unprivileged.h"

@@ -44,7 +44,7 @@ TEST_P(BadInput, IsShownAndChangesNoFile) {
     Type(Main().EdSpeed, QStringLiteral("45"));
     Type(Main().EdCutoff, QStringLiteral("25"));
     Type(Main().Ed_Tcover, QStringLiteral("150"));
-    const std::string engines = ReadFile(m_dir / "eng_cyl.dat");
+    const std::string engines = ReadText(m_dir / "eng_cyl.dat");
     QPushButton* button = c.Save ? Main().BtnSave : Main().BtnPerform;
 
     Type(c.Box(Main()), QString::fromLatin1(c.Bad));
@@ -53,7 +53,7 @@ TEST_P(BadInput, IsShownAndChangesNoFile) {
     ASSERT_EQ(m_messages.Shown.size(), before + 1);
     EXPECT_TRUE(m_messages.Shown.back().IsError);
     EXPECT_EQ(m_messages.Shown.back().Text, c.Message);
-    EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat"), engines);
+    EXPECT_EQ(ReadText(m_dir / "eng_cyl.dat"), engines);
     EXPECT_EQ(ReadLines(m_dir / "Results.txt").size(), 3u);
     EXPECT_TRUE(Main().isVisible());
 
@@ -64,7 +64,7 @@ TEST_P(BadInput, IsShownAndChangesNoFile) {
         // The question before replacing the stored engine, answered OK, "Saving " and the note.
         ASSERT_EQ(m_messages.Shown.size(), beforeGood + 3);
         EXPECT_EQ(m_messages.Shown.back().Text, "Records stored");
-        EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat").size(), engines.size());
+        EXPECT_EQ(ReadText(m_dir / "eng_cyl.dat").size(), engines.size());
     } else {
         EXPECT_EQ(m_messages.Shown.size(), beforeGood) << m_messages.Shown.back().Text;
         EXPECT_EQ(ReadLines(m_dir / "Results.txt").size(), 4u);

@@ -255,7 +255,7 @@ TEST_F(FormRules, NewLocomotiveAfterStationaryInOnePass) {
     Type(Main().Slot(TDataSlot::Ed_wdia), QStringLiteral("72"));
     QTest::mouseClick(Main().BtnSave, Qt::LeftButton);
     EXPECT_EQ(m_messages.Shown.back().Text, "Records stored");
-    const std::string file = ReadFile(m_dir / "eng_cyl.dat");
+    const std::string file = ReadText(m_dir / "eng_cyl.dat");
     double wheel = 0;
     std::memcpy(&wheel, file.data() + offsetof(INDATA, wdia), sizeof wheel);
     EXPECT_EQ(wheel, 72.0);

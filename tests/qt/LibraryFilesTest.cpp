@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "library/EngineText.h"
-#include "tests/library/LibraryTestSupport.h"
 #include "tests/qt/QtTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/Unprivileged.h"
 
@@ -30,10 +30,6 @@ const std::string kHeader =
 std::string Row(const std::string& name, const std::string& lap) {
     return "\"" + name + "\",1," + lap +
            ",0.25,0,2,25.13,0.8,0.09,1.3,1.3001,4.3,215,320,18.5,28,2,5.125,72,0\r\n";
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    libtest::WriteBytes(file, std::vector<char>(text.begin(), text.end()));
 }
 
 class LibraryFiles : public WindowsFixture {
@@ -66,7 +62,7 @@ TEST_P(LibraryRoundTrip, ExportedAndImportedBackTheLibraryIsUnchanged) {
 
     EXPECT_EQ(PickFileEntry(kExport, file), Purpose::Export);
     EXPECT_TRUE(ShownBox("4 engines exported to \"" + file.string() + "\"", "Message"));
-    const TImportedEngines read = ParseEngines(ReadFile(file), c.format);
+    const TImportedEngines read = ParseEngines(ReadText(file), c.format);
     EXPECT_TRUE(read.Problems.empty()) << read.Problems.front();
     EXPECT_EQ(read.Engines.size(), 4u);
 

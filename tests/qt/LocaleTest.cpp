@@ -81,16 +81,16 @@ TEST_F(GermanLocale, TheExportedLibraryKeepsThePoint) {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
     Start(',');
-    const std::string before = ReadFile(m_dir / "eng_cyl.dat");
+    const std::string before = ReadText(m_dir / "eng_cyl.dat");
 
     const fs::path file = m_dir / "library.csv";
     PickFileEntry(QStringLiteral("Export library..."), file);
-    const std::string text = ReadFile(file);
+    const std::string text = ReadText(file);
     EXPECT_NE(text.find("\"LMS Black Five 4-6-0\",1,1.5,0.25,"), std::string::npos) << text;
 
     m_messages.Answers = {TModalResult::Ok};
     PickFileEntry(QStringLiteral("Import library, replacing it..."), file);
-    EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat"), before);
+    EXPECT_EQ(ReadText(m_dir / "eng_cyl.dat"), before);
 }
 
 }  // namespace

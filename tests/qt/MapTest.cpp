@@ -282,7 +282,7 @@ TEST_F(MapWindow, ExportsReadBack) {
 
     const fs::path csv = m_dir / "map.csv";
     map.ExportCsv(csv);
-    const testsupport::CsvRows rows = testsupport::ReadCsv(ReadFile(csv));
+    const testsupport::CsvRows rows = testsupport::ReadCsv(ReadText(csv));
     ASSERT_EQ(rows.size(), 4u);  // header and three points
     const std::vector<std::string>& header = rows[0];
     const auto column = std::find(header.begin(), header.end(), "indicated_power_hp") - header.begin();
@@ -309,7 +309,7 @@ TEST_F(MapWindow, ExportsReadBack) {
     EXPECT_TRUE(renderer.isValid());
     EXPECT_GT(renderer.defaultSize().width(), 100);
     // The drawing says what was mapped, in its title and on the chart, and its legend's title.
-    const QString text = QString::fromUtf8(ReadFile(svg));
+    const QString text = QString::fromUtf8(ReadText(svg));
     const QString title = QStringLiteral("LMS Black Five 4-6-0 — cover 150 °C, blast coefficient 0.9");
     EXPECT_TRUE(text.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>")));
     EXPECT_TRUE(SvgText(text).contains(title)) << SvgText(text).toStdString();

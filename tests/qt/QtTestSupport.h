@@ -1,5 +1,6 @@
 // The five windows on a scratch working folder with the sample engines, scripted
-// message boxes and PDF printing, and the user's ways of selecting an engine.
+// message boxes and PDF printing, and the user's two ways of selecting an engine: the
+// keyboard and the mouse.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TextLines.h"
 #include "ui/qt/CanvasView.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/Windows.h"
@@ -39,17 +42,9 @@ inline fs::path MakeScratchFolder() {
     return pattern;
 }
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::vector<std::string> ReadLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testsupport::ReadLines;
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 // True when every pixel of the image is white.
 inline bool AllWhite(const QImage& image) {
@@ -90,8 +85,24 @@ class WindowsFixture : public ::testing::Test {
     TMainForm& Main() { return *m_windows->MainForm; }
     TDisplayForm& Display() { return *m_windows->DisplayForm; }
 
-    // Opens the selector's list and clicks the engine's line, as the user does.
+    // Opens the selector's list, walks down to the engine's line with the arrow keys and
+    // takes it with Enter, as a user at the keyboard does.
     void SelectEngine(const QString& name) {
+        QComboBox* combo = Main().CbEngine;
+        const int index = combo->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), index);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_FALSE(list->isVisible());
+    }
+
+    // Opens the selector's list and clicks the engine's line, as a user with the mouse does.
+    void ClickEngine(const QString& name) {
         QComboBox* combo = Main().CbEngine;
         const int index = combo->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();

@@ -89,7 +89,7 @@ TEST_F(ShownAsTyped, ThePdfsFolderIsToldInTheMessagesOwnLetters) {
     form.resize(100, 60);
     printer.PrintForm(form);
 
-    EXPECT_EQ(ReadFile(folder / "PERFORMANCE.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(ReadText(folder / "PERFORMANCE.pdf").substr(0, 5), "%PDF-");
     ASSERT_FALSE(m_messages.Shown.empty());
     const std::string told = m_messages.Shown.back().Text;
     EXPECT_NE(told.find("Pl\xE4ne"), std::string::npos) << told;

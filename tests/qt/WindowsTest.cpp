@@ -36,8 +36,8 @@ TEST_F(UserPath, SelectCalculatePlotClearSaveDeleteExit) {
     EXPECT_FALSE(w.ValveForm->isVisible());
     EXPECT_FALSE(w.FilmForm->isVisible());
 
-    // Selecting a locomotive fills the slots and opens the result files.
-    SelectEngine(kBlackFive);
+    // Clicking a locomotive in the list fills the slots and opens the result files.
+    ClickEngine(kBlackFive);
     EXPECT_EQ(Main().EdName->text(), kBlackFive);
     EXPECT_EQ(Main().Slot(TDataSlot::Ed_Dp)->text(), QStringLiteral("18.5"));
     EXPECT_EQ(Main().Slot(TDataSlot::Ed_Nc)->text(), QStringLiteral("2"));
@@ -102,7 +102,7 @@ TEST_F(UserPath, SelectCalculatePlotClearSaveDeleteExit) {
     Type(Main().Slot(TDataSlot::Ed_Dp), QStringLiteral("12"));
     QTest::mouseClick(Main().BtnSave, Qt::LeftButton);
     EXPECT_TRUE(ShownBox("Records stored", "Message"));
-    const std::string file = ReadFile(m_dir / "eng_cyl.dat");
+    const std::string file = ReadText(m_dir / "eng_cyl.dat");
     ASSERT_EQ(file.size(), 1000u);
     EXPECT_EQ(std::string(file.c_str()), "Test M\xfcller ?");  // the saved record stands first
     double pistonIn = 0;
@@ -118,7 +118,7 @@ TEST_F(UserPath, SelectCalculatePlotClearSaveDeleteExit) {
     QTest::mouseClick(Main().BtnDelete, Qt::LeftButton);
     EXPECT_EQ(m_messages.Shown.back().Text, "Delete the engine \"Test M\xfcller ?\" from the library?");
     EXPECT_EQ(m_messages.Shown.back().Buttons, TButtons::OkCancelDefaultCancel);
-    EXPECT_EQ(ReadFile(m_dir / "eng_cyl.dat").size(), 800u);
+    EXPECT_EQ(ReadText(m_dir / "eng_cyl.dat").size(), 800u);
     EXPECT_EQ(Items(Main().CbEngine).size(), 4);
     EXPECT_TRUE(Main().Slot(TDataSlot::Ed_Lap)->text().isEmpty());
 
@@ -178,7 +178,7 @@ TEST_P(Printing, ThePrintButtonSavesTheFormAsPdfAfterAnyQuestion) {
     const std::size_t boxesBefore = m_messages.Shown.size();
     QTest::mouseClick(c.Button(w), Qt::LeftButton);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(ReadText(pdf).substr(0, 5), "%PDF-");
     ASSERT_EQ(m_messages.Shown.size(), boxesBefore + (c.Asks ? 2 : 1));
     EXPECT_EQ(m_messages.Shown.back().Caption, "Message");
     EXPECT_NE(m_messages.Shown.back().Text.find(c.File), std::string::npos)
@@ -194,7 +194,7 @@ TEST_F(UserPath, WithoutAPrinterTheDefaultPrintingSavesAPdf) {
     Start();
     TQtFormPrinter printer(m_dir, m_messages);
     printer.PrintForm(Display());
-    EXPECT_EQ(ReadFile(m_dir / "PERFORMANCE.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(ReadText(m_dir / "PERFORMANCE.pdf").substr(0, 5), "%PDF-");
 }
 
 }  // namespace

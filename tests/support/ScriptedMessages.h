@@ -3,8 +3,14 @@
 #pragma once
 
 #include <deque>
+#include <ostream>
 
 #include "base/Dialogs.h"
+
+// Boxes print whole, so a failure shows text and caption.
+inline void PrintTo(const TShownBox& box, std::ostream* os) {
+    *os << '"' << box.Text << "\" / \"" << box.Caption << '"';
+}
 
 class TScriptedMessages : public TCollectedMessages {
   public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TextLines.h"

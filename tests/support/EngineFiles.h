@@ -1,5 +1,5 @@
-// Helpers of the engine library tests: a private temporary folder, engines told apart by
-// name and a tag in Lap, and raw access to engine files.
+// Engines told apart by name and a tag in Lap, and raw access to engine files; with a
+// private temporary folder, for the tests of the library and of the programs that use it.
 #pragma once
 
 #include <cstring>
@@ -10,14 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Dialogs.h"
 #include "library/Record.h"
 #include "tests/support/TempDir.h"
-
-// Boxes print whole, so a failure shows text and caption.
-inline void PrintTo(const TShownBox& box, std::ostream* os) {
-    *os << '"' << box.Text << "\" / \"" << box.Caption << '"';
-}
 
 namespace libtest {
 
