@@ -1,7 +1,9 @@
 // The "Performance map" window on the engine of the engine definition form: its charts
 // hold the core's figures, Cancel and closing stop the map, and every export reads back.
 #include <QAction>
+#include <QApplication>
 #include <QChart>
+#include <QDialog>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -396,6 +399,49 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
     ASSERT_EQ(rows.size(), 1u + 3 * 6);
     for (std::size_t r = 1; r < rows.size(); ++r)
         EXPECT_EQ(rows[r][0], RecordName(plans[(r - 1) / 6].Engine));
+}
+
+// "Compare with..." lists the library's engines but the form's, the chosen ones selected
+// again when it is reopened.
+TEST_F(MapWindow, CompareWithDialogChoosesFromTheLibrary) {
+    TMapForm& map =
+        Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
+    // Picks `names` in the dialog as soon as it is up and presses OK; `listed` gets its list.
+    const auto choose = [](std::vector<QString> names, QStringList& listed) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, names, &listed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            auto* list = dialog->findChild<QListWidget*>();
+            listed.clear();
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                listed << item->text() + (item->isSelected() ? QStringLiteral(" *") : QString());
+                item->setSelected(std::find(names.begin(), names.end(), item->text()) != names.end());
+            }
+            dialog->accept();
+        });
+        timer->start();
+    };
+    QStringList listed;
+    choose({QStringLiteral("LNER A4 4-6-2")}, listed);
+    QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
+    EXPECT_EQ(listed, QStringList({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
+                                   QStringLiteral("Mill engine 14x28 slide valve")}));
+    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"LNER A4 4-6-2"}));
+
+    choose({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
+            QStringLiteral("Mill engine 14x28 slide valve"), QStringLiteral("LMS Black Five 4-6-0")},
+           listed);
+    // The form's engine is not offered: of the four names only the three listed are chosen.
+    QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
+    EXPECT_TRUE(listed.contains(QStringLiteral("LNER A4 4-6-2 *")));
+    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"GWR Castle 4-6-0", "LNER A4 4-6-2",
+                                                        "Mill engine 14x28 slide valve"}));
 }
 
 struct CompareRefusal {
