@@ -15,3 +15,5 @@ TCommand AddShowCommand(CLI::App& app, TCliContext& context);
 TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);
+// Design studies.
+TCommand AddDeriveCommand(CLI::App& app, TCliContext& context);
