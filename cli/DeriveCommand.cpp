@@ -38,15 +38,21 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
         throw UsageError("--name " + *problem);
 
     TStreamMessages messages(context.Err);
-    const INDATA base = SelectEngine(options.Dir, options.Base.substr(0, kMaxNameLength), messages);
+    TShed shed(EngineFile(options.Dir).string(), messages);
+    shed.ReadAll();
+    // The base as the other commands take an engine's name, or else as UTF-8, as --name is
+    // read: "Mill \xC3\xA9" finds the stored "Mill \xE9".
+    std::string baseName = options.Base.substr(0, kMaxNameLength);
+    std::string latin1;
+    if (!LibraryHolds(shed, baseName) && Utf8ToLatin1(options.Base, latin1) && LibraryHolds(shed, latin1))
+        baseName = latin1;
+    const INDATA base = SelectEngine(options.Dir, baseName, messages);
     const INDATA variant = DeriveEngine(base, settings.Settings, name);
     // The form asks whether to store an engine the calculation would refuse; no one is here
     // to answer, so the question is declined.
     if (const std::optional<TInputProblem> problem = FindEngineProblem(variant))
         throw InputCheckError(problem->Field, problem->Message + ": the variant was not stored");
 
-    TShed shed(EngineFile(options.Dir).string(), messages);
-    shed.ReadAll();
     if (LibraryHolds(shed, name) && !options.Replace)
         throw CommandFailure("Engine '" + options.Name + "' is already stored in '" + shed.FileName() +
                              "' (--replace replaces it)");
