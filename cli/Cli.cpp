@@ -25,7 +25,7 @@ using TCommandAdder = TCommand (*)(CLI::App&, TCliContext&);
 constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCommand, AddShowCommand,
                                        AddEventsCommand, AddExportCommand, AddImportCommand,
                                        // design studies
-                                       AddCompareCommand};
+                                       AddCompareCommand, AddDeriveCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

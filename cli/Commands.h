@@ -16,5 +16,8 @@ TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);
 
+// Design studies.
 // compare: the maps of several engines over the same points.
 TCommand AddCompareCommand(CLI::App& app, TCliContext& context);
+// derive: a new engine made from a stored one with some fields changed.
+TCommand AddDeriveCommand(CLI::App& app, TCliContext& context);

@@ -15,7 +15,9 @@ constexpr const char* kFiles = R"(.TP
 .B eng_cyl.dat
 The engine library in DIR, 200\-byte records.
 .B import
-alone writes it: created when missing, else rewritten once through a temporary file
+and
+.B derive
+write it: created by import when missing, else rewritten once through a temporary file
 that replaces it only when complete; a read\-only library is refused.
 Every other command only reads it.
 .TP
@@ -40,6 +42,8 @@ steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \e
 steamcard\-cli events \-e "LMS Black Five 4\-6\-0" \-c 25 \-\-json
 steamcard\-cli compare \-e "LMS Black Five 4\-6\-0" \-e "GWR Castle 4\-6\-0" \e
     \-s 10:80:10 \-c 15,25,40 \-t 180 \-\-csv \- \-\-plot compare.png
+steamcard\-cli derive \-e "LMS Black Five 4\-6\-0" \e
+    \-\-set lap_in=1.75,lead_in=0.3125 \-n "Black Five long lap"
 .fi
 )";
 

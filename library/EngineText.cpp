@@ -201,13 +201,7 @@ TImportedEngines ParseCsv(std::string_view text) {
         else
             SetRecordName(engine, name);
         for (const TEngineField& field : EngineFields()) {
-            const std::string& value = row.Fields[column.at(field.Key)];
-            double real = 0;
-            const auto problem =
-                field.Real != nullptr ? ReadReal(value, real) : ReadInteger(value, engine.*field.Integer);
-            if (field.Real != nullptr && !problem)
-                SetRealField(engine, field.Real, real);
-            if (problem)
+            if (const auto problem = ReadEngineField(field, row.Fields[column.at(field.Key)], engine))
                 result.Problems.push_back(line + ", " + field.Key + ": " + *problem);
         }
         engines.push_back(engine);
@@ -307,6 +301,25 @@ TImportedEngines ParseJson(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::string> EngineNameProblem(std::string_view utf8, std::string& latin1) {
+    return NameProblem(utf8, latin1);
+}
+
+std::optional<std::string> ReadEngineField(const TEngineField& field, std::string_view text, INDATA& engine) {
+    if (field.IsInteger()) {
+        std::int32_t integer = 0;
+        const auto problem = ReadInteger(text, integer);
+        if (!problem)
+            engine.*field.Integer = integer;
+        return problem;
+    }
+    double real = 0;
+    const auto problem = ReadReal(text, real);
+    if (!problem)
+        SetRealField(engine, field.Real, real);
+    return problem;
+}
 
 std::string EngineJson(const INDATA& engine) {
     Json object;

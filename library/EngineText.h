@@ -2,6 +2,7 @@
 // of JSON, and back, checking every value before any record is made.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "library/Record.h"
 
 class TShed;
+struct TEngineField;
 
 enum class TTextFormat { Csv, Json };
 
@@ -46,6 +48,14 @@ TImportedEngines ParseEngines(std::string_view text, TTextFormat format);
 // its place, the record of that name the selector picks (the one nearest the start);
 // another is added at the end.
 std::vector<INDATA> MergeEngines(std::vector<INDATA> library, const std::vector<INDATA>& imported);
+
+// The checks of one value of an imported text, for a value given another way (a variant's
+// "lap_in=1.125"). A name: 1 to 29 Latin-1 characters without NUL, given in UTF-8; the
+// problem ("is empty", "'...' has 31 characters, at most 29 fit"), or none and `latin1`
+// set. A field: a real that reads as a finite number, an integer as a whole number that
+// fits; the problem ("'abc' is not a number"), or none and the field of `engine` set.
+std::optional<std::string> EngineNameProblem(std::string_view utf8, std::string& latin1);
+std::optional<std::string> ReadEngineField(const TEngineField& field, std::string_view text, INDATA& engine);
 
 // The records of a loaded store in the order of its file.
 std::vector<INDATA> LibraryInFileOrder(const TShed& shed);

@@ -179,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"cutoff_percent", "crank_deg", "piston_percent"}},
                       VocabularyCase{"ShowJson", {"show", "-e", kLoco, "--json"}, TOutput::Json},
                       VocabularyCase{"ExportJson", {"export", "--format", "json"}, TOutput::Json},
-                      VocabularyCase{"ExportCsv", {"export", "--format", "csv"}, TOutput::CsvHeader}),
+                      VocabularyCase{"ExportCsv", {"export", "--format", "csv"}, TOutput::CsvHeader},
+                      // Design studies.
+                      VocabularyCase{"DeriveJson",
+                                     {"derive", "-e", kLoco, "--set", "lap_in=1", "-n", "Variant", "--json"},
+                                     TOutput::Json,
+                                     0,
+                                     {"base", "engine", "lap_in"}}),
     testsupport::CaseName());
 
 // The rule itself: what it lets through and what it refuses.

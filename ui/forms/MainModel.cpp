@@ -11,6 +11,7 @@
 #include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
+#include "library/EngineVariant.h"
 #include "ui/forms/PlotModels.h"
 
 static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);
@@ -172,6 +173,38 @@ void TMainFormModel::BtnSaveClick() {
     SetEnterNewText("");
 }
 
+void TMainFormModel::SaveAsVariant(const std::string& name) {
+    // The variant starts from the shown engine's record, so that what the slots do not show
+    // (the other kind's fields) comes along; nothing of the shown engine's name does.
+    INDATA variant = DeriveEngine(CurrentEngine, {}, TakeText(name));
+    if (ReadSlots(false, variant, TakeText(name)) == 1) {
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    const std::string stored = RecordName(variant);
+    ReloadEngineItems();
+    if (!Shed->ReadOnly()) {
+        if (LibraryHolds(*Shed, stored) &&
+            m_messages.Show("Engine \"" + stored + "\" is already stored. Replace it?", "Message",
+                            TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+            return;
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(variant)) {
+            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+                                TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
+                FocusBox = BoxOfField(problem->Field);
+                return;
+            }
+        }
+    }
+    const bool done = StoreVariant(*Shed, variant);
+    ReloadEngineItems();
+    if (!done)
+        return;
+    SetEnterNewText("");
+    CbEngineText = stored;
+    CbEngineClick();
+}
+
 void TMainFormModel::BtnDeleteClick() {
     // The engine that would go: the name in EdName, unless a new engine is being typed,
     // whose name is emptied first. Without a stored engine of that name there is nothing to
@@ -298,11 +331,11 @@ void TMainFormModel::ValveEventsClick() {
 }
 
 int TMainFormModel::ReadDataSlots() {
-    return ReadSlots(true);
+    return ReadSlots(true, CurrentEngine, TakeText(EdName.Text));
 }
 
 int TMainFormModel::ReadEngineSlots() {
-    return ReadSlots(false);
+    return ReadSlots(false, CurrentEngine, TakeText(EdName.Text));
 }
 
 double TMainFormModel::RealOf(TEditBox& box) {
@@ -337,14 +370,12 @@ TEditBox* TMainFormModel::BoxOfField(const std::string& field) {
     return nullptr;
 }
 
-int TMainFormModel::ReadSlots(bool withOperatingInputs) {
-    const std::string name = TakeText(EdName.Text);
+int TMainFormModel::ReadSlots(bool withOperatingInputs, INDATA& e, const std::string& name) {
     if (name.empty())
         return 1;
     // Field by field: a slot that does not convert leaves the fields before it assigned.
     // The cover temperature's box is read after the fields both kinds of engine use, the
     // blast coefficient's after the blast orifice's.
-    INDATA& e = CurrentEngine;
     SetRecordName(e, name);
     const TEngineField* blastOrifice = FindEngineField("db_in");
     bool coverRead = false;

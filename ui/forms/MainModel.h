@@ -69,6 +69,13 @@ class TMainFormModel {
     // leaves the file and the form as they were.
     void BtnSaveClick();
     void BtnDeleteClick();
+    // File > Save as variant...: the engine the 19 data slots hold, stored under `name`
+    // (Latin-1, as the boxes hold it) through the library's atomic rewrite; the shown
+    // engine keeps its record. Asks first, as a save does, when the library already has an
+    // engine of that name (OK replaces it in its place) and when a slot fails the input
+    // checks; Cancel leaves the file and the form as they were. The variant is then
+    // selected, as if picked in the selector.
+    void SaveAsVariant(const std::string& name);
     void BtnPerformClick();
     // The user typed into EdLoco: a 1 or a 0 sets the slots' enabling and the speed unit
     // at once, as a selection does, so that a new engine can be entered in one pass.
@@ -150,7 +157,8 @@ class TMainFormModel {
   private:
     // The selector's items afresh from the library file.
     void ReloadEngineItems();
-    int ReadSlots(bool withOperatingInputs);
+    // Reads the slots into `engine` under `name`; 1, reading nothing, when the name is empty.
+    int ReadSlots(bool withOperatingInputs, INDATA& engine, const std::string& name);
     // Converts a box's text; a text that does not convert marks the box for the focus.
     double RealOf(TEditBox& box);
     int IntegerOf(TEditBox& box);

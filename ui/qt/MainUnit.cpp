@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,6 +82,7 @@ TMainForm::TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICu
     CreateShortcuts();
     CreateMenuBar();
     CreateLibraryActions();
+    CreateVariantAction();
 
     m_model.OnChanged = [this] { Refresh(); };
     m_model.FormCreate();
@@ -250,6 +252,27 @@ void TMainForm::LibraryFileClick(TLibraryFile purpose) {
         else
             m_model.ImportLibrary(file, purpose == TLibraryFile::ImportReplacing);
     });
+}
+
+void TMainForm::CreateVariantAction() {
+    ChooseVariantName = [this](const QString& shown) {
+        bool ok = false;
+        const QString name =
+            QInputDialog::getText(this, QStringLiteral("Save as variant"),
+                                  QStringLiteral("Name of the variant:"), QLineEdit::Normal, shown, &ok);
+        return ok ? name : QString();
+    };
+    FileMenu()->addSeparator();
+    connect(FileMenu()->addAction(QStringLiteral("Save as variant...")), &QAction::triggered, this,
+            &TMainForm::SaveAsVariantClick);
+}
+
+void TMainForm::SaveAsVariantClick() {
+    const QString chosen = ChooseVariantName(ToQt(m_model.EdName.Text)).left(kMaxBoxChars);
+    if (chosen.isEmpty())
+        return;
+    const std::string name = FromQt(chosen);
+    Run([this, name] { m_model.SaveAsVariant(name); });
 }
 
 QLineEdit* TMainForm::BindBox(QLineEdit* edit, TEditBox& box) {

@@ -44,6 +44,9 @@ class TMainForm : public QWidget {
     // The file chosen for it, empty when the user cancels: the file dialogs, unless a test
     // answers here instead. A name without an extension gets that of the chosen filter.
     std::function<QString(TLibraryFile)> ChooseLibraryFile;
+    // The name "Save as variant..." stores the slots under, empty when the user cancels: a
+    // box that proposes `shown`, the name of the engine shown, unless a test answers here.
+    std::function<QString(const QString& shown)> ChooseVariantName;
     // Runs a model handler as the form's own controls do: errors shown, widgets refreshed,
     // the box at fault focused, Handled emitted. For the menus' commands.
     void Run(const std::function<void()>& action);
@@ -84,6 +87,9 @@ class TMainForm : public QWidget {
     void CreateLibraryActions();
     QString AskLibraryFile(TLibraryFile purpose);
     void LibraryFileClick(TLibraryFile purpose);
+    // File > Save as variant...
+    void CreateVariantAction();
+    void SaveAsVariantClick();
     QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
     void CbEngineSelected(int index);
     void Button1Click();

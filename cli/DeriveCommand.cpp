@@ -1,0 +1,100 @@
+// steamcard-cli derive: a new engine made from a stored one with some fields changed, each
+// value checked as an import checks it, stored through the library's atomic rewrite.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "calc/InputChecks.h"
+#include "cli/Commands.h"
+#include "library/EngineText.h"
+#include "library/EngineVariant.h"
+#include "library/Shed.h"
+
+namespace {
+
+struct TDeriveOptions {
+    std::string Base;
+    std::vector<std::string> Settings;
+    std::string Name;
+    std::string Dir = ".";
+    bool Replace = false;
+    bool Json = false;
+};
+
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems) text += (text.empty() ? "" : "; ") + problem;
+    return text;
+}
+
+int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
+    // Everything the arguments say is checked before the library is read.
+    const TFieldSettings settings = ParseFieldSettings(options.Settings);
+    if (!settings.Problems.empty())
+        throw UsageError("--set: " + Joined(settings.Problems));
+    std::string name;
+    if (const auto problem = EngineNameProblem(options.Name, name))
+        throw UsageError("--name " + *problem);
+
+    TStreamMessages messages(context.Err);
+    TShed shed(EngineFile(options.Dir).string(), messages);
+    shed.ReadAll();
+    // The base as the other commands take an engine's name, or else as UTF-8, as --name is
+    // read: "Mill \xC3\xA9" finds the stored "Mill \xE9".
+    std::string baseName = options.Base.substr(0, kMaxNameLength);
+    std::string latin1;
+    if (!LibraryHolds(shed, baseName) && Utf8ToLatin1(options.Base, latin1) && LibraryHolds(shed, latin1))
+        baseName = latin1;
+    const INDATA base = SelectEngine(options.Dir, baseName, messages);
+    const INDATA variant = DeriveEngine(base, settings.Settings, name);
+    // The form asks whether to store an engine the calculation would refuse; no one is here
+    // to answer, so the question is declined.
+    if (const std::optional<TInputProblem> problem = FindEngineProblem(variant))
+        throw InputCheckError(problem->Field, problem->Message + ": the variant was not stored");
+
+    if (LibraryHolds(shed, name) && !options.Replace)
+        throw CommandFailure("Engine '" + options.Name + "' is already stored in '" + shed.FileName() +
+                             "' (--replace replaces it)");
+    if (!StoreVariant(shed, variant))
+        throw CommandFailure("the variant was not stored in '" + shed.FileName() + "'");
+
+    if (options.Json) {
+        nlohmann::ordered_json stored;
+        stored["base"] = Latin1ToUtf8(RecordName(base));
+        stored["engine"] = nlohmann::ordered_json::parse(EngineJson(variant));
+        PrintJson(context.Out, stored);
+    }
+    context.Err << "Engine '" << options.Name << "' stored in '" << shed.FileName() << "', made from '"
+                << Latin1ToUtf8(RecordName(base)) << "'\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+TCommand AddDeriveCommand(CLI::App& app, TCliContext& context) {
+    auto options = std::make_shared<TDeriveOptions>();
+    CLI::App* command = app.add_subcommand(
+        "derive",
+        "Store a new engine made from a stored one with the given fields changed (a variant); every "
+        "other field, and the base, stay as they are.");
+    command->add_option("-e,--engine", options->Base, "The engine the variant is made from (exact name).")
+        ->required()
+        ->type_name("BASE");
+    command
+        ->add_option("--set", options->Settings,
+                     "Fields to change, by their keys in the library's CSV and JSON (lap_in, lead_in, "
+                     "db_in, nc, ...); each value is checked as import checks it. Repeatable.")
+        ->required()
+        ->delimiter(',')
+        ->type_name("KEY=VALUE[,KEY=VALUE...]");
+    command->add_option("-n,--name", options->Name, "The variant's name: 1 to 29 Latin-1 characters.")
+        ->required()
+        ->type_name("NEW");
+    AddDirOption(*command, options->Dir);
+    command->add_flag(
+        "--replace", options->Replace,
+        "Replace, in its place, a stored engine of that name (otherwise the name must be new).");
+    AddJsonFlag(*command, context, options->Json);
+    return {command, [options, &context] { return DeriveEngine(*options, context); }};
+}

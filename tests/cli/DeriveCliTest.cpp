@@ -1,0 +1,174 @@
+// steamcard-cli derive: a variant holds its base's bytes but for the name and the fields
+// set, is stored where a saved engine goes, and every refusal leaves the library's bytes as
+// they were and names what is wrong.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/CliRun.h"
+#include "tests/support/EngineFiles.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TestNaming.h"
+
+namespace {
+
+using testsupport::Cli;
+using testsupport::CliRun;
+
+// Two engines of one name, told apart by their steam lap: the selector picks the first.
+std::vector<INDATA> Library() {
+    INDATA later = testsupport::TwoCylinderLoco("Loco");
+    later.Lap = 1.5;
+    INDATA mill = testsupport::MillEngine("Mill \xE9");
+    // Bytes the program never sets ride along into a variant unchanged.
+    std::memset(mill.Reserved, 'r', sizeof mill.Reserved);
+    return {testsupport::TwoCylinderLoco("Loco"), mill, later};
+}
+
+INDATA Named(INDATA engine, const char* latin1) {
+    std::memset(engine.Name, 0, sizeof engine.Name);
+    SetRecordName(engine, latin1);
+    return engine;
+}
+
+struct StoredCase {
+    std::string name;
+    std::vector<std::string> args;  // after "derive --dir DIR"
+    // The library expected afterwards, from the library before.
+    std::function<std::vector<INDATA>(std::vector<INDATA>)> expected;
+};
+
+class DeriveStores : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(DeriveStores, TheVariantDiffersFromItsBaseOnlyWhereItWasToldTo) {
+    const StoredCase& c = GetParam();
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", Library());
+    std::vector<std::string> args{"derive", "--dir", dir.Path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("stored in"), std::string::npos) << run.err;
+
+    const std::vector<INDATA> stored = libtest::ReadEngines(dir / "eng_cyl.dat");
+    const std::vector<INDATA> expected = c.expected(Library());
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_TRUE(libtest::SameBytes(stored[i], expected[i]))
+            << "record " << i << ": " << RecordName(stored[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, DeriveStores,
+    ::testing::Values(StoredCase{"OneRealAddedAtTheEnd",
+                                 {"-e", "Loco", "--set", "lap_in=1.25", "-n", "Loco long lap"},
+                                 [](std::vector<INDATA> library) {
+                                     INDATA variant = Named(library[0], "Loco long lap");
+                                     variant.Lap = 1.25;
+                                     library.push_back(variant);
+                                     return library;
+                                 }},
+                      StoredCase{"AListAndARepeatedSetWithAnInteger",
+                                 {"-e", "Mill \xC3\xA9", "--set", "pex_psig=-3.5,nc=2", "--set", "db_in=4",
+                                  "-n", "Mill \xC3\xA9 twin"},
+                                 [](std::vector<INDATA> library) {
+                                     INDATA variant = Named(library[1], "Mill \xE9 twin");
+                                     variant.pex = -3.5;
+                                     variant.Nc = 2;
+                                     variant.Db = 4;
+                                     library.push_back(variant);
+                                     return library;
+                                 }},
+                      StoredCase{"ReplaceTakesThePlaceOfTheFirstOfThatName",
+                                 {"-e", "Mill \xC3\xA9", "--set", "lead_in=0.125", "-n", "Loco", "--replace"},
+                                 [](std::vector<INDATA> library) {
+                                     INDATA variant = Named(library[1], "Loco");
+                                     variant.lead = 0.125;
+                                     library[0] = variant;
+                                     return library;
+                                 }}),
+    testsupport::CaseName());
+
+struct RefusalCase {
+    std::string name;
+    std::vector<std::string> args;  // after "derive --dir DIR"
+    int exit;
+    std::string message;     // part of the message on the error stream
+    std::string field = {};  // of a failed input check, under --json
+};
+
+class DeriveRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DeriveRefuses, NamesTheProblemAndLeavesTheLibraryAsItWas) {
+    const RefusalCase& c = GetParam();
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", Library());
+    const std::vector<char> before = libtest::ReadBytes(dir / "eng_cyl.dat");
+    std::vector<std::string> args{"derive", "--dir", dir.Path().string(), "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = Cli(args);
+
+    EXPECT_EQ(run.code, c.exit);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(libtest::ReadBytes(dir / "eng_cyl.dat"), before);
+    const nlohmann::json error = nlohmann::json::parse(run.out);
+    EXPECT_EQ(error.at("exit"), c.exit);
+    EXPECT_EQ(error.value("field", ""), c.field);
+}
+
+const std::string kLongName(30, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, DeriveRefuses,
+    ::testing::Values(
+        RefusalCase{"EveryBadSettingAtOnce",
+                    {"-e", "Loco", "--set", "lap=1,nc=2.5,lap_in=abc,db_in", "-n", "V"},
+                    2,
+                    "--set: 'lap' is not a field of an engine; nc: '2.5' is not a whole number; lap_in: "
+                    "'abc' is not a number; 'db_in': no '=VALUE'"},
+        RefusalCase{"AKeyGivenTwice",
+                    {"-e", "Loco", "--set", "lap_in=1", "--set", "lap_in=2", "-n", "V"},
+                    2,
+                    "lap_in: given twice"},
+        RefusalCase{"ANumberTooLarge",
+                    {"-e", "Loco", "--set", "dp_in=1e999", "-n", "V"},
+                    2,
+                    "dp_in: '1e999' is not a finite number"},
+        RefusalCase{
+            "ANameTooLong", {"-e", "Loco", "--set", "lap_in=1", "-n", kLongName}, 2, "at most 29 fit"},
+        RefusalCase{"NoSettings", {"-e", "Loco", "-n", "V"}, 2, "--set is required"},
+        RefusalCase{"ANameAlreadyStored",
+                    {"-e", "Loco", "--set", "lap_in=1", "-n", "Mill \xC3\xA9"},
+                    1,
+                    "Engine 'Mill \xC3\xA9' is already stored"},
+        RefusalCase{"NoSuchBase",
+                    {"-e", "loco", "--set", "lap_in=1", "-n", "V"},
+                    1,
+                    "Engine not found: 'loco'; did you mean 'Loco'?"},
+        RefusalCase{"AVariantTheCalculationRefuses",
+                    {"-e", "Loco", "--set", "c_s=0.5", "-n", "V"},
+                    1,
+                    "Con.rod / stroke must be greater than 0.5: the variant was not stored",
+                    "c_s"}),
+    testsupport::CaseName());
+
+// --json prints what was stored: the base's name and the variant as export writes it.
+TEST(DeriveCli, JsonTellsTheBaseAndTheStoredEngine) {
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", Library());
+    const CliRun run = Cli(
+        {"derive", "--dir", dir.Path().string(), "-e", "Loco", "--set", "wdia_in=80.5", "-n", "V", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json stored = nlohmann::json::parse(run.out);
+    EXPECT_EQ(stored.at("base"), "Loco");
+    EXPECT_EQ(stored.at("engine").at("name"), "V");
+    EXPECT_EQ(stored.at("engine").at("wdia_in"), 80.5);
+    EXPECT_EQ(stored.at("engine").at("lap_in"), 1.125);  // the first "Loco", not the later one
+}
+
+}  // namespace
