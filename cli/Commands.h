@@ -15,3 +15,6 @@ TCommand AddShowCommand(CLI::App& app, TCliContext& context);
 TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);
+
+// The boiler-limited curve.
+TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context);
