@@ -169,6 +169,11 @@ TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries)
     Arrange();
 }
 
+void TMapLegend::AddEntry(TEntry entry) {
+    m_entries.push_back(std::move(entry));
+    Arrange();
+}
+
 void TMapLegend::Arrange() {
     const QSizeF size = m_chart.size();
     const QFontMetricsF metrics(m_font);
@@ -319,6 +324,37 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
     AddAxes(*map.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
     map.Legend = new TMapLegend(*map.Chart, std::move(entries));
     return map;
+}
+
+QLineSeries* AddSteamSupplyCurve(TMapChart& map, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows) {
+    const char* key = MapFigureInfo(map.Figure).Key;
+    auto* series = new QLineSeries;
+    series->setName(
+        QStringLiteral("Steam supply %1 lb/h").arg(QString::fromStdString(FormatSlot(plan.SteamLbPerH))));
+    QPen pen(QColor(20, 20, 20), 3, Qt::DashDotLine);
+    series->setPen(pen);
+    series->setPointsVisible(true);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const TEnvelopeRow& row : rows) {
+        const double value = PointValue(row.Point, key);
+        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
+            continue;
+        series->append(row.Speed, value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    map.Chart->addSeries(series);
+    for (QAbstractAxis* axis : map.Chart->axes()) series->attachAxis(axis);
+    const QList<QAbstractAxis*> values = map.Chart->axes(Qt::Vertical);
+    if (auto* y = values.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(values.front());
+        y != nullptr && series->count() > 0 && (low < y->min() || high > y->max())) {
+        y->setRange(std::min(low, y->min()), std::max(high, y->max()));
+        y->applyNiceNumbers();
+    }
+    map.Legend->AddEntry({series->name(), pen, false});
+    map.Supply = series;
+    return series;
 }
 
 std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 
 class QChart;
@@ -51,6 +52,8 @@ class TMapLegend : public QGraphicsItem {
 
     // Lays the entries out for the chart's size and sets the chart's right margin to fit.
     void Arrange();
+    // One more entry at the end, laid out at once.
+    void AddEntry(TEntry entry);
 
     QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -99,11 +102,19 @@ struct TMapChart {
     QScatterSeries* Faults = nullptr;      // a cross at the foot of the chart per faulted point
     std::vector<std::size_t> FaultPoints;  // index in the results of each cross
     TMapLegend* Legend = nullptr;          // the chart's
+    QLineSeries* Supply = nullptr;         // the boiler-limited curve, when drawn over the chart
 };
 
 // A chart of one figure against speed, one curve per cut-off with a legend, axis titles
 // with units, titled with the figure and, below it, MapTitle. The chart belongs to the caller.
 TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+
+// The boiler-limited curve over a chart of BuildMapChart: the chart's figure at the cut-off
+// found at each speed of `rows` (speeds without one are left out), in a thick dark
+// dash-dotted line named "Steam supply <S> lb/h" with its legend entry; the value axis
+// grows to take it in. Returns the curve, which belongs to the chart.
+QLineSeries* AddSteamSupplyCurve(TMapChart& map, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows);
 
 // One indicator card to draw; several overlay one another.
 struct TCardTrace {

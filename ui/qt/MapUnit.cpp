@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "base/Errors.h"
@@ -78,6 +79,10 @@ void TMapForm::CreateControls() {
     EdSpeedTo = edit(QStringLiteral("to"), 50);
     EdSpeedStep = edit(QStringLiteral("step"), 50);
     EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 160);
+    EdSteamSupply = edit(QStringLiteral("Steam supply (lb/h)"), 70);
+    EdSteamSupply->setToolTip(QStringLiteral(
+        "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
+        "chart. Leave empty for none."));
     BtnStart = new QPushButton(QStringLiteral("Start"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BtnCancel->setEnabled(false);
@@ -136,6 +141,7 @@ void TMapForm::ShowInputs() {
     EdSpeedTo->setText(ToQt(m_model.SpeedTo.Text));
     EdSpeedStep->setText(ToQt(m_model.SpeedStep.Text));
     EdCutoffs->setText(ToQt(m_model.Cutoffs.Text));
+    EdSteamSupply->setText(ToQt(m_model.SteamSupply.Text));
 }
 
 void TMapForm::ReadInputs() {
@@ -143,6 +149,7 @@ void TMapForm::ReadInputs() {
     m_model.SpeedTo.Text = FromQt(EdSpeedTo->text());
     m_model.SpeedStep.Text = FromQt(EdSpeedStep->text());
     m_model.Cutoffs.Text = FromQt(EdCutoffs->text());
+    m_model.SteamSupply.Text = FromQt(EdSteamSupply->text());
 }
 
 void TMapForm::showEvent(QShowEvent* event) {
@@ -159,8 +166,10 @@ void TMapForm::Start() {
         return;
     ReadInputs();
     TSweepPlan plan;
+    std::optional<double> supply;
     try {
         plan = m_model.ReadPlan();
+        supply = m_model.ReadSteamSupply();
     } catch (const InputCheckError& error) {
         m_messages.Show(error.what(), "Message", TButtons::Ok);
         return;
@@ -178,24 +187,46 @@ void TMapForm::Start() {
     Status->clear();
     BtnStart->setEnabled(false);
     BtnCancel->setEnabled(true);
-    Progress->setRange(0, static_cast<int>(plan.PointCount()));
+    // The boiler-limited curve, when asked for, over the map's speeds after the map:
+    // the progress counts its speeds after the map's points.
+    TEnvelopePlan supplyPlan;
+    if (supply) {
+        supplyPlan.Engine = plan.Engine;
+        supplyPlan.SteamLbPerH = *supply;
+        supplyPlan.Speeds = plan.Speeds;
+        supplyPlan.TcoverC = plan.TcoverC;
+        supplyPlan.Cb = plan.Cb;
+    }
+    Progress->setRange(0, static_cast<int>(plan.PointCount() + supplyPlan.Speeds.size()));
     Progress->setValue(0);
 
     const TSweepOptions options = m_model.Options();
-    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
+    m_worker = std::jthread([this, plan, supplyPlan, options](std::stop_token stop) {
         auto points = std::make_shared<std::vector<TPointResult>>();
+        auto rows = std::make_shared<std::vector<TEnvelopeRow>>();
         QString error;
-        try {
-            const auto progress = [this](std::size_t done, std::size_t) {
+        const auto progressFrom = [this](std::size_t before) {
+            return [this, before](std::size_t done, std::size_t) {
                 QMetaObject::invokeMethod(
-                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
+                    this, [this, done, before] { Progress->setValue(static_cast<int>(before + done)); },
+                    Qt::QueuedConnection);
             };
-            *points = RunSweep(plan, options, progress, stop);
+        };
+        try {
+            *points = RunSweep(plan, options, progressFrom(0), stop);
+            if (!supplyPlan.Speeds.empty() && !stop.stop_requested()) {
+                TSweepOptions curveOptions = options;
+                curveOptions.KeepCards = false;
+                *rows = RunEnvelope(supplyPlan, curveOptions, progressFrom(plan.PointCount()), stop);
+            }
         } catch (const std::exception& e) {
             error = QString::fromLocal8Bit(e.what());
         }
         QMetaObject::invokeMethod(
-            this, [this, plan, points, error] { Finish(plan, std::move(*points), error); },
+            this,
+            [this, plan, points, supplyPlan, rows, error] {
+                Finish(plan, std::move(*points), supplyPlan, std::move(*rows), error);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -217,7 +248,9 @@ void TMapForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const QString& error) {
+void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points,
+                      const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows,
+                      const QString& error) {
     if (m_worker.joinable())
         m_worker.join();  // it has posted this as its last act
     m_running = false;
@@ -230,6 +263,8 @@ void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, 
     }
     m_plan = plan;
     m_points = std::move(points);
+    m_supplyPlan = supplyPlan;
+    m_supplyRows = std::move(supplyRows);
     const auto done = static_cast<std::size_t>(
         std::count_if(m_points.begin(), m_points.end(),
                       [](const TPointResult& point) { return point.Status != TPointStatus::Cancelled; }));
@@ -250,6 +285,14 @@ void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, 
             Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": ") + ToQt(point.Message));
         for (const std::string& warning : point.Warnings)
             Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": warning: ") + ToQt(warning));
+    }
+    // Speeds of the boiler-limited curve without a cut-off that uses the supply.
+    for (const TEnvelopeRow& row : m_supplyRows) {
+        if (row.Status == TEnvelopeStatus::Found || row.Status == TEnvelopeStatus::Cancelled)
+            continue;
+        Faults->addItem(QStringLiteral("Steam supply, %1 %2: %3")
+                            .arg(QString::fromStdString(FormatDisplay(row.Speed)),
+                                 QString::fromStdString(SpeedUnit(m_plan.Engine)), ToQt(row.Message)));
     }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(!m_charts.empty());
@@ -284,6 +327,8 @@ void TMapForm::DrawCharts() {
                 PointHovered(Nearest(m_points, indices, at.x()), entered);
             });
         }
+        if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
+            AddSteamSupplyCurve(map, m_supplyPlan, m_supplyRows);
         Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
         m_charts.push_back(std::move(map));
     }

@@ -40,6 +40,10 @@ class TMapForm : public QWidget {
     // The last map: its plan and its points in plan order (empty before the first).
     const TSweepPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
+    // The boiler-limited curve of the last map, over its speeds, when a steam supply was
+    // entered (no rows otherwise); drawn over the IHP chart.
+    const TEnvelopePlan& SupplyPlan() const { return m_supplyPlan; }
+    const std::vector<TEnvelopeRow>& SupplyRows() const { return m_supplyRows; }
     // The charts of the last map, one per figure drawn (tractive effort for locomotives).
     const std::vector<TMapChart>& Charts() const { return m_charts; }
     QChart* CurrentChart() const;
@@ -57,6 +61,7 @@ class TMapForm : public QWidget {
     QLineEdit* EdSpeedTo = nullptr;
     QLineEdit* EdSpeedStep = nullptr;
     QLineEdit* EdCutoffs = nullptr;
+    QLineEdit* EdSteamSupply = nullptr;  // lb/h; empty: no boiler-limited curve
     QPushButton* BtnStart = nullptr;
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnExportCsv = nullptr;
@@ -80,7 +85,8 @@ class TMapForm : public QWidget {
     void CreateControls();
     void ShowInputs();
     void ReadInputs();
-    void Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const QString& error);
+    void Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const TEnvelopePlan& supplyPlan,
+                std::vector<TEnvelopeRow> supplyRows, const QString& error);
     void DrawCharts();
     void PointHovered(std::size_t index, bool entered);
     void PointClicked(std::size_t index);
@@ -96,6 +102,8 @@ class TMapForm : public QWidget {
     std::jthread m_worker;
     TSweepPlan m_plan;
     std::vector<TPointResult> m_points;
+    TEnvelopePlan m_supplyPlan;
+    std::vector<TEnvelopeRow> m_supplyRows;
     std::vector<TMapChart> m_charts;
     std::vector<std::size_t> m_cardPoints;
 };
