@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
+#include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "display/NumberFormat.h"
 #include "sweep/Envelope.h"
@@ -30,6 +31,7 @@ struct TEnvelopeArgs {
     double Cb = 0.9;
     unsigned Jobs = 0;
     std::string Csv;
+    std::string Plot;
     std::string Dir = ".";
     bool Json = false;
 };
@@ -127,6 +129,8 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     plan.Speeds = SpeedList(args.Speeds);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
+    // The plugin before the curve, so that it is not calculated for charts that cannot be drawn.
+    const TPlotEnvelopeEntry plot = args.Plot.empty() ? nullptr : LoadEnvelopeChartPlugin();
     const fs::path dir = args.Dir;
     TStreamMessages messages(context.Err);
     plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
@@ -163,7 +167,23 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
         PrintTable(context.Out, plan, rows);
     if (missing != 0)
         context.Err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
+    if (plot != nullptr) {
+        const std::string error = plot(plan, rows, args.Plot);
+        if (!error.empty())
+            throw CommandFailure(error);
+    }
     return kExitOk;
+}
+
+// --plot names a .png or .svg file.
+std::string ChartName(std::string& name) {
+    std::string extension = fs::path(name).extension().string();
+    for (char& ch : extension)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    if (extension == ".png" || extension == ".svg")
+        return {};
+    return "'" + name + "' is not a .png or .svg file name";
 }
 
 }  // namespace
@@ -201,6 +221,13 @@ TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
                      "Write the curve as CSV (RFC 4180) to FILE, or to standard output with -.")
         ->type_name("FILE|-");
     AddJsonFlag(*command, context, args->Json);
+    command
+        ->add_option(
+            "--plot", args->Plot,
+            "Draw the curve to FILE (.png or .svg): IHP above the cut-off found, both against speed, "
+            "titled with the supply, the engine, the cover temperature and the blast coefficient.")
+        ->type_name("FILE")
+        ->check(CLI::Validator(ChartName, ""));
     AddDirOption(*command, args->Dir);
     return {command, [args, &context] { return Envelope(*args, context); }};
 }

@@ -3,6 +3,10 @@
 // refusals and exit codes.
 #include <gtest/gtest.h>
 
+#ifdef STEAMCARD_TEST_PLOT
+#include <QImage>
+#endif
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -17,6 +21,7 @@
 #include "sweep/Envelope.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PublishedNames.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
@@ -177,7 +182,44 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"JsonAndCsvBothOnStdout",
                  {"-e", "Mill engine", "--steam", "9000", "-s", "20", "-t", "150", "--json", "--csv", "-"},
                  2,
-                 "standard output"}),
+                 "standard output"},
+        ExitCase{"PlotNotAPicture",
+                 {"-e", "Mill engine", "--steam", "9000", "-s", "20", "-t", "150", "--plot", "a.pdf"},
+                 2,
+                 "a.pdf"}),
     testsupport::CaseName());
+
+#ifdef STEAMCARD_TEST_PLOT
+// "--plot" draws the IHP chart above the cut-off chart, each titled with the supply and the
+// conditions, with the axes named.
+TEST_F(EnvelopeCommand, PlotsIhpAboveCutoffWithoutADisplay) {
+    for (const char* name : {"curve.png", "curve.svg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir / name;
+        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", "20000", "-s", "20:80:20", "-t", "150", "--plot",
+                       file.string()}),
+                  0)
+            << err;
+        const std::string text = testsupport::ReadText(file);
+        ASSERT_FALSE(text.empty());
+        if (file.extension() == ".png") {
+            const QImage image(QString::fromStdString(file.string()));
+            ASSERT_FALSE(image.isNull());
+            ASSERT_GT(image.height(), image.width());  // two charts one below the other
+            const int half = image.height() / 2;
+            EXPECT_TRUE(image.copy(0, 0, image.width(), half) != image.copy(0, half, image.width(), half));
+            continue;
+        }
+        const std::size_t ihp = text.find(">Indicated horsepower on a steam supply of 20000 lb/h<");
+        const std::size_t cutoff = text.find(">Cut-off on a steam supply of 20000 lb/h<");
+        ASSERT_NE(ihp, std::string::npos);
+        ASSERT_NE(cutoff, std::string::npos);
+        EXPECT_LT(ihp, cutoff);
+        EXPECT_NE(text.find(">IHP (hp)<"), std::string::npos);
+        EXPECT_NE(text.find(">Cut-off (%)<"), std::string::npos);
+        EXPECT_NE(text.find(">Speed (mph)<"), std::string::npos);
+    }
+}
+#endif
 
 }  // namespace

@@ -500,8 +500,10 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         throw std::runtime_error("Failed to write '" + file.string() + "'");
 }
 
-void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-             const std::filesystem::path& file) {
+namespace {
+
+// A QApplication for drawing, on the offscreen platform, when the program has none.
+std::unique_ptr<QApplication> DrawingApplication() {
     std::unique_ptr<QApplication> app;
     if (QCoreApplication::instance() == nullptr) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -512,8 +514,62 @@ void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
         app = std::make_unique<QApplication>(argc, argv);
         PrepareNumberLocale();  // the application took the environment's; files keep '.'
     }
+    return app;
+}
+
+TSweepPlan ConditionsOf(const TEnvelopePlan& plan) {
+    TSweepPlan conditions;
+    conditions.Engine = plan.Engine;
+    conditions.TcoverC = plan.TcoverC;
+    conditions.Cb = plan.Cb;
+    return conditions;
+}
+
+}  // namespace
+
+void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+             const std::filesystem::path& file) {
+    const std::unique_ptr<QApplication> app = DrawingApplication();
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
         charts.emplace_back(BuildMapChart(figure, plan, points).Chart);
     SaveCharts({charts[0].get(), charts[1].get()}, file, MapTitle(plan));
+}
+
+QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
+    auto* chart = new QChart;
+    const QString figure = cutoff ? QStringLiteral("Cut-off") : QStringLiteral("Indicated horsepower");
+    chart->setTitle(QStringLiteral("<div align=\"center\">%1 on a steam supply of %2 lb/h<br>%3</div>")
+                        .arg(figure, QString::fromStdString(FormatSlot(plan.SteamLbPerH)),
+                             MapTitle(ConditionsOf(plan)).toHtmlEscaped()));
+    auto* series = new QLineSeries;
+    series->setName(figure);
+    series->setPen(QPen(QColor(20, 20, 20), 3, Qt::DashDotLine));
+    series->setPointsVisible(true);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    double slowest = low, fastest = -low;
+    for (const TEnvelopeRow& row : rows) {
+        slowest = std::min(slowest, row.Speed);
+        fastest = std::max(fastest, row.Speed);
+        const double value = cutoff ? row.Point.CutoffPercent : PointValue(row.Point, "Ihp");
+        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
+            continue;
+        series->append(row.Speed, value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    chart->addSeries(series);
+    chart->legend()->hide();
+    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
+    AddAxes(*chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest),
+            Axis(cutoff ? QStringLiteral("Cut-off (%)") : QStringLiteral("IHP (hp)"), low, high));
+    return chart;
+}
+
+void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                  const std::filesystem::path& file) {
+    const std::unique_ptr<QApplication> app = DrawingApplication();
+    const std::unique_ptr<QChart> ihp(BuildEnvelopeChart(false, plan, rows));
+    const std::unique_ptr<QChart> cutoff(BuildEnvelopeChart(true, plan, rows));
+    SaveCharts({ihp.get(), cutoff.get()}, file, MapTitle(ConditionsOf(plan)));
 }

@@ -144,3 +144,10 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
 // SaveCharts does.
 void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
              const std::filesystem::path& file);
+
+// The boiler-limited curve's charts: IHP, then the cut-off found, against speed, one point
+// per speed that has a cut-off, titled with the supply and MapTitle; the chart belongs to
+// the caller. PlotEnvelope draws both into a PNG or SVG file as PlotMap does.
+QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows);
+void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                  const std::filesystem::path& file);

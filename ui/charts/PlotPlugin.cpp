@@ -19,3 +19,17 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map
 
 // The entry has the type the program calls it through.
 [[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
+
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_envelope_v1(
+    const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows, const std::string& file) {
+    try {
+        PlotEnvelope(plan, rows, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
+
+[[maybe_unused]] static constexpr TPlotEnvelopeEntry kEnvelopeEntryType = &steamcard_plot_envelope_v1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 
 // The plugin's file name; beside the program in the build tree, in lib/steamcard when
@@ -21,3 +22,8 @@ inline constexpr const char* kPlotMapEntry = "steamcard_plot_map_v1";
 // throws nothing.
 using TPlotMapEntry = std::string (*)(const TSweepPlan& plan, const std::vector<TPointResult>& points,
                                       const std::string& file);
+
+// The boiler-limited curve: IHP above cut-off, both against speed, into `file` (PlotEnvelope).
+inline constexpr const char* kPlotEnvelopeEntry = "steamcard_plot_envelope_v1";
+using TPlotEnvelopeEntry = std::string (*)(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                                           const std::string& file);
