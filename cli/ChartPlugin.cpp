@@ -56,3 +56,7 @@ TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
 TPlotEnvelopeEntry LoadEnvelopeChartPlugin(const fs::path& exeDir) {
     return reinterpret_cast<TPlotEnvelopeEntry>(LoadEntry(exeDir, kPlotEnvelopeEntry));
 }
+
+TPlotCompareEntry LoadCompareChartPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TPlotCompareEntry>(LoadEntry(exeDir, kPlotCompareEntry));
+}

@@ -24,7 +24,9 @@ constexpr const char* kFooter =
 using TCommandAdder = TCommand (*)(CLI::App&, TCliContext&);
 constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCommand, AddShowCommand,
                                        AddEventsCommand, AddExportCommand, AddImportCommand,
-                                       // The boiler-limited curve.
+                                       // design studies
+                                       AddCompareCommand,
+                                       // the boiler-limited curve
                                        AddEnvelopeCommand};
 
 void SetUpApp(CLI::App& app) {

@@ -16,5 +16,8 @@ TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);
 
+// compare: the maps of several engines over the same points.
+TCommand AddCompareCommand(CLI::App& app, TCliContext& context);
+
 // The boiler-limited curve.
 TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context);

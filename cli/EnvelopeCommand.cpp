@@ -1,7 +1,6 @@
 // steamcard-cli envelope: the boiler-limited curve of one engine, the cut-off at which it
 // uses a given steam supply at each speed, printed as a table for people, as CSV or JSON.
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -13,11 +12,11 @@
 #include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
+#include "cli/MapOutput.h"
 #include "display/NumberFormat.h"
 #include "sweep/Envelope.h"
 #include "sweep/EnvelopeCsv.h"
 #include "sweep/SweepCsv.h"
-#include "sweep/ValueList.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +34,6 @@ struct TEnvelopeArgs {
     std::string Dir = ".";
     bool Json = false;
 };
-
-std::vector<double> SpeedList(const std::string& text) {
-    try {
-        return ParseValueList(text, '.');
-    } catch (const ConversionError& e) {
-        throw UsageError(std::string("--speeds: ") + e.what());
-    }
-}
 
 std::string Cell(double value) {
     return std::isfinite(value) ? FormatReadable(value) : std::string("-");
@@ -126,7 +117,7 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
         throw UsageError("--steam: the steam supply must be a number of lb/h greater than 0");
     TEnvelopePlan plan;
     plan.SteamLbPerH = args.Steam;
-    plan.Speeds = SpeedList(args.Speeds);
+    plan.Speeds = ListOf("--speeds", args.Speeds);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
     // The plugin before the curve, so that it is not calculated for charts that cannot be drawn.
@@ -155,11 +146,7 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     if (args.Csv == "-") {
         WriteEnvelopeCsv(context.Out, plan, rows);
     } else if (!args.Csv.empty()) {
-        std::ofstream file(args.Csv, std::ios::binary);
-        WriteEnvelopeCsv(file, plan, rows);
-        file.close();
-        if (!file)
-            throw CommandFailure("Failed to write '" + args.Csv + "'");
+        WriteFile(args.Csv, [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows); });
     }
     if (args.Json)
         PrintJson(context.Out, EnvelopeJson(plan, rows, warnings));
@@ -173,17 +160,6 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
             throw CommandFailure(error);
     }
     return kExitOk;
-}
-
-// --plot names a .png or .svg file.
-std::string ChartName(std::string& name) {
-    std::string extension = fs::path(name).extension().string();
-    for (char& ch : extension)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    if (extension == ".png" || extension == ".svg")
-        return {};
-    return "'" + name + "' is not a .png or .svg file name";
 }
 
 }  // namespace

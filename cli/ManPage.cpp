@@ -38,6 +38,10 @@ steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \e
 steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \e
     \-\-card card.png
 steamcard\-cli events \-e "LMS Black Five 4\-6\-0" \-c 25 \-\-json
+steamcard\-cli compare \-e "LMS Black Five 4\-6\-0" \-e "GWR Castle 4\-6\-0" \e
+    \-s 10:80:10 \-c 15,25,40 \-t 180 \-\-csv \- \-\-plot compare.png
+steamcard\-cli envelope \-e "LMS Black Five 4\-6\-0" \-\-steam 20000 \e
+    \-s 10:90:10 \-t 180 \-\-plot envelope.png
 .fi
 )";
 

@@ -35,7 +35,7 @@ std::string SpeedUnit(const INDATA& engine) {
     return engine.Loco != 0 ? "mph" : "rpm";
 }
 
-void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+void WriteSweepCsvHeader(std::ostream& out) {
     const char* separator = "";
     for (const std::string_view column : kPointColumns) {
         out << separator << column;
@@ -46,7 +46,9 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
             out << ',' << field.Name;
     for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->Name;
     out << "\r\n";
+}
 
+void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
     const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
     const std::string unit = SpeedUnit(plan.Engine);
     for (const TPointResult& point : points) {
@@ -64,4 +66,9 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
             out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
         out << "\r\n";
     }
+}
+
+void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+    WriteSweepCsvHeader(out);
+    WriteSweepCsvRows(out, plan, points);
 }

@@ -24,3 +24,8 @@ std::string SpeedUnit(const INDATA& engine);
 // finite number (an efficiency or steam rate that means nothing, say), and every figure
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+
+// The two parts of WriteSweepCsv, for a file of several maps under one header (a
+// comparison of engines): the header line, and the rows of one map.
+void WriteSweepCsvHeader(std::ostream& out);
+void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);

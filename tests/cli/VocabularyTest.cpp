@@ -116,6 +116,8 @@ const std::vector<std::string> kRun = {"run", "-e", kLoco, "-s", "45", "-c", "25
 const std::vector<std::string> kSweep = {"sweep", "-e", kLoco, "-s", "0,45", "-c",
                                          "25",    "-t", "150", "-j", "1"};
 
+const std::vector<std::string> kCompare = {"compare", "-e", kLoco, "-e",  "Broken", "-s", "0,45",
+                                           "-c",      "25", "-t",  "150", "-j",     "1"};
 const std::vector<std::string> kEnvelope = {"envelope", "-e", kLoco, "--steam", "20000", "-s",
                                             "0,45",     "-t", "150", "-j",      "1"};
 
@@ -159,6 +161,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      TOutput::CsvHeader,
                                      0,
                                      {"speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb",
+                                      "steam_rate_lb_per_ihp_h"}},
+                      VocabularyCase{"CompareJson",
+                                     With(kCompare, {"--json"}),
+                                     TOutput::Json,
+                                     0,
+                                     {"engines", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb",
+                                      "steam_rate_lb_per_ihp_h"}},
+                      VocabularyCase{"CompareCsv",
+                                     With(kCompare, {"--csv", "-"}),
+                                     TOutput::CsvHeader,
+                                     0,
+                                     {"engine", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb",
                                       "steam_rate_lb_per_ihp_h"}},
                       VocabularyCase{"EventsJson",
                                      {"events", "-e", kLoco, "-c", "25", "--json"},

@@ -1,4 +1,5 @@
-// The entry of the chart plugin: the map's charts drawn by PlotMap, every failure as text.
+// The entries of the chart plugin: the charts drawn by PlotMap, PlotCompare and PlotEnvelope, every
+// failure as text.
 #include "ui/charts/PlotPlugin.h"
 
 #include <exception>
@@ -17,8 +18,22 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map
     }
 }
 
-// The entry has the type the program calls it through.
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_compare_v1(
+    const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
+    const std::string& file) {
+    try {
+        PlotCompare(plans, maps, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
+
+// The entries have the types the program calls it through.
 [[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
+[[maybe_unused]] static constexpr TPlotCompareEntry kCompareEntryType = &steamcard_plot_compare_v1;
 
 extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_envelope_v1(
     const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows, const std::string& file) {

@@ -1,0 +1,51 @@
+// What the map commands (sweep, compare, envelope) share: their lists, their progress bar,
+// the table and JSON of one engine's map, and the checks of their file options.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sweep/Sweep.h"
+
+// A LIST as a bad argument (UsageError naming `option`) when it does not read.
+std::vector<double> ListOf(const std::string& option, const std::string& text);
+
+// "[#####.....]  120/400" redrawn in place on a terminal's standard error; nothing
+// anywhere else.
+class TProgressBar {
+  public:
+    explicit TProgressBar(std::ostream& err);
+    ~TProgressBar();
+    TProgressBar(const TProgressBar&) = delete;
+    TProgressBar& operator=(const TProgressBar&) = delete;
+
+    void operator()(std::size_t done, std::size_t total);
+
+  private:
+    std::ostream& m_err;
+    bool m_shown;
+    bool m_drawn = false;
+};
+
+// One line per point: the map's figures in the display's number format, or the fault.
+void PrintMapTable(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+
+// The JSON of one engine's map: the engine, the operating conditions, the warnings about
+// its inputs, the count of faults and every point with its results.
+nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                               const std::vector<std::string>& warnings);
+
+// Each point's warnings on `err`, the point named: "warning: 45 mph, cut-off 25 %: ...",
+// after `prefix` ("" or the engine's name and ", ").
+void PrintPointWarnings(std::ostream& err, const std::string& prefix, const TSweepPlan& plan,
+                        const std::vector<TPointResult>& points);
+
+// A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
+std::string ChartName(std::string& name);
+
+// Writes `name` through `write`; CommandFailure when the file cannot be written.
+void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write);
