@@ -18,6 +18,7 @@ std::vector<fs::path> ChartPluginFolders(const fs::path& exeDir) {
 
 namespace {
 
+// The plugin's entry of that name.
 void* LoadEntry(const fs::path& exeDir, const char* name) {
     std::string lookedIn;
     for (const fs::path& folder : ChartPluginFolders(exeDir)) {
@@ -50,6 +51,10 @@ void* LoadEntry(const fs::path& exeDir, const char* name) {
 
 TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
     return reinterpret_cast<TPlotMapEntry>(LoadEntry(exeDir, kPlotMapEntry));
+}
+
+TPlotEnvelopeEntry LoadEnvelopeChartPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TPlotEnvelopeEntry>(LoadEntry(exeDir, kPlotEnvelopeEntry));
 }
 
 TPlotCompareEntry LoadCompareChartPlugin(const fs::path& exeDir) {

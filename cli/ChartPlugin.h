@@ -18,5 +18,7 @@ std::vector<std::filesystem::path> ChartPluginFolders(
 // the places looked in when there is no plugin, or the loader's reason when the file found
 // does not load or lacks the entry.
 TPlotMapEntry LoadChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
+// The same for the entry that draws the boiler-limited curve.
+TPlotEnvelopeEntry LoadEnvelopeChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
 // The same for the entry that draws a comparison of engines.
 TPlotCompareEntry LoadCompareChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());

@@ -25,7 +25,9 @@ using TCommandAdder = TCommand (*)(CLI::App&, TCliContext&);
 constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCommand, AddShowCommand,
                                        AddEventsCommand, AddExportCommand, AddImportCommand,
                                        // design studies
-                                       AddCompareCommand, AddDeriveCommand};
+                                       AddCompareCommand, AddDeriveCommand,
+                                       // the boiler-limited curve
+                                       AddEnvelopeCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

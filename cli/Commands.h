@@ -21,3 +21,6 @@ TCommand AddImportCommand(CLI::App& app, TCliContext& context);
 TCommand AddCompareCommand(CLI::App& app, TCliContext& context);
 // derive: a new engine made from a stored one with some fields changed.
 TCommand AddDeriveCommand(CLI::App& app, TCliContext& context);
+
+// The boiler-limited curve.
+TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context);

@@ -44,6 +44,8 @@ steamcard\-cli compare \-e "LMS Black Five 4\-6\-0" \-e "GWR Castle 4\-6\-0" \e
     \-s 10:80:10 \-c 15,25,40 \-t 180 \-\-csv \- \-\-plot compare.png
 steamcard\-cli derive \-e "LMS Black Five 4\-6\-0" \e
     \-\-set lap_in=1.75,lead_in=0.3125 \-n "Black Five long lap"
+steamcard\-cli envelope \-e "LMS Black Five 4\-6\-0" \-\-steam 20000 \e
+    \-s 10:90:10 \-t 180 \-\-plot envelope.png
 .fi
 )";
 

@@ -1,5 +1,5 @@
-// What the map commands (sweep, compare) share: their lists, their progress bar, the
-// table and JSON of one engine's map, and the checks of their file options.
+// What the map commands (sweep, compare, envelope) share: their lists, their progress bar,
+// the table and JSON of one engine's map, and the checks of their file options.
 #pragma once
 
 #include <cstddef>

@@ -118,6 +118,8 @@ const std::vector<std::string> kSweep = {"sweep", "-e", kLoco, "-s", "0,45", "-c
 
 const std::vector<std::string> kCompare = {"compare", "-e", kLoco, "-e",  "Broken", "-s", "0,45",
                                            "-c",      "25", "-t",  "150", "-j",     "1"};
+const std::vector<std::string> kEnvelope = {"envelope", "-e", kLoco, "--steam", "20000", "-s",
+                                            "0,45",     "-t", "150", "-j",      "1"};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -177,6 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      TOutput::Json,
                                      0,
                                      {"cutoff_percent", "crank_deg", "piston_percent"}},
+                      VocabularyCase{"EnvelopeJson",
+                                     With(kEnvelope, {"--json"}),
+                                     TOutput::Json,
+                                     0,
+                                     {"speed", "cutoff_percent", "steam_supply_lb_per_h"}},
+                      VocabularyCase{"EnvelopeCsv",
+                                     With(kEnvelope, {"--csv", "-"}),
+                                     TOutput::CsvHeader,
+                                     0,
+                                     {"speed", "cutoff_percent", "steam_supply_lb_per_h"}},
                       VocabularyCase{"ShowJson", {"show", "-e", kLoco, "--json"}, TOutput::Json},
                       VocabularyCase{"ExportJson", {"export", "--format", "json"}, TOutput::Json},
                       VocabularyCase{"ExportCsv", {"export", "--format", "csv"}, TOutput::CsvHeader},

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "calc/ResultFields.h"
+#include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
@@ -156,6 +157,87 @@ TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerH
         ASSERT_EQ(chart.Curves.size(), 1u);
         EXPECT_EQ(chart.Curves[0].Series->count(), perHorsepower ? 1 : 2) << title.toStdString();
         EXPECT_EQ(chart.Faults->count(), 0);
+    }
+}
+
+// A steam supply draws the boiler-limited curve over the IHP chart, the IHP at the cut-off
+// the core finds at each speed of the map; a speed without one is listed, and a supply
+// that is not greater than 0 is refused before the map starts.
+TEST_F(MapWindow, SteamSupplyDrawsTheBoilerLimitedCurveOverTheIhpChart) {
+    TMapForm& map =
+        Open(QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("25, 50"));
+    const std::size_t before = m_messages.Shown.size();
+    map.EdSteamSupply->setText(QStringLiteral("-5"));
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(map.Running());
+    ASSERT_EQ(m_messages.Shown.size(), before + 1);
+    EXPECT_EQ(m_messages.Shown.back().Text, "Steam supply (lb/h) must be one value greater than 0");
+
+    map.EdSteamSupply->setText(QStringLiteral("20000"));
+    RunToEnd(map);
+    const TEnvelopePlan& plan = map.SupplyPlan();
+    EXPECT_EQ(plan.SteamLbPerH, 20000);
+    EXPECT_EQ(plan.Speeds, map.Plan().Speeds);
+    TSweepOptions options;
+    options.SteamTableDir = m_dir;
+    const std::vector<TEnvelopeRow> core = RunEnvelope(plan, options);
+    ASSERT_EQ(map.SupplyRows().size(), core.size());
+    // At 10 mph even the longest cut-off uses less; 30 and 50 mph have their cut-off.
+    ASSERT_NE(core[0].Status, TEnvelopeStatus::Found);
+    ASSERT_EQ(core[1].Status, TEnvelopeStatus::Found);
+    ASSERT_EQ(core[2].Status, TEnvelopeStatus::Found);
+
+    for (const TMapChart& chart : map.Charts()) {
+        if (chart.Figure != TMapFigure::Ihp) {
+            EXPECT_EQ(chart.Supply, nullptr);
+            continue;
+        }
+        ASSERT_NE(chart.Supply, nullptr);
+        EXPECT_EQ(chart.Supply->name(), QStringLiteral("Steam supply 20000 lb/h"));
+        ASSERT_EQ(chart.Supply->count(), 2);
+        for (int k = 0; k < 2; ++k) {
+            const TEnvelopeRow& row = core[static_cast<std::size_t>(k) + 1];
+            EXPECT_EQ(chart.Supply->at(k).x(), row.Speed);
+            EXPECT_EQ(Bits(chart.Supply->at(k).y()), Bits(PointValue(row.Point, "Ihp")));
+        }
+        EXPECT_EQ(chart.Legend->Entries().back().Label, chart.Supply->name());
+        EXPECT_EQ(chart.Supply->attachedAxes().size(), 2);
+    }
+    ASSERT_EQ(map.Faults->count(), 1);
+    EXPECT_EQ(map.Faults->item(0)->text(),
+              QStringLiteral("Steam supply, 10 mph: ") + QString::fromStdString(core[0].Message));
+}
+
+// With engines compared, the boiler-limited curve is the form's engine's, drawn over the
+// comparison's IHP chart only.
+TEST_F(MapWindow, SteamSupplyCurveIsDrawnOverTheComparison) {
+    TMapForm& map =
+        Open(QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("25, 50"));
+    map.SetCompared({"GWR Castle 4-6-0"});
+    map.EdSteamSupply->setText(QStringLiteral("20000"));
+    RunToEnd(map);
+    ASSERT_EQ(map.ComparedPlans().size(), 1u);
+    EXPECT_EQ(RecordName(map.SupplyPlan().Engine), kBlackFive.toStdString());
+    TSweepOptions options;
+    options.SteamTableDir = m_dir;
+    const std::vector<TEnvelopeRow> core = RunEnvelope(map.SupplyPlan(), options);
+    ASSERT_EQ(core.size(), 2u);
+    ASSERT_EQ(core[0].Status, TEnvelopeStatus::Found);
+    ASSERT_EQ(core[1].Status, TEnvelopeStatus::Found);
+
+    EXPECT_TRUE(map.Charts().empty());
+    ASSERT_FALSE(map.CompareCharts().empty());
+    for (const TCompareChart& chart : map.CompareCharts()) {
+        if (chart.Figure != TMapFigure::Ihp) {
+            EXPECT_EQ(chart.Supply, nullptr);
+            continue;
+        }
+        ASSERT_NE(chart.Supply, nullptr);
+        ASSERT_EQ(chart.Supply->count(), 2);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Bits(chart.Supply->at(k).y()),
+                      Bits(PointValue(core[static_cast<std::size_t>(k)].Point, "Ihp")));
+        EXPECT_EQ(chart.Legend->Entries().back().Label, chart.Supply->name());
     }
 }
 

@@ -172,6 +172,11 @@ TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title
     Arrange();
 }
 
+void TMapLegend::AddEntry(TEntry entry) {
+    m_entries.push_back(std::move(entry));
+    Arrange();
+}
+
 void TMapLegend::Arrange() {
     const QSizeF size = m_chart.size();
     const QFontMetricsF metrics(m_font);
@@ -329,6 +334,53 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
     AddAxes(*map.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
     map.Legend = new TMapLegend(*map.Chart, std::move(entries));
     return map;
+}
+
+namespace {
+
+// The curve over `chart` of figure `figure`, with its entry at the end of `legend`.
+QLineSeries* AddSupplyCurve(QChart& chart, TMapLegend& legend, TMapFigure figure, const TEnvelopePlan& plan,
+                            const std::vector<TEnvelopeRow>& rows) {
+    const char* key = MapFigureInfo(figure).Key;
+    auto* series = new QLineSeries;
+    series->setName(
+        QStringLiteral("Steam supply %1 lb/h").arg(QString::fromStdString(FormatSlot(plan.SteamLbPerH))));
+    QPen pen(QColor(20, 20, 20), 3, Qt::DashDotLine);
+    series->setPen(pen);
+    series->setPointsVisible(true);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const TEnvelopeRow& row : rows) {
+        const double value = PointValue(row.Point, key);
+        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
+            continue;
+        series->append(row.Speed, value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    chart.addSeries(series);
+    for (QAbstractAxis* axis : chart.axes()) series->attachAxis(axis);
+    const QList<QAbstractAxis*> values = chart.axes(Qt::Vertical);
+    if (auto* y = values.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(values.front());
+        y != nullptr && series->count() > 0 && (low < y->min() || high > y->max())) {
+        y->setRange(std::min(low, y->min()), std::max(high, y->max()));
+        y->applyNiceNumbers();
+    }
+    legend.AddEntry({series->name(), pen, false});
+    return series;
+}
+
+}  // namespace
+
+QLineSeries* AddSteamSupplyCurve(TMapChart& map, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows) {
+    map.Supply = AddSupplyCurve(*map.Chart, *map.Legend, map.Figure, plan, rows);
+    return map.Supply;
+}
+
+QLineSeries* AddSteamSupplyCurve(TCompareChart& compare, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows) {
+    compare.Supply = AddSupplyCurve(*compare.Chart, *compare.Legend, compare.Figure, plan, rows);
+    return compare.Supply;
 }
 
 std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {
@@ -491,6 +543,14 @@ std::unique_ptr<QApplication> DrawingApplication() {
     return app;
 }
 
+TSweepPlan ConditionsOf(const TEnvelopePlan& plan) {
+    TSweepPlan conditions;
+    conditions.Engine = plan.Engine;
+    conditions.TcoverC = plan.TcoverC;
+    conditions.Cb = plan.Cb;
+    return conditions;
+}
+
 }  // namespace
 
 void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
@@ -500,6 +560,44 @@ void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
         charts.emplace_back(BuildMapChart(figure, plan, points).Chart);
     SaveCharts({charts[0].get(), charts[1].get()}, file, MapTitle(plan));
+}
+
+QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
+    auto* chart = new QChart;
+    const QString figure = cutoff ? QStringLiteral("Cut-off") : QStringLiteral("Indicated horsepower");
+    chart->setTitle(QStringLiteral("<div align=\"center\">%1 on a steam supply of %2 lb/h<br>%3</div>")
+                        .arg(figure, QString::fromStdString(FormatSlot(plan.SteamLbPerH)),
+                             MapTitle(ConditionsOf(plan)).toHtmlEscaped()));
+    auto* series = new QLineSeries;
+    series->setName(figure);
+    series->setPen(QPen(QColor(20, 20, 20), 3, Qt::DashDotLine));
+    series->setPointsVisible(true);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    double slowest = low, fastest = -low;
+    for (const TEnvelopeRow& row : rows) {
+        slowest = std::min(slowest, row.Speed);
+        fastest = std::max(fastest, row.Speed);
+        const double value = cutoff ? row.Point.CutoffPercent : PointValue(row.Point, "Ihp");
+        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
+            continue;
+        series->append(row.Speed, value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    chart->addSeries(series);
+    chart->legend()->hide();
+    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
+    AddAxes(*chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest),
+            Axis(cutoff ? QStringLiteral("Cut-off (%)") : QStringLiteral("IHP (hp)"), low, high));
+    return chart;
+}
+
+void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                  const std::filesystem::path& file) {
+    const std::unique_ptr<QApplication> app = DrawingApplication();
+    const std::unique_ptr<QChart> ihp(BuildEnvelopeChart(false, plan, rows));
+    const std::unique_ptr<QChart> cutoff(BuildEnvelopeChart(true, plan, rows));
+    SaveCharts({ihp.get(), cutoff.get()}, file, MapTitle(ConditionsOf(plan)));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 
 class QChart;
@@ -53,6 +54,8 @@ class TMapLegend : public QGraphicsItem {
 
     // Lays the entries out for the chart's size and sets the chart's right margin to fit.
     void Arrange();
+    // One more entry at the end, laid out at once.
+    void AddEntry(TEntry entry);
 
     QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -102,11 +105,19 @@ struct TMapChart {
     QScatterSeries* Faults = nullptr;      // a cross at the foot of the chart per faulted point
     std::vector<std::size_t> FaultPoints;  // index in the results of each cross
     TMapLegend* Legend = nullptr;          // the chart's
+    QLineSeries* Supply = nullptr;         // the boiler-limited curve, when drawn over the chart
 };
 
 // A chart of one figure against speed, one curve per cut-off with a legend, axis titles
 // with units, titled with the figure and, below it, MapTitle. The chart belongs to the caller.
 TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+
+// The boiler-limited curve over a chart of BuildMapChart: the chart's figure at the cut-off
+// found at each speed of `rows` (speeds without one are left out), in a thick dark
+// dash-dotted line named "Steam supply <S> lb/h" with its legend entry; the value axis
+// grows to take it in. Returns the curve, which belongs to the chart.
+QLineSeries* AddSteamSupplyCurve(TMapChart& map, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows);
 
 // One indicator card to draw; several overlay one another.
 struct TCardTrace {
@@ -158,6 +169,7 @@ struct TCompareChart {
     QScatterSeries* Faults = nullptr;            // a cross at the foot of the chart per faulted point
     std::vector<std::pair<std::size_t, std::size_t>> FaultPoints;  // engine and point of each cross
     TMapLegend* Legend = nullptr;
+    QLineSeries* Supply = nullptr;  // the form's engine's boiler-limited curve, when drawn
 };
 
 // A chart of one figure against speed for every engine: each engine's curves in its own
@@ -165,8 +177,18 @@ struct TCompareChart {
 // figure and CompareTitle. `maps[i]` are the points of `plans[i]`.
 TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>& plans,
                                 const std::vector<std::vector<TPointResult>>& maps);
+// The boiler-limited curve of `plan` over a comparison chart, as over a map's chart.
+QLineSeries* AddSteamSupplyCurve(TCompareChart& compare, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows);
 
 // The IHP and steam-rate comparison charts, one below the other, into a PNG or SVG
 // file, as PlotMap draws a map's.
 void PlotCompare(const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
                  const std::filesystem::path& file);
+
+// The boiler-limited curve's charts: IHP, then the cut-off found, against speed, one point
+// per speed that has a cut-off, titled with the supply and MapTitle; the chart belongs to
+// the caller. PlotEnvelope draws both into a PNG or SVG file as PlotMap does.
+QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows);
+void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                  const std::filesystem::path& file);

@@ -1,4 +1,4 @@
-// The entries of the chart plugin: the charts drawn by PlotMap and PlotCompare, every
+// The entries of the chart plugin: the charts drawn by PlotMap, PlotCompare and PlotEnvelope, every
 // failure as text.
 #include "ui/charts/PlotPlugin.h"
 
@@ -34,3 +34,17 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_com
 // The entries have the types the program calls it through.
 [[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
 [[maybe_unused]] static constexpr TPlotCompareEntry kCompareEntryType = &steamcard_plot_compare_v1;
+
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_envelope_v1(
+    const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows, const std::string& file) {
+    try {
+        PlotEnvelope(plan, rows, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
+
+[[maybe_unused]] static constexpr TPlotEnvelopeEntry kEnvelopeEntryType = &steamcard_plot_envelope_v1;

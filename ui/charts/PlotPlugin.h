@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 
 // The plugin's file name; beside the program in the build tree, in lib/steamcard when
@@ -37,3 +38,8 @@ inline constexpr std::size_t kMaxPlottedCutoffs = 6;
 using TPlotCompareEntry = std::string (*)(const std::vector<TSweepPlan>& plans,
                                           const std::vector<std::vector<TPointResult>>& maps,
                                           const std::string& file);
+
+// The boiler-limited curve: IHP above cut-off, both against speed, into `file` (PlotEnvelope).
+inline constexpr const char* kPlotEnvelopeEntry = "steamcard_plot_envelope_v1";
+using TPlotEnvelopeEntry = std::string (*)(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                                           const std::string& file);

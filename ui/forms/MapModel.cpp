@@ -36,6 +36,16 @@ TSweepPlan TMapModel::ReadPlan() {
     return plan;
 }
 
+std::optional<double> TMapModel::ReadSteamSupply() const {
+    if (SteamSupply.Text.find_first_not_of(" \t") == std::string::npos)
+        return std::nullopt;
+    const std::vector<double> values =
+        ParseValueList(SteamSupply.Text, m_form.DisplaySlots().DecimalSeparator);
+    if (values.size() != 1 || !(values[0] > 0))
+        throw InputCheckError("SteamSupply", "Steam supply (lb/h) must be one value greater than 0");
+    return values[0];
+}
+
 TSweepOptions TMapModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();

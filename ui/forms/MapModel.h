@@ -2,6 +2,7 @@
 // them and from the engine definition form as "Get  Performance" reads the form.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ class TMapModel {
     // Boxes filled for the kind of engine the form shows: 10 to 80 mph for a locomotive,
     // 40 to 200 rev/min for a stationary engine; a few cut-offs of the working range.
     void SuggestValues();
+
+    // The boiler's steam supply in lb/h, for the boiler-limited curve over the IHP chart.
+    TEditBox SteamSupply;
+    // The supply of its box in the user's decimal notation: none when the box is empty.
+    // Throws ConversionError for a text that does not convert, and InputCheckError for
+    // a supply not greater than 0 or more than one value.
+    std::optional<double> ReadSteamSupply() const;
 
     // The form's engine, cover temperature and blast coefficient, read from its slots as
     // "Get  Performance" reads them, with the speeds and cut-offs of the boxes. Throws

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "base/Errors.h"
@@ -80,6 +81,10 @@ void TMapForm::CreateControls() {
     EdSpeedTo = edit(QStringLiteral("to"), 50);
     EdSpeedStep = edit(QStringLiteral("step"), 50);
     EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 160);
+    EdSteamSupply = edit(QStringLiteral("Steam supply (lb/h)"), 70);
+    EdSteamSupply->setToolTip(QStringLiteral(
+        "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
+        "chart. Leave empty for none."));
     BtnStart = new QPushButton(QStringLiteral("Start"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BtnCancel->setEnabled(false);
@@ -141,6 +146,7 @@ void TMapForm::ShowInputs() {
     EdSpeedTo->setText(ToQt(m_model.SpeedTo.Text));
     EdSpeedStep->setText(ToQt(m_model.SpeedStep.Text));
     EdCutoffs->setText(ToQt(m_model.Cutoffs.Text));
+    EdSteamSupply->setText(ToQt(m_model.SteamSupply.Text));
 }
 
 void TMapForm::ReadInputs() {
@@ -148,6 +154,7 @@ void TMapForm::ReadInputs() {
     m_model.SpeedTo.Text = FromQt(EdSpeedTo->text());
     m_model.SpeedStep.Text = FromQt(EdSpeedStep->text());
     m_model.Cutoffs.Text = FromQt(EdCutoffs->text());
+    m_model.SteamSupply.Text = FromQt(EdSteamSupply->text());
 }
 
 void TMapForm::showEvent(QShowEvent* event) {
@@ -165,8 +172,10 @@ void TMapForm::Start() {
     ReadInputs();
     TSweepPlan plan;
     std::vector<TSweepPlan> plans;
+    std::optional<double> supply;
     try {
         plan = m_model.ReadPlan();
+        supply = m_model.ReadSteamSupply();
         plans = m_model.ComparePlans(plan, m_messages);
         plans.insert(plans.begin(), plan);
     } catch (const InputCheckError& error) {
@@ -195,29 +204,50 @@ void TMapForm::Start() {
     Status->clear();
     BtnStart->setEnabled(false);
     BtnCancel->setEnabled(true);
-    Progress->setRange(0, static_cast<int>(plan.PointCount() * plans.size()));
+    // The boiler-limited curve of the form's engine, when asked for, over the map's speeds
+    // after the maps: the progress counts its speeds after every map's points.
+    TEnvelopePlan supplyPlan;
+    if (supply) {
+        supplyPlan.Engine = plan.Engine;
+        supplyPlan.SteamLbPerH = *supply;
+        supplyPlan.Speeds = plan.Speeds;
+        supplyPlan.TcoverC = plan.TcoverC;
+        supplyPlan.Cb = plan.Cb;
+    }
+    const std::size_t mapPoints = plan.PointCount() * plans.size();
+    Progress->setRange(0, static_cast<int>(mapPoints + supplyPlan.Speeds.size()));
     Progress->setValue(0);
 
     const TSweepOptions options = m_model.Options();
-    // One engine's map after another, each on every worker.
-    m_worker = std::jthread([this, plans, options](std::stop_token stop) {
+    // One engine's map after another, each on every worker, then the curve.
+    m_worker = std::jthread([this, plans, supplyPlan, mapPoints, options](std::stop_token stop) {
         auto maps = std::make_shared<std::vector<std::vector<TPointResult>>>();
+        auto rows = std::make_shared<std::vector<TEnvelopeRow>>();
         QString error;
+        const auto progressFrom = [this](std::size_t before) {
+            return [this, before](std::size_t done, std::size_t) {
+                QMetaObject::invokeMethod(
+                    this, [this, done = before + done] { Progress->setValue(static_cast<int>(done)); },
+                    Qt::QueuedConnection);
+            };
+        };
         try {
-            for (const TSweepPlan& each : plans) {
-                const std::size_t before = each.PointCount() * maps->size();
-                const auto progress = [this, before](std::size_t done, std::size_t) {
-                    QMetaObject::invokeMethod(
-                        this, [this, done = before + done] { Progress->setValue(static_cast<int>(done)); },
-                        Qt::QueuedConnection);
-                };
-                maps->push_back(RunSweep(each, options, progress, stop));
+            for (const TSweepPlan& each : plans)
+                maps->push_back(
+                    RunSweep(each, options, progressFrom(each.PointCount() * maps->size()), stop));
+            if (!supplyPlan.Speeds.empty() && !stop.stop_requested()) {
+                TSweepOptions curveOptions = options;
+                curveOptions.KeepCards = false;
+                *rows = RunEnvelope(supplyPlan, curveOptions, progressFrom(mapPoints), stop);
             }
         } catch (const std::exception& e) {
             error = QString::fromLocal8Bit(e.what());
         }
         QMetaObject::invokeMethod(
-            this, [this, plans, maps, error] { Finish(plans, std::move(*maps), error); },
+            this,
+            [this, plans, maps, supplyPlan, rows, error] {
+                Finish(plans, std::move(*maps), supplyPlan, std::move(*rows), error);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -240,6 +270,7 @@ void TMapForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
+                      const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows,
                       const QString& error) {
     if (m_worker.joinable())
         m_worker.join();  // it has posted this as its last act
@@ -253,6 +284,8 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
     }
     m_plan = plans.front();
     m_points = std::move(maps.front());
+    m_supplyPlan = supplyPlan;
+    m_supplyRows = std::move(supplyRows);
     m_comparedPlans.assign(plans.begin() + 1, plans.end());
     m_comparedPoints.assign(std::make_move_iterator(maps.begin() + 1), std::make_move_iterator(maps.end()));
     std::size_t done = 0, total = 0;
@@ -293,6 +326,14 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
                                 ToQt(warning));
         }
     }
+    // Speeds of the boiler-limited curve without a cut-off that uses the supply.
+    for (const TEnvelopeRow& row : m_supplyRows) {
+        if (row.Status == TEnvelopeStatus::Found || row.Status == TEnvelopeStatus::Cancelled)
+            continue;
+        Faults->addItem(QStringLiteral("Steam supply, %1 %2: %3")
+                            .arg(QString::fromStdString(FormatDisplay(row.Speed)),
+                                 QString::fromStdString(SpeedUnit(m_plan.Engine)), ToQt(row.Message)));
+    }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(Tabs->count() > 0);
     emit Finished();
@@ -331,6 +372,8 @@ void TMapForm::DrawCharts() {
                 PointHovered(Nearest(m_points, indices, at.x()), entered);
             });
         }
+        if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
+            AddSteamSupplyCurve(map, m_supplyPlan, m_supplyRows);
         Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
         m_charts.push_back(std::move(map));
     }
@@ -370,6 +413,8 @@ void TMapForm::DrawCompareCharts() {
                 });
             }
         }
+        if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
+            AddSteamSupplyCurve(compare, m_supplyPlan, m_supplyRows);
         Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
         m_compareCharts.push_back(std::move(compare));
     }

@@ -40,6 +40,11 @@ class TMapForm : public QWidget {
     // The last map: its plan and its points in plan order (empty before the first).
     const TSweepPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
+    // The boiler-limited curve of the form's engine over the last map's speeds, when a
+    // steam supply was entered (no rows otherwise); drawn over the IHP chart, the
+    // comparison's too.
+    const TEnvelopePlan& SupplyPlan() const { return m_supplyPlan; }
+    const std::vector<TEnvelopeRow>& SupplyRows() const { return m_supplyRows; }
     // The charts of the last map, one per figure drawn (tractive effort for locomotives);
     // empty when the last map compared engines (CompareCharts).
     const std::vector<TMapChart>& Charts() const { return m_charts; }
@@ -70,6 +75,7 @@ class TMapForm : public QWidget {
     QLineEdit* EdSpeedTo = nullptr;
     QLineEdit* EdSpeedStep = nullptr;
     QLineEdit* EdCutoffs = nullptr;
+    QLineEdit* EdSteamSupply = nullptr;  // lb/h; empty: no boiler-limited curve
     QPushButton* BtnStart = nullptr;
     QPushButton* BtnCompare = nullptr;  // "Compare with..."
     QPushButton* BtnCancel = nullptr;
@@ -95,7 +101,7 @@ class TMapForm : public QWidget {
     void ShowInputs();
     void ReadInputs();
     void Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
-                const QString& error);
+                const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows, const QString& error);
     void DrawCharts();
     void DrawCompareCharts();
     void CompareClick();
@@ -115,6 +121,8 @@ class TMapForm : public QWidget {
     std::jthread m_worker;
     TSweepPlan m_plan;
     std::vector<TPointResult> m_points;
+    TEnvelopePlan m_supplyPlan;
+    std::vector<TEnvelopeRow> m_supplyRows;
     std::vector<TMapChart> m_charts;
     std::vector<TSweepPlan> m_comparedPlans;
     std::vector<std::vector<TPointResult>> m_comparedPoints;

@@ -1,0 +1,209 @@
+// steamcard-cli envelope: the boiler-limited curve of one engine, the cut-off at which it
+// uses a given steam supply at each speed, printed as a table for people, as CSV or JSON.
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "calc/InputChecks.h"
+#include "calc/ResultFields.h"
+#include "cli/ChartPlugin.h"
+#include "cli/Commands.h"
+#include "cli/MapOutput.h"
+#include "display/NumberFormat.h"
+#include "sweep/Envelope.h"
+#include "sweep/EnvelopeCsv.h"
+#include "sweep/SweepCsv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TEnvelopeArgs {
+    std::string Engine;
+    double Steam = 0;
+    std::string Speeds;
+    double Tcover = 0;
+    double Cb = 0.9;
+    unsigned Jobs = 0;
+    std::string Csv;
+    std::string Plot;
+    std::string Dir = ".";
+    bool Json = false;
+};
+
+std::string Cell(double value) {
+    return std::isfinite(value) ? FormatReadable(value) : std::string("-");
+}
+
+std::string Column(const std::string& text, std::size_t width) {
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
+}
+
+// One line per speed: the cut-off found and the figures there, or why there is none.
+void PrintTable(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
+    const bool loco = plan.Engine.Loco != 0;
+    out << std::left << std::setw(10) << ("speed " + SpeedUnit(plan.Engine)) << std::setw(10) << "cut-off %"
+        << std::setw(10) << "IHP" << std::setw(14) << "lb/IHP-hour";
+    if (loco)
+        out << std::setw(10) << "TE lb";
+    out << std::setw(12) << "steam lb/h"
+        << "points\n";
+    for (const TEnvelopeRow& row : rows) {
+        out << Column(FormatPlain(row.Speed), 10);
+        if (row.Status != TEnvelopeStatus::Found) {
+            out << (row.Status == TEnvelopeStatus::Fault ? "fault: " : "") << Latin1ToUtf8(row.Message)
+                << '\n';
+            continue;
+        }
+        const TPointResult& point = row.Point;
+        out << Column(FormatReadable(point.CutoffPercent), 10) << Column(Cell(PointValue(point, "Ihp")), 10)
+            << Column(Cell(PointValue(point, "SteamRate")), 14);
+        if (loco)
+            out << Column(Cell(PointValue(point, "Teff")), 10);
+        out << Column(Cell(PointValue(point, "Stcons")), 12) << row.Calculations << '\n';
+    }
+}
+
+nlohmann::ordered_json JsonNumber(double value) {
+    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                                    const std::vector<std::string>& warnings) {
+    nlohmann::ordered_json json;
+    json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
+    json["speed_unit"] = SpeedUnit(plan.Engine);
+    json["steam_supply_lb_per_h"] = plan.SteamLbPerH;
+    json["tcover_degc"] = plan.TcoverC;
+    json["cb"] = plan.Cb;
+    json["shortest_cutoff_percent"] = EnvelopeShortestCutoff(plan.Engine);
+    json["longest_cutoff_percent"] = kEnvelopeLongestCutoffPercent;
+    json["warnings"] = nlohmann::ordered_json::array();
+    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    long long calculations = 0;
+    for (const TEnvelopeRow& row : rows) {
+        const bool found = row.Status == TEnvelopeStatus::Found;
+        calculations += row.Calculations;
+        nlohmann::ordered_json item;
+        item["speed"] = row.Speed;
+        item["status"] = EnvelopeStatusName(row.Status);
+        item["message"] = MessageToUtf8(found ? std::string() : row.Message);
+        item["cutoff_percent"] = found ? nlohmann::ordered_json(row.Point.CutoffPercent) : nullptr;
+        for (const std::string_view key : kEnvelopeKeys)
+            item[std::string(FindResultField(key)->Name)] = found && EnvelopeKeyApplies(plan.Engine, key)
+                                                                ? JsonNumber(PointValue(row.Point, key))
+                                                                : nullptr;
+        item["warnings"] = nlohmann::ordered_json::array();
+        if (found)
+            for (const std::string& warning : row.Point.Warnings)
+                item["warnings"].push_back(MessageToUtf8(warning));
+        item["calculations"] = row.Calculations;
+        items.push_back(item);
+    }
+    json["calculations"] = calculations;
+    json["speeds"] = items;
+    return json;
+}
+
+int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
+    if (args.Json && args.Csv == "-")
+        throw UsageError("--json and --csv - would both write to standard output");
+    if (!(args.Steam > 0) || !std::isfinite(args.Steam))
+        throw UsageError("--steam: the steam supply must be a number of lb/h greater than 0");
+    TEnvelopePlan plan;
+    plan.SteamLbPerH = args.Steam;
+    plan.Speeds = ListOf("--speeds", args.Speeds);
+    plan.TcoverC = args.Tcover;
+    plan.Cb = args.Cb;
+    // The plugin before the curve, so that it is not calculated for charts that cannot be drawn.
+    const TPlotEnvelopeEntry plot = args.Plot.empty() ? nullptr : LoadEnvelopeChartPlugin();
+    const fs::path dir = args.Dir;
+    TStreamMessages messages(context.Err);
+    plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+
+    TSweepOptions options;
+    options.Threads = args.Jobs;
+    options.SteamTableDir = dir;
+    const std::vector<std::string> warnings = InputWarnings(plan.Engine, dir);
+    for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
+
+    const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);
+
+    std::size_t missing = 0;
+    for (const TEnvelopeRow& row : rows) {
+        missing += row.Status != TEnvelopeStatus::Found;
+        if (row.Status == TEnvelopeStatus::Found)
+            for (const std::string& warning : row.Point.Warnings)
+                context.Err << "warning: " << FormatSlot(row.Speed) << ' ' << SpeedUnit(plan.Engine)
+                            << ", cut-off " << FormatSlot(row.Point.CutoffPercent) << " %: " << warning
+                            << '\n';
+    }
+    if (args.Csv == "-") {
+        WriteEnvelopeCsv(context.Out, plan, rows);
+    } else if (!args.Csv.empty()) {
+        WriteFile(args.Csv, [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows); });
+    }
+    if (args.Json)
+        PrintJson(context.Out, EnvelopeJson(plan, rows, warnings));
+    else if (args.Csv != "-")
+        PrintTable(context.Out, plan, rows);
+    if (missing != 0)
+        context.Err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
+    if (plot != nullptr) {
+        const std::string error = plot(plan, rows, args.Plot);
+        if (!error.empty())
+            throw CommandFailure(error);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
+    auto args = std::make_shared<TEnvelopeArgs>();
+    CLI::App* command = app.add_subcommand(
+        "envelope",
+        "The boiler-limited curve: at each speed, the cut-off at which the engine uses a given steam supply "
+        "(to within 0.1 %), and its power, steam rate and tractive effort there, on worker threads.");
+    command->footer(
+        "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A speed\n"
+        "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a speed\n"
+        "whose search faults is a row with the fault's message. A LIST is comma-separated values (20,40,60)\n"
+        "or a range from:to:step that includes 'to' (20:80:10). Exit codes: 0 the curve ran (speeds without\n"
+        "a cut-off are rows, counted on standard error); 1 it could not start (engine not found, steam "
+        "table\n"
+        "missing) or a file could not be written; 2 bad arguments.");
+    command->add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
+        ->required()
+        ->type_name("NAME");
+    AddRealOption(*command, "--steam", args->Steam, "Steam supply of the boiler, lb/h.")->required();
+    command
+        ->add_option("-s,--speeds", args->Speeds,
+                     "Speeds: mph for a locomotive, rev/min for a stationary engine.")
+        ->required()
+        ->type_name("LIST");
+    AddRealOption(*command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
+    AddRealOption(*command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
+    command->add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    command
+        ->add_option("--csv", args->Csv,
+                     "Write the curve as CSV (RFC 4180) to FILE, or to standard output with -.")
+        ->type_name("FILE|-");
+    AddJsonFlag(*command, context, args->Json);
+    command
+        ->add_option(
+            "--plot", args->Plot,
+            "Draw the curve to FILE (.png or .svg): IHP above the cut-off found, both against speed, "
+            "titled with the supply, the engine, the cover temperature and the blast coefficient.")
+        ->type_name("FILE")
+        ->check(CLI::Validator(ChartName, ""));
+    AddDirOption(*command, args->Dir);
+    return {command, [args, &context] { return Envelope(*args, context); }};
+}

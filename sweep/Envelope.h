@@ -1,0 +1,65 @@
+// The boiler-limited curve: given the steam a boiler supplies, the cut-off at which the
+// engine uses exactly that much at each speed, found by root finding on the cut-off, and
+// the engine's figures there. Speeds are worked on worker threads, each point exactly as a
+// single calculation would calculate it (RunPoint).
+#pragma once
+
+#include <cstddef>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "sweep/Sweep.h"
+
+// The longest cut-off searched, percent of the stroke.
+inline constexpr double kEnvelopeLongestCutoffPercent = 85;
+// The cut-off searched from when the valve gear sets no shortest cut-off of its own (no lead).
+inline constexpr double kEnvelopeFloorCutoffPercent = 1;
+// A cut-off is taken when the steam it uses is within this fraction of the supply.
+inline constexpr double kEnvelopeTolerance = 0.001;
+
+struct TEnvelopePlan {
+    INDATA Engine{};
+    double SteamLbPerH = 0;      // the boiler's supply, lb/h
+    std::vector<double> Speeds;  // mph for a locomotive, rev/min for a stationary engine
+    double TcoverC = 0;          // cylinder cover temperature, deg C
+    double Cb = 0.9;             // blast-pipe discharge coefficient
+};
+
+enum class TEnvelopeStatus {
+    Found,             // the point's cut-off uses the supply to within kEnvelopeTolerance
+    ShortestUsesMore,  // even the shortest cut-off uses more than the supply
+    LongestUsesLess,   // even the longest cut-off uses less than the supply
+    NotFound,          // the steam used jumps across the supply between two cut-offs
+    Fault,             // a point of the search faulted: the speed is skipped
+    Cancelled          // stopped before the speed was done
+};
+
+struct TEnvelopeRow {
+    double Speed = 0;
+    TEnvelopeStatus Status = TEnvelopeStatus::Cancelled;
+    // Why the speed has no cut-off (every status but Found and Cancelled): the limit and the
+    // steam it uses, or the faulted point's cut-off and message.
+    std::string Message;
+    // Found: the calculation at the cut-off found, its figures those of a single run at
+    // Point.CutoffPercent. Otherwise the last point calculated for the speed, if any.
+    TPointResult Point;
+    int Calculations = 0;  // points calculated for this speed
+};
+
+// The cut-off range searched for `engine`, percent: from the valve gear's shortest cut-off
+// (at least kEnvelopeFloorCutoffPercent) to kEnvelopeLongestCutoffPercent.
+double EnvelopeShortestCutoff(const INDATA& engine);
+
+// One speed of the curve. `carried`, when given, lends each point the geometry caches of
+// the previous one (RunPoint).
+TEnvelopeRow RunEnvelopeSpeed(const TEnvelopePlan& plan, double speed, const TSweepOptions& options,
+                              std::stop_token stop = {}, TAngleCaches* carried = nullptr);
+
+// Every speed of the plan, in plan order whatever the thread count; `progress` counts
+// speeds. Throws SteamFileError when the steam table cannot be read, before any point runs.
+std::vector<TEnvelopeRow> RunEnvelope(const TEnvelopePlan& plan, const TSweepOptions& options,
+                                      const TSweepProgress& progress = {}, std::stop_token stop = {});
+
+// "ok", "shortest_uses_more", "longest_uses_less", "not_found", "fault", "cancelled".
+const char* EnvelopeStatusName(TEnvelopeStatus status);

@@ -1,0 +1,46 @@
+// The CSV of the boiler-limited curve, written alike by the command line and the windows.
+#include "sweep/EnvelopeCsv.h"
+
+#include "base/CsvText.h"
+#include "calc/ResultFields.h"
+#include "sweep/SweepCsv.h"
+
+namespace {
+
+std::string MessageOf(const TEnvelopeRow& row) {
+    if (row.Status != TEnvelopeStatus::Found)
+        return row.Message;
+    std::string joined;
+    for (const auto* texts : {&row.Point.Notes, &row.Point.Warnings})
+        for (const std::string& text : *texts) joined += (joined.empty() ? "" : "; ") + text;
+    return joined;
+}
+
+}  // namespace
+
+bool EnvelopeKeyApplies(const INDATA& engine, std::string_view key) {
+    return key != "Teff" || engine.Loco != 0;
+}
+
+void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
+    out << "engine,speed,speed_unit,steam_supply_lb_per_h,tcover_degc,cb,status,message,cutoff_percent";
+    for (const std::string_view key : kEnvelopeKeys) out << ',' << FindResultField(key)->Name;
+    out << ",calculations\r\n";
+
+    const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
+    const std::string unit = SpeedUnit(plan.Engine);
+    for (const TEnvelopeRow& row : rows) {
+        if (row.Status == TEnvelopeStatus::Cancelled)
+            continue;
+        const bool found = row.Status == TEnvelopeStatus::Found;
+        out << engine << ',' << ExactNumber(row.Speed) << ',' << unit << ',' << ExactNumber(plan.SteamLbPerH)
+            << ',' << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ','
+            << EnvelopeStatusName(row.Status) << ',' << CsvField(Latin1ToUtf8(MessageOf(row))) << ','
+            << (found ? ExactNumber(row.Point.CutoffPercent) : std::string());
+        for (const std::string_view key : kEnvelopeKeys)
+            out << ','
+                << (found && EnvelopeKeyApplies(plan.Engine, key) ? CsvFigure(PointValue(row.Point, key))
+                                                                  : std::string());
+        out << ',' << row.Calculations << "\r\n";
+    }
+}

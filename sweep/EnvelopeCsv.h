@@ -1,0 +1,24 @@
+// The boiler-limited curve as CSV (RFC 4180): one row per speed in plan order, every
+// figure written so that it reads back to the same double.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "sweep/Envelope.h"
+
+// The figures of the curve at each speed, keys of ResultFields() and DerivedFields():
+// steam used, indicated power, steam rate and tractive effort (a locomotive's only).
+inline constexpr std::string_view kEnvelopeKeys[] = {"Stcons", "Ihp", "SteamRate", "Teff"};
+
+// The header and one row per speed that was done (a cancelled one has no row), lines
+// ended by CR LF. Columns: engine, speed, speed_unit, steam_supply_lb_per_h, tcover_degc,
+// cb, status (EnvelopeStatusName), message (why there is no cut-off, or the warnings
+// about the figures, joined by "; "), cutoff_percent, the published names of
+// kEnvelopeKeys, calculations. Only an "ok" row has a cut-off and figures; a figure that
+// is not a finite number, and tractive effort of a stationary engine, is an empty field.
+void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows);
+
+// Whether the curve publishes `key` for `engine` (tractive effort for a locomotive only).
+bool EnvelopeKeyApplies(const INDATA& engine, std::string_view key);

@@ -1,0 +1,161 @@
+// The boiler-limited curve: the cut-off found uses the supply to within 0.1 %, its figures
+// are those of a single calculation at that cut-off, and a speed with no such cut-off, or
+// whose search faults, is a row saying why.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "calc/InputChecks.h"
+#include "sweep/Envelope.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestNaming.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDataDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
+
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+TSweepOptions Options(unsigned threads) {
+    TSweepOptions options;
+    options.Threads = threads;
+    options.SteamTableDir = kDataDir;
+    options.SteamTableBesideExe = false;
+    return options;
+}
+
+TPointResult Single(const INDATA& engine, double speed, double cutoff) {
+    return RunPoint(engine, {speed, cutoff, 150, 0.9}, Options(1));
+}
+
+double Steam(const TPointResult& point) {
+    return PointValue(point, "Stcons");
+}
+
+// The supply the engine uses at `speed` with `cutoff`: the curve must find a cut-off
+// near it at that speed.
+struct FoundCase {
+    std::string name;
+    INDATA engine;
+    double speed;
+    double cutoff;
+    friend void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EnvelopeFound : public ::testing::TestWithParam<FoundCase> {};
+
+TEST_P(EnvelopeFound, CutoffUsesTheSupplyAndEqualsASingleRun) {
+    const FoundCase& c = GetParam();
+    const TPointResult reference = Single(c.engine, c.speed, c.cutoff);
+    ASSERT_EQ(reference.Status, TPointStatus::Ok) << reference.Message;
+    TEnvelopePlan plan;
+    plan.Engine = c.engine;
+    plan.SteamLbPerH = Steam(reference);
+    plan.Speeds = {c.speed};
+    plan.TcoverC = 150;
+    const TEnvelopeRow row = RunEnvelope(plan, Options(1)).at(0);
+    ASSERT_EQ(row.Status, TEnvelopeStatus::Found) << row.Message;
+    EXPECT_NEAR(row.Point.CutoffPercent, c.cutoff, 1.0);
+    EXPECT_LE(row.Calculations, 12);
+    // A run at the reported cut-off: the same figures, bit for bit, and the supply.
+    const TPointResult again = Single(c.engine, c.speed, row.Point.CutoffPercent);
+    ASSERT_EQ(again.Status, TPointStatus::Ok);
+    ASSERT_EQ(again.Values.size(), row.Point.Values.size());
+    for (std::size_t i = 0; i < again.Values.size(); ++i)
+        EXPECT_EQ(Bits(again.Values[i]), Bits(row.Point.Values[i])) << i;
+    EXPECT_LE(std::abs(Steam(again) - plan.SteamLbPerH), kEnvelopeTolerance * plan.SteamLbPerH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, EnvelopeFound,
+    ::testing::Values(FoundCase{"LocoSlowLongCutoff", testsupport::TwoCylinderLoco(), 15, 60},
+                      FoundCase{"LocoFastShortCutoff", testsupport::TwoCylinderLoco(), 70, 18},
+                      FoundCase{"PacificMiddle", testsupport::TestPacific(), 45, 30},
+                      FoundCase{"MillEngine", testsupport::MillEngine(), 120, 25}),
+    testsupport::CaseName());
+
+// Speeds where no cut-off in the range uses the supply, or where the search faults.
+struct EnvelopeFixture : ::testing::Test {
+    TEnvelopePlan Plan(double supply, std::vector<double> speeds) const {
+        TEnvelopePlan plan;
+        plan.Engine = testsupport::TwoCylinderLoco();
+        plan.SteamLbPerH = supply;
+        plan.Speeds = std::move(speeds);
+        plan.TcoverC = 150;
+        return plan;
+    }
+};
+
+TEST_F(EnvelopeFixture, LimitsAndFaultsAreRowsInPlanOrder) {
+    const INDATA engine = testsupport::TwoCylinderLoco();
+    const double lo = EnvelopeShortestCutoff(engine);
+    const double shortestSteam = Steam(Single(engine, 40, lo));
+    const double longestSteam = Steam(Single(engine, 40, kEnvelopeLongestCutoffPercent));
+    ASSERT_LT(shortestSteam, longestSteam);
+    struct Case {
+        double supply;
+        double speed;
+        TEnvelopeStatus status;
+        std::string message;  // the start of the row's message
+    };
+    const Case cases[] = {
+        {shortestSteam * 0.9, 40, TEnvelopeStatus::ShortestUsesMore, "even the shortest cut-off, "},
+        {longestSteam * 1.1, 40, TEnvelopeStatus::LongestUsesLess,
+         "even the longest cut-off, 85 %, uses only "},
+        // Refused by the input checks at the shortest cut-off: the row has the check's message.
+        {longestSteam, 0, TEnvelopeStatus::Fault, "cut-off "},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TEnvelopeRow> rows = RunEnvelope(Plan(c.supply, {30, c.speed}), Options(2));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].Speed, 30);
+        EXPECT_EQ(rows[1].Speed, c.speed);
+        EXPECT_EQ(rows[1].Status, c.status) << rows[1].Message;
+        EXPECT_EQ(rows[1].Message.rfind(c.message, 0), 0u) << rows[1].Message;
+    }
+    const TEnvelopeRow refused = RunEnvelope(Plan(longestSteam, {0}), Options(1)).at(0);
+    EXPECT_NE(refused.Message.find("Speed must be greater than 0"), std::string::npos) << refused.Message;
+    EXPECT_EQ(refused.Calculations, 1);
+}
+
+// Any thread count gives the same rows, bit for bit, and the search stays short.
+TEST_F(EnvelopeFixture, ThreadsDoNotChangeTheCurve) {
+    const TEnvelopePlan plan =
+        Plan(Steam(Single(testsupport::TwoCylinderLoco(), 40, 30)), {10, 25, 40, 55, 70, 85});
+    const std::vector<TEnvelopeRow> one = RunEnvelope(plan, Options(1));
+    const std::vector<TEnvelopeRow> two = RunEnvelope(plan, Options(2));
+    ASSERT_EQ(one.size(), two.size());
+    int calculations = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i].Status, two[i].Status);
+        EXPECT_EQ(Bits(one[i].Point.CutoffPercent), Bits(two[i].Point.CutoffPercent));
+        EXPECT_EQ(one[i].Calculations, two[i].Calculations);
+        calculations += one[i].Calculations;
+    }
+    EXPECT_EQ(one[2].Status, TEnvelopeStatus::Found);
+    EXPECT_LE(calculations, 12 * static_cast<int>(one.size()));
+}
+
+TEST(Envelope, MissingSteamTableStopsBeforeAnyPoint) {
+    testsupport::TempDir empty;
+    TEnvelopePlan plan;
+    plan.Engine = testsupport::TwoCylinderLoco();
+    plan.SteamLbPerH = 10000;
+    plan.Speeds = {30};
+    TSweepOptions options = Options(1);
+    options.SteamTableDir = empty.Path();
+    EXPECT_THROW(RunEnvelope(plan, options), SteamFileError);
+}
+
+}  // namespace
