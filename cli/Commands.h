@@ -15,3 +15,6 @@ TCommand AddShowCommand(CLI::App& app, TCliContext& context);
 TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);
+
+// Parameter studies.
+TCommand AddStudyCommand(CLI::App& app, TCliContext& context);

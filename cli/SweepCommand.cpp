@@ -1,27 +1,17 @@
 // steamcard-cli sweep: one engine over lists of speeds and cut-offs on worker threads,
 // printed as a table for people, as CSV or JSON, and optionally drawn as charts.
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <iomanip>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
-#include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
-#include "display/NumberFormat.h"
+#include "cli/MapText.h"
 #include "sweep/Sweep.h"
 #include "sweep/SweepCsv.h"
-#include "sweep/ValueList.h"
 
 namespace fs = std::filesystem;
 
@@ -40,82 +30,6 @@ struct TSweepArgs {
     bool Json = false;
 };
 
-// A LIST as a bad argument when it does not read.
-std::vector<double> ListOf(const std::string& option, const std::string& text) {
-    try {
-        return ParseValueList(text, '.');
-    } catch (const ConversionError& e) {
-        throw UsageError(option + ": " + e.what());
-    }
-}
-
-// "[#####.....]  120/400" redrawn in place on a terminal's standard error.
-class TProgressBar {
-  public:
-    explicit TProgressBar(std::ostream& err)
-        : m_err(err), m_shown(&err == &std::cerr && isatty(STDERR_FILENO)) {}
-    ~TProgressBar() {
-        if (m_shown && m_drawn)
-            m_err << '\n' << std::flush;
-    }
-    TProgressBar(const TProgressBar&) = delete;
-    TProgressBar& operator=(const TProgressBar&) = delete;
-
-    void operator()(std::size_t done, std::size_t total) {
-        if (!m_shown || total == 0)
-            return;
-        constexpr std::size_t kWidth = 40;
-        const std::size_t filled = done * kWidth / total;
-        m_err << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done << '/'
-              << total << std::flush;
-        m_drawn = true;
-    }
-
-  private:
-    std::ostream& m_err;
-    bool m_shown;
-    bool m_drawn = false;
-};
-
-std::string Cell(double value) {
-    return std::isfinite(value) ? FormatReadable(value) : std::string("-");
-}
-
-// A cell of the table, left-aligned in its column; a text that fills the column has a
-// blank after it, so that it does not run into the next (a cut-off of 0.000000001 %).
-std::string Column(const std::string& text, std::size_t width) {
-    return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
-}
-
-// One line per point: the map's figures in the display's number format, or the fault.
-void PrintTable(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
-    const std::string unit = SpeedUnit(plan.Engine);
-    const bool loco = plan.Engine.Loco != 0;
-    out << std::left << std::setw(10) << ("speed " + unit) << std::setw(10) << "cut-off %" << std::setw(10)
-        << "IHP" << std::setw(14) << "lb/IHP-hour" << std::setw(12) << "efficiency" << std::setw(10)
-        << "MEP psi";
-    if (loco)
-        out << std::setw(10) << "TE lb";
-    out << std::setw(12) << "blast psig"
-        << "passes\n";
-    for (const TPointResult& point : points) {
-        out << Column(FormatPlain(point.Speed), 10) << Column(FormatPlain(point.CutoffPercent), 10);
-        if (point.Status != TPointStatus::Ok) {
-            out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
-            continue;
-        }
-        out << Column(Cell(PointValue(point, "Ihp")), 10) << Column(Cell(PointValue(point, "SteamRate")), 14)
-            << Column(Cell(PointValue(point, "Effy")), 12) << Column(Cell(PointValue(point, "Mep")), 10);
-        if (loco)
-            out << Column(Cell(PointValue(point, "Teff")), 10);
-        out << Column(Cell(PointValue(point, "Bpress")), 12) << point.Passes << '\n';
-    }
-}
-
-nlohmann::ordered_json JsonNumber(double value) {
-    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
-}
-
 nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
                                  const std::vector<std::string>& warnings) {
     nlohmann::ordered_json json;
@@ -128,31 +42,8 @@ nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPoin
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     std::size_t faults = 0;
     for (const TPointResult& point : points) {
-        const bool ok = point.Status == TPointStatus::Ok;
-        faults += !ok;
-        nlohmann::ordered_json row;
-        row["speed"] = point.Speed;
-        row["cutoff_percent"] = point.CutoffPercent;
-        row["status"] = ok ? "ok" : "fault";
-        row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
-        row["passes"] = point.Passes;
-        row["warnings"] = nlohmann::ordered_json::array();
-        for (const std::string& warning : point.Warnings) row["warnings"].push_back(MessageToUtf8(warning));
-        nlohmann::ordered_json results = nullptr;
-        if (ok) {
-            results = nlohmann::ordered_json::object();
-            for (const TResultField& field : ResultFields()) {
-                const double value = PointValue(point, field.Key);
-                if (field.Kind == TFieldKind::Count)
-                    results[std::string(field.Name)] = static_cast<long long>(value);
-                else
-                    results[std::string(field.Name)] = JsonNumber(value);
-            }
-        }
-        row["results"] = results;
-        for (const std::string_view key : kMapDerivedKeys)
-            row[std::string(FindResultField(key)->Name)] = ok ? JsonNumber(PointValue(point, key)) : nullptr;
-        rows.push_back(row);
+        faults += point.Status != TPointStatus::Ok;
+        rows.push_back(MapPointJson(point));
     }
     json["faults"] = faults;
     json["points"] = rows;
@@ -197,10 +88,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     std::size_t faults = 0;
     for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
     // Figures no engine can deliver stay in the map, each point's warning on the error stream.
-    for (const TPointResult& point : points)
-        for (const std::string& warning : point.Warnings)
-            context.Err << "warning: " << FormatSlot(point.Speed) << ' ' << SpeedUnit(plan.Engine)
-                        << ", cut-off " << FormatSlot(point.CutoffPercent) << " %: " << warning << '\n';
+    PrintPointWarnings(context.Err, plan.Engine, points);
     if (args.Csv == "-")
         WriteSweepCsv(context.Out, plan, points);
     else if (!args.Csv.empty())
@@ -208,7 +96,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     if (args.Json)
         PrintJson(context.Out, SweepJson(plan, points, warnings));
     else if (args.Csv != "-")
-        PrintTable(context.Out, plan, points);
+        PrintMapTable(context.Out, plan.Engine, points);
     if (faults != 0)
         context.Err << faults << " of " << points.size() << " points faulted\n";
 
@@ -218,17 +106,6 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
             throw CommandFailure(error);
     }
     return kExitOk;
-}
-
-// --plot names a .png or .svg file.
-std::string ChartName(std::string& name) {
-    std::string extension = fs::path(name).extension().string();
-    for (char& ch : extension)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    if (extension == ".png" || extension == ".svg")
-        return {};
-    return "'" + name + "' is not a .png or .svg file name";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::string SpeedUnit(const INDATA& engine) {
     return engine.Loco != 0 ? "mph" : "rpm";
 }
 
-void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+void WriteSweepCsvHeader(std::ostream& out) {
     const char* separator = "";
     for (const std::string_view column : kPointColumns) {
         out << separator << column;
@@ -46,22 +46,25 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
             out << ',' << field.Name;
     for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->Name;
     out << "\r\n";
+}
 
-    const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
-    const std::string unit = SpeedUnit(plan.Engine);
-    for (const TPointResult& point : points) {
-        if (point.Status == TPointStatus::Cancelled)
-            continue;
-        const bool ok = point.Status == TPointStatus::Ok;
-        out << engine << ',' << ExactNumber(point.Speed) << ',' << unit << ','
-            << ExactNumber(point.CutoffPercent) << ',' << ExactNumber(plan.TcoverC) << ','
-            << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
-            << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
-        for (const TResultField& field : ResultFields())
-            if (!IsPointColumn(field.Name))
-                out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
-        for (const std::string_view key : kMapDerivedKeys)
-            out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
-        out << "\r\n";
-    }
+void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point) {
+    const bool ok = point.Status == TPointStatus::Ok;
+    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ',' << ExactNumber(point.Speed) << ','
+        << SpeedUnit(plan.Engine) << ',' << ExactNumber(point.CutoffPercent) << ','
+        << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
+        << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
+    for (const TResultField& field : ResultFields())
+        if (!IsPointColumn(field.Name))
+            out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
+    for (const std::string_view key : kMapDerivedKeys)
+        out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
+    out << "\r\n";
+}
+
+void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+    WriteSweepCsvHeader(out);
+    for (const TPointResult& point : points)
+        if (point.Status != TPointStatus::Cancelled)
+            WriteSweepCsvRow(out, plan, point);
 }

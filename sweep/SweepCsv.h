@@ -24,3 +24,8 @@ std::string SpeedUnit(const INDATA& engine);
 // finite number (an efficiency or steam rate that means nothing, say), and every figure
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+
+// The header line of that CSV, and the line of one point that ran (of `plan`'s engine,
+// cover temperature and blast coefficient), for a CSV that puts columns of its own first.
+void WriteSweepCsvHeader(std::ostream& out);
+void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point);
