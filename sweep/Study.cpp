@@ -2,6 +2,8 @@
 // handed to the map's workers as one list.
 #include "sweep/Study.h"
 
+#include <cmath>
+
 #include "base/CsvText.h"
 #include "sweep/SweepCsv.h"
 
@@ -57,4 +59,28 @@ void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<
         out << ExactNumber(plan.ValueAt(i)) << ',';
         WriteSweepCsvRow(out, map, points[i]);
     }
+}
+
+std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                                     std::string_view key) {
+    std::vector<TStudyCurve> curves;
+    const std::size_t perValue = plan.PointsPerValue();
+    curves.reserve(perValue);
+    for (std::size_t j = 0; j < perValue; ++j) {
+        TStudyCurve curve;
+        curve.Speed = plan.Speeds[j / plan.CutoffPercent.size()];
+        curve.CutoffPercent = plan.CutoffPercent[j % plan.CutoffPercent.size()];
+        for (std::size_t k = 0; k < plan.Values.size(); ++k) {
+            const std::size_t i = k * perValue + j;
+            if (i >= points.size() || points[i].Status != TPointStatus::Ok)
+                continue;
+            const double figure = PointValue(points[i], key);
+            if (!std::isfinite(figure))
+                continue;
+            curve.Values.push_back(plan.Values[k]);
+            curve.Figures.push_back(figure);
+        }
+        curves.push_back(std::move(curve));
+    }
+    return curves;
 }

@@ -46,3 +46,18 @@ std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& 
 // The study as CSV: the varied field's key as the first column, its value in each row, and
 // then the columns and rows of the map's CSV (WriteSweepCsv), a cancelled point left out.
 void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points);
+
+// One curve of a study's chart: a figure against the field's value at one operating point,
+// the points that faulted left out.
+struct TStudyCurve {
+    double Speed = 0;
+    double CutoffPercent = 0;
+    std::vector<double> Values;   // the field's values of the points drawn, in plan order
+    std::vector<double> Figures;  // the figure of each
+};
+
+// A curve per operating point, in the plan's speed-major order, of the figure of `key`
+// (of ResultFields() or DerivedFields(): "Ihp", "SteamRate", "Effy", "Mep"); a figure that
+// is not a finite number (a steam rate that means nothing) is left out like a fault.
+std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                                     std::string_view key);
