@@ -115,12 +115,14 @@ TEST_P(StudyRows, EveryRowIsThePointOfTheDerivedEngine) {
 }
 
 // A real field on two workers, with speed 1 at 85 % (which faults in the calculation);
-// an integer field; a value the input checks refuse (a stroke of 0), a fault of its rows.
+// an integer field; a value the input checks refuse (a piston of 0 in) and one the
+// calculation faults on (a stroke of 0 in), each a fault of its rows.
 INSTANTIATE_TEST_SUITE_P(
     Fields, StudyRows,
     ::testing::Values(StudyCase{"LapOnTwoWorkers", "lap_in", {0.875, 1.125, 1.375}, {1, 45}, {25, 85}, "2"},
                       StudyCase{"CylindersInteger", "nc", {1, 3}, {45}, {25}, "1"},
-                      StudyCase{"StrokeRefusedByTheChecks", "stroke_in", {0, 28}, {30}, {25}, "2"}),
+                      StudyCase{"PistonRefusedByTheChecks", "dp_in", {0, 18}, {30}, {25}, "2"},
+                      StudyCase{"StrokeFaultsTheCalculation", "stroke_in", {0, 28}, {30}, {25}, "1"}),
     testsupport::CaseName());
 
 struct RefusalCase {

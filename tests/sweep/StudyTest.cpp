@@ -21,7 +21,7 @@ TSweepOptions Options(unsigned threads) {
     return options;
 }
 
-// Strokes of 0 (refused by the input checks), 26 and 28 in; speed 1 at 85 % faults in the
+// Strokes of 0 (a division by zero in the calculation), 26 and 28 in; speed 1 at 85 % faults in the
 // calculation; two workers lend their caches across the variants.
 TStudyPlan StrokeStudy() {
     TStudyPlan plan;
