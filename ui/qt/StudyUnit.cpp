@@ -91,6 +91,7 @@ QChart* StudyChart(const TStudyPlan& plan, const std::vector<TPointResult>& poin
     auto* x = new QValueAxis;
     x->setTitleText(FieldLabel(plan));
     x->setRange(first, last > first ? last : first + 1);
+    x->setLabelFormat(QStringLiteral("%g"));  // 1.375 in, not 1.38
     auto* y = new QValueAxis;
     y->setTitleText(ToQt(figure.Axis));
     y->setRange(any ? low : 0, any && high > low ? high : low + 1);
@@ -276,7 +277,7 @@ void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         const TPointResult& point = m_points[i];
         const QString where = ToQt(m_plan.Field->Key) + QStringLiteral(" = ") +
-                              ToQt(FormatDisplay(m_plan.ValueAt(i))) + QStringLiteral(", ") +
+                              ToQt(FormatPlain(m_plan.ValueAt(i))) + QStringLiteral(", ") +
                               PointLabel(m_plan, point.Speed, point.CutoffPercent);
         if (point.Status == TPointStatus::Fault)
             Faults->addItem(where + QStringLiteral(": ") + ToQt(point.Message));
