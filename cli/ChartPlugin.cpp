@@ -16,7 +16,10 @@ std::vector<fs::path> ChartPluginFolders(const fs::path& exeDir) {
     return {exeDir, (exeDir / STEAMCARD_PLUGIN_DIR_FROM_BIN).lexically_normal()};
 }
 
-TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
+namespace {
+
+// The entry `name` of the plugin, loaded for good on first use.
+void* LoadChartPluginEntry(const fs::path& exeDir, const char* name) {
     std::string lookedIn;
     for (const fs::path& folder : ChartPluginFolders(exeDir)) {
         const fs::path file = folder / kPlotPluginFile;
@@ -33,13 +36,23 @@ TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
             throw CommandFailure("Cannot load the chart plugin '" + file.string() +
                                  "': " + (why != nullptr ? why : "unknown reason"));
         }
-        void* entry = dlsym(plugin, kPlotMapEntry);
+        void* entry = dlsym(plugin, name);
         if (entry == nullptr)
             throw CommandFailure("The chart plugin '" + file.string() +
-                                 "' is of another steamcard-cli: it has no " + kPlotMapEntry);
-        return reinterpret_cast<TPlotMapEntry>(entry);
+                                 "' is of another steamcard-cli: it has no " + name);
+        return entry;
     }
     throw CommandFailure(std::string("--plot needs the chart plugin ") + kPlotPluginFile +
                          ", which is not installed (looked in: " + (lookedIn.empty() ? "nowhere" : lookedIn) +
                          ")");
+}
+
+}  // namespace
+
+TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TPlotMapEntry>(LoadChartPluginEntry(exeDir, kPlotMapEntry));
+}
+
+TPlotStudyEntry LoadStudyChartPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TPlotStudyEntry>(LoadChartPluginEntry(exeDir, kPlotStudyEntry));
 }

@@ -18,3 +18,6 @@ std::vector<std::filesystem::path> ChartPluginFolders(
 // the places looked in when there is no plugin, or the loader's reason when the file found
 // does not load or lacks the entry.
 TPlotMapEntry LoadChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
+
+// The same for the entry that draws a parameter study.
+TPlotStudyEntry LoadStudyChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());

@@ -8,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
+#include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "cli/MapText.h"
 #include "display/NumberFormat.h"
@@ -27,6 +28,7 @@ struct TStudyArgs {
     double Cb = 0.9;
     unsigned Jobs = 0;
     std::string Csv;
+    std::string Plot;
     std::string Dir = ".";
     bool Json = false;
 };
@@ -80,6 +82,8 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     plan.CutoffPercent = ListOf("--cutoffs", args.Cutoffs);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
+    // The plugin before the study, so that no study is calculated for charts that cannot be drawn.
+    const TPlotStudyEntry plotStudy = args.Plot.empty() ? nullptr : LoadStudyChartPlugin();
     const fs::path dir = args.Dir;
     TStreamMessages messages(context.Err);
     // The name as the engine selector hands it on: at most 29 characters.
@@ -136,6 +140,11 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     }
     if (faults != 0)
         context.Err << faults << " of " << points.size() << " points faulted\n";
+    if (plotStudy != nullptr) {
+        const std::string error = plotStudy(plan, points, args.Plot);
+        if (!error.empty())
+            throw CommandFailure(error);
+    }
     return kExitOk;
 }
 
@@ -179,6 +188,12 @@ TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
                      "value first, then the columns of sweep --csv.")
         ->type_name("FILE|-");
     AddJsonFlag(*command, context, args->Json);
+    command
+        ->add_option("--plot", args->Plot,
+                     "Draw the IHP and steam-rate charts against the field's value, one curve per operating "
+                     "point, to FILE (.png or .svg), one below the other.")
+        ->type_name("FILE")
+        ->check(CLI::Validator(ChartName, ""));
     AddDirOption(*command, args->Dir);
     return {command, [args, &context] { return Study(*args, context); }};
 }

@@ -3,6 +3,10 @@
 // JSON in the same order, and the refusals of what cannot be varied.
 #include <gtest/gtest.h>
 
+#ifdef STEAMCARD_TEST_PLOT
+#include <QImage>
+#endif
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +17,7 @@
 #include "sweep/Study.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
@@ -131,6 +136,7 @@ struct RefusalCase {
     const char* vary;
     int code;
     const char* message;
+    std::vector<std::string> more = {};
 };
 
 class StudyRefusals : public ::testing::TestWithParam<RefusalCase> {};
@@ -139,8 +145,11 @@ TEST_P(StudyRefusals, AreNamedAndCalculateNothing) {
     const RefusalCase& c = GetParam();
     testsupport::TempDir dir;
     WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
-    const testsupport::CliRun run = testsupport::Cli({"study", "-e", c.engine, "--vary", c.vary, "-s", "45",
-                                                      "-c", "25", "-t", "150", "--dir", dir.Path().string()});
+    std::vector<std::string> args = {
+        "study", "-e",  c.engine, "--vary",           c.vary, "-s", "45", "-c", "25",
+        "-t",    "150", "--dir",  dir.Path().string()};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const testsupport::CliRun run = testsupport::Cli(args);
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -157,7 +166,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   "'2.5' is not a valid integer value for nc"},
                       RefusalCase{"NoValues", kLoco, "lap_in", 2, "--vary: 'lap_in' is not KEY=LIST"},
                       RefusalCase{"BadList", kLoco, "lap_in=1:2:0", 2, "--vary: "},
+                      RefusalCase{"PlotNotAPicture",
+                                  kLoco,
+                                  "lap_in=1",
+                                  2,
+                                  "'a.pdf' is not a .png or .svg file name",
+                                  {"--plot", "a.pdf"}},
                       RefusalCase{"EngineNotFound", "Nobody", "lap_in=1", 1, "Engine not found: 'Nobody'"}),
     testsupport::CaseName());
+
+#ifdef STEAMCARD_TEST_PLOT
+// "--plot" draws the IHP chart above the steam-rate chart, each against the field's value.
+TEST(StudyPlot, DrawsTheIhpAndSteamRateChartsAgainstTheValueWithoutADisplay) {
+    testsupport::TempDir dir;
+    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco)});
+    for (const char* name : {"study.png", "study.svg"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = dir / name;
+        const testsupport::CliRun run =
+            testsupport::Cli({"study", "-e", kLoco, "--vary", "lap_in=1,1.125,1.25", "-s", "30,60", "-c",
+                              "25", "-t", "150", "--dir", dir.Path().string(), "--plot", file.string()});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string text = testsupport::ReadText(file);
+        ASSERT_FALSE(text.empty());
+        if (file.extension() == ".png") {
+            const QImage image(QString::fromStdString(file.string()));
+            ASSERT_FALSE(image.isNull());
+            ASSERT_GT(image.height(), image.width());  // two charts one below the other
+            const int half = image.height() / 2;
+            EXPECT_TRUE(image.copy(0, 0, image.width(), half) != image.copy(0, half, image.width(), half));
+            continue;
+        }
+        EXPECT_NE(text.find("<title>IHP against Steam lap (in) \u2014 Test 2-cyl loco</title>"),
+                  std::string::npos);
+        const std::size_t ihp = text.find(">Indicated power (hp)<");
+        const std::size_t steam = text.find(">Steam rate (lb/IHP-hour)<");
+        ASSERT_NE(ihp, std::string::npos);
+        ASSERT_NE(steam, std::string::npos);
+        EXPECT_LT(ihp, steam);                                      // the IHP chart is drawn first, above
+        EXPECT_NE(text.find(">60 mph, 25 %<"), std::string::npos);  // a curve per operating point
+    }
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "ui/charts/MapCharts.h"
+#include "ui/charts/StudyCharts.h"
 
 extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map_v1(
     const TSweepPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
@@ -19,3 +20,17 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map
 
 // The entry has the type the program calls it through.
 [[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
+
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_study_v1(
+    const TStudyPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
+    try {
+        PlotStudy(plan, points, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
+
+[[maybe_unused]] static constexpr TPlotStudyEntry kStudyEntryType = &steamcard_plot_study_v1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sweep/Study.h"
 #include "sweep/Sweep.h"
 
 // The plugin's file name; beside the program in the build tree, in lib/steamcard when
@@ -21,3 +22,9 @@ inline constexpr const char* kPlotMapEntry = "steamcard_plot_map_v1";
 // throws nothing.
 using TPlotMapEntry = std::string (*)(const TSweepPlan& plan, const std::vector<TPointResult>& points,
                                       const std::string& file);
+
+// The entry that draws a parameter study: the IHP chart above the steam-rate chart, each
+// against the varied field's value, into `file`; as the map's entry, it throws nothing.
+inline constexpr const char* kPlotStudyEntry = "steamcard_plot_study_v1";
+using TPlotStudyEntry = std::string (*)(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                                        const std::string& file);

@@ -11,13 +11,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -28,82 +26,15 @@
 #include "sweep/SweepCsv.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/QtText.h"
+#include "ui/charts/StudyCharts.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
 
 namespace {
 
-// The figures charted, in the order of the tabs: the key of the figure, the tab's title
-// and the value axis' title.
-struct TStudyFigure {
-    const char* Key;
-    const char* Title;
-    const char* Axis;
-};
-constexpr TStudyFigure kStudyFigures[] = {{"Ihp", "IHP", "Indicated power (hp)"},
-                                          {"SteamRate", "Steam rate", "Steam rate (lb/IHP-hour)"},
-                                          {"Effy", "Efficiency", "Indicated efficiency (%)"},
-                                          {"Mep", "MEP", "Average MEP (psi)"}};
-
 QString PointLabel(const TStudyPlan& plan, double speed, double cutoff) {
     return QStringLiteral("%1 %2, %3 %")
         .arg(ToQt(FormatDisplay(speed)), ToQt(SpeedUnit(plan.Engine)), ToQt(FormatDisplay(cutoff)));
-}
-
-QString FieldLabel(const TStudyPlan& plan) {
-    QString label = ToQt(plan.Field->Caption);
-    if (*plan.Field->Unit != '\0')
-        label += QStringLiteral(" (") + ToQt(plan.Field->Unit) + QStringLiteral(")");
-    return label;
-}
-
-QChart* StudyChart(const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                   const TStudyFigure& figure) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("%1 against %2<br>%3")
-                        .arg(ToQt(figure.Title), FieldLabel(plan), ToQt(RecordName(plan.Engine))));
-    const std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure.Key);
-    const std::vector<double> cutoffs(plan.CutoffPercent);
-    const std::vector<QPen> pens = CutoffPens(cutoffs);
-    double low = 0, high = 1, first = plan.Values.front(), last = plan.Values.front();
-    bool any = false;
-    for (const double value : plan.Values) {
-        first = std::min(first, value);
-        last = std::max(last, value);
-    }
-    for (std::size_t j = 0; j < curves.size(); ++j) {
-        auto* series = new QLineSeries;
-        series->setName(PointLabel(plan, curves[j].Speed, curves[j].CutoffPercent));
-        QPen pen = pens[j % plan.CutoffPercent.size()];
-        // Speeds apart by the pen's width, cut-offs by its colour.
-        pen.setWidthF(1.5 + static_cast<double>(j / plan.CutoffPercent.size()));
-        series->setPen(pen);
-        series->setPointsVisible(true);
-        for (std::size_t k = 0; k < curves[j].Values.size(); ++k) {
-            series->append(curves[j].Values[k], curves[j].Figures[k]);
-            const double y = curves[j].Figures[k];
-            low = any ? std::min(low, y) : y;
-            high = any ? std::max(high, y) : y;
-            any = true;
-        }
-        chart->addSeries(series);
-    }
-    auto* x = new QValueAxis;
-    x->setTitleText(FieldLabel(plan));
-    x->setRange(first, last > first ? last : first + 1);
-    x->setLabelFormat(QStringLiteral("%g"));  // 1.375 in, not 1.38
-    auto* y = new QValueAxis;
-    y->setTitleText(ToQt(figure.Axis));
-    y->setRange(any ? low : 0, any && high > low ? high : low + 1);
-    y->applyNiceNumbers();
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
-    chart->legend()->setAlignment(Qt::AlignRight);
-    return chart;
 }
 
 }  // namespace
@@ -296,8 +227,8 @@ void TStudyForm::DrawCharts() {
         delete view;  // and its chart with it
     }
     m_charts.clear();
-    for (const TStudyFigure& figure : kStudyFigures) {
-        QChart* chart = StudyChart(m_plan, m_points, figure);
+    for (const TStudyFigure& figure : StudyFigures()) {
+        QChart* chart = BuildStudyChart(m_plan, m_points, figure);
         auto* view = new QChartView(chart);
         view->setRenderHint(QPainter::Antialiasing);
         Tabs->addTab(view, ToQt(figure.Title));
@@ -314,11 +245,8 @@ void TStudyForm::ExportCsv(const std::filesystem::path& file) const {
 }
 
 void TStudyForm::ExportChart(const std::filesystem::path& file) const {
-    QChart* chart = m_charts.at(static_cast<std::size_t>(std::max(0, Tabs->currentIndex())));
-    // The drawing's document title is plain text: the chart's two title lines on one.
-    QString title = chart->title();
-    title.replace(QStringLiteral("<br>"), QStringLiteral(" — "));
-    SaveCharts({chart}, file, title);
+    const auto tab = static_cast<std::size_t>(std::max(0, Tabs->currentIndex()));
+    SaveCharts({m_charts.at(tab)}, file, StudyTitle(m_plan, StudyFigures().at(tab)));
 }
 
 void TStudyForm::ExportCsvClick() {
