@@ -53,6 +53,10 @@ TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
     return reinterpret_cast<TPlotMapEntry>(LoadChartPluginEntry(exeDir, kPlotMapEntry));
 }
 
+TPlotCompareEntry LoadCompareChartPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TPlotCompareEntry>(LoadChartPluginEntry(exeDir, kPlotCompareEntry));
+}
+
 TPlotStudyEntry LoadStudyChartPlugin(const fs::path& exeDir) {
     return reinterpret_cast<TPlotStudyEntry>(LoadChartPluginEntry(exeDir, kPlotStudyEntry));
 }

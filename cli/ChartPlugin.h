@@ -19,5 +19,8 @@ std::vector<std::filesystem::path> ChartPluginFolders(
 // does not load or lacks the entry.
 TPlotMapEntry LoadChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
 
+// The same for the entry that draws a comparison of engines.
+TPlotCompareEntry LoadCompareChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
+
 // The same for the entry that draws a parameter study.
 TPlotStudyEntry LoadStudyChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());

@@ -22,10 +22,10 @@ constexpr const char* kFooter =
     "2 bad arguments.";
 
 using TCommandAdder = TCommand (*)(CLI::App&, TCliContext&);
-constexpr TCommandAdder kCommands[] = {
-    AddListCommand,   AddRunCommand,    AddSweepCommand,  AddShowCommand,
-    AddEventsCommand, AddExportCommand, AddImportCommand, AddStudyCommand,
-};
+constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCommand, AddShowCommand,
+                                       AddEventsCommand, AddExportCommand, AddImportCommand,
+                                       // design studies
+                                       AddCompareCommand, AddStudyCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

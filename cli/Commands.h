@@ -16,5 +16,8 @@ TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
 TCommand AddExportCommand(CLI::App& app, TCliContext& context);
 TCommand AddImportCommand(CLI::App& app, TCliContext& context);
 
-// Parameter studies.
+// compare: the maps of several engines over the same points.
+TCommand AddCompareCommand(CLI::App& app, TCliContext& context);
+
+// study: one engine field given each of a list of values, over the same points.
 TCommand AddStudyCommand(CLI::App& app, TCliContext& context);

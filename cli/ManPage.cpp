@@ -38,6 +38,11 @@ steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \e
 steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \e
     \-\-card card.png
 steamcard\-cli events \-e "LMS Black Five 4\-6\-0" \-c 25 \-\-json
+steamcard\-cli compare \-e "LMS Black Five 4\-6\-0" \-e "GWR Castle 4\-6\-0" \e
+    \-s 10:80:10 \-c 15,25,40 \-t 180 \-\-csv \- \-\-plot compare.png
+steamcard\-cli study \-e "LMS Black Five 4\-6\-0" \e
+    \-\-vary lap_in=1.25:1.75:0.125 \-s 20:80:20 \-c 15,25,40 \-t 180 \e
+    \-\-csv \- \-\-plot lap.svg
 .fi
 )";
 

@@ -1,7 +1,6 @@
 // steamcard-cli study: one engine field given each of a list of values, every variant over
 // the same speeds and cut-offs on worker threads, printed as the map's table, CSV or JSON
 // with the field's value first.
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "calc/InputChecks.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
-#include "cli/MapText.h"
+#include "cli/MapOutput.h"
 #include "display/NumberFormat.h"
 #include "sweep/Study.h"
 #include "sweep/SweepCsv.h"
@@ -116,22 +115,13 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     }
 
     std::size_t faults = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        faults += points[i].Status != TPointStatus::Ok;
-        for (const std::string& warning : points[i].Warnings)
-            context.Err << "warning: " << ValueLabel(plan, plan.ValueAt(i)) << ", "
-                        << FormatSlot(points[i].Speed) << ' ' << SpeedUnit(plan.Engine) << ", cut-off "
-                        << FormatSlot(points[i].CutoffPercent) << " %: " << warning << '\n';
-    }
-    if (args.Csv == "-") {
+    for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
+    PrintPointWarnings(context.Err, plan.Engine, points,
+                       [&plan](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i)) + ", "; });
+    if (args.Csv == "-")
         WriteStudyCsv(context.Out, plan, points);
-    } else if (!args.Csv.empty()) {
-        std::ofstream file(args.Csv, std::ios::binary);
-        WriteStudyCsv(file, plan, points);
-        file.close();
-        if (!file)
-            throw CommandFailure("Failed to write '" + args.Csv + "'");
-    }
+    else if (!args.Csv.empty())
+        WriteFile(args.Csv, [&](std::ostream& file) { WriteStudyCsv(file, plan, points); });
     if (args.Json) {
         PrintJson(context.Out, StudyJson(plan, points, warnings));
     } else if (args.Csv != "-") {

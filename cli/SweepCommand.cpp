@@ -1,15 +1,13 @@
 // steamcard-cli sweep: one engine over lists of speeds and cut-offs on worker threads,
 // printed as a table for people, as CSV or JSON, and optionally drawn as charts.
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
-#include "cli/MapText.h"
+#include "cli/MapOutput.h"
 #include "sweep/Sweep.h"
 #include "sweep/SweepCsv.h"
 
@@ -29,34 +27,6 @@ struct TSweepArgs {
     std::string Dir = ".";
     bool Json = false;
 };
-
-nlohmann::ordered_json SweepJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-                                 const std::vector<std::string>& warnings) {
-    nlohmann::ordered_json json;
-    json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
-    json["speed_unit"] = SpeedUnit(plan.Engine);
-    json["tcover_degc"] = plan.TcoverC;
-    json["cb"] = plan.Cb;
-    json["warnings"] = nlohmann::ordered_json::array();
-    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::size_t faults = 0;
-    for (const TPointResult& point : points) {
-        faults += point.Status != TPointStatus::Ok;
-        rows.push_back(MapPointJson(point));
-    }
-    json["faults"] = faults;
-    json["points"] = rows;
-    return json;
-}
-
-void WriteCsvFile(const std::string& name, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
-    std::ofstream file(name, std::ios::binary);
-    WriteSweepCsv(file, plan, points);
-    file.close();
-    if (!file)
-        throw CommandFailure("Failed to write '" + name + "'");
-}
 
 int Sweep(const TSweepArgs& args, TCliContext& context) {
     if (args.Json && args.Csv == "-")
@@ -92,9 +62,9 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     if (args.Csv == "-")
         WriteSweepCsv(context.Out, plan, points);
     else if (!args.Csv.empty())
-        WriteCsvFile(args.Csv, plan, points);
+        WriteFile(args.Csv, [&](std::ostream& file) { WriteSweepCsv(file, plan, points); });
     if (args.Json)
-        PrintJson(context.Out, SweepJson(plan, points, warnings));
+        PrintJson(context.Out, MapJson(plan, points, warnings));
     else if (args.Csv != "-")
         PrintMapTable(context.Out, plan.Engine, points);
     if (faults != 0)

@@ -62,9 +62,13 @@ void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointRes
     out << "\r\n";
 }
 
-void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
-    WriteSweepCsvHeader(out);
+void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
     for (const TPointResult& point : points)
         if (point.Status != TPointStatus::Cancelled)
             WriteSweepCsvRow(out, plan, point);
+}
+
+void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+    WriteSweepCsvHeader(out);
+    WriteSweepCsvRows(out, plan, points);
 }

@@ -119,6 +119,9 @@ const std::vector<std::string> kSweep = {"sweep", "-e", kLoco, "-s", "0,45", "-c
 const std::vector<std::string> kStudy = {
     "study", "-e", kLoco, "--vary", "lap_in=1,1.25", "-s", "0,45", "-c", "25", "-t", "150", "-j", "1"};
 
+const std::vector<std::string> kCompare = {"compare", "-e", kLoco, "-e",  "Broken", "-s", "0,45",
+                                           "-c",      "25", "-t",  "150", "-j",     "1"};
+
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -160,6 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
             TOutput::CsvHeader,
             0,
             {"speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb", "steam_rate_lb_per_ihp_h"}},
+        VocabularyCase{"CompareJson",
+                       With(kCompare, {"--json"}),
+                       TOutput::Json,
+                       0,
+                       {"engines", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb",
+                        "steam_rate_lb_per_ihp_h"}},
+        VocabularyCase{"CompareCsv",
+                       With(kCompare, {"--csv", "-"}),
+                       TOutput::CsvHeader,
+                       0,
+                       {"engine", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb",
+                        "steam_rate_lb_per_ihp_h"}},
         VocabularyCase{"StudyJson",
                        With(kStudy, {"--json"}),
                        TOutput::Json,

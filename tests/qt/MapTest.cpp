@@ -1,7 +1,9 @@
 // The "Performance map" window on the engine of the engine definition form: its charts
 // hold the core's figures, Cancel and closing stop the map, and every export reads back.
 #include <QAction>
+#include <QApplication>
 #include <QChart>
+#include <QDialog>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -318,6 +321,160 @@ TEST_F(MapWindow, ExportsReadBack) {
 
     EXPECT_THROW(map.ExportChart(m_dir / "map.bmp"), std::runtime_error);
     EXPECT_THROW(map.ExportCsv(m_dir / "missing-folder" / "map.csv"), std::runtime_error);
+}
+
+// "Compare with...": the Castle and the A4 mapped with the Black Five. Each engine's points
+// are the core's map of that engine, charted in the engine's colour with a legend by
+// engine; a click overlays every engine's card at that point; the CSV holds every engine.
+TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
+    TMapForm& map =
+        Open(QStringLiteral("0"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20, 40"));
+    const std::vector<std::string> others = {"GWR Castle 4-6-0", "LNER A4 4-6-2"};
+    map.SetCompared(others);
+    RunToEnd(map);
+
+    ASSERT_EQ(map.ComparedPlans().size(), 2u);
+    std::vector<TSweepPlan> plans = {map.Plan()};
+    plans.insert(plans.end(), map.ComparedPlans().begin(), map.ComparedPlans().end());
+    TSweepOptions options;
+    options.SteamTableDir = m_dir;
+    std::vector<std::vector<TPointResult>> core;
+    for (std::size_t e = 0; e < plans.size(); ++e) {
+        EXPECT_EQ(RecordName(plans[e].Engine), e == 0 ? kBlackFive.toStdString() : others[e - 1]);
+        EXPECT_EQ(plans[e].Speeds, map.Plan().Speeds);
+        EXPECT_EQ(plans[e].CutoffPercent, map.Plan().CutoffPercent);
+        EXPECT_EQ(plans[e].TcoverC, 150);
+        core.push_back(RunSweep(plans[e], options));
+    }
+
+    EXPECT_TRUE(map.Charts().empty());
+    ASSERT_EQ(map.CompareCharts().size(), MapFigures().size());
+    for (const TCompareChart& chart : map.CompareCharts()) {
+        const char* key = MapFigureInfo(chart.Figure).Key;
+        ASSERT_EQ(chart.Curves.size(), 3u);
+        for (std::size_t e = 0; e < 3; ++e) {
+            ASSERT_EQ(chart.Curves[e].size(), 2u);
+            for (std::size_t c = 0; c < 2; ++c) {
+                const QLineSeries* series = chart.Curves[e][c].Series;
+                // Each engine in its own colour, each cut-off in its own style.
+                EXPECT_EQ(series->pen().color(), chart.Curves[e][0].Series->pen().color());
+                if (e > 0) {
+                    EXPECT_NE(series->pen().color(), chart.Curves[0][c].Series->pen().color());
+                }
+                EXPECT_NE(chart.Curves[e][0].Series->pen().style(), chart.Curves[e][1].Series->pen().style());
+                ASSERT_EQ(series->count(), 2) << key;  // speeds 20 and 40; 0 faulted
+                for (int k = 0; k < series->count(); ++k) {
+                    const TPointResult& point = core[e][(k + 1) * 2 + c];
+                    EXPECT_EQ(Bits(series->at(k).y()), Bits(PointValue(point, key))) << key << " " << e;
+                }
+            }
+        }
+        EXPECT_EQ(chart.Faults->count(), 6);  // speed 0 of every engine
+        std::vector<QString> labels;
+        for (const TMapLegend::TEntry& entry : chart.Legend->Entries()) labels.push_back(entry.Label);
+        for (const TSweepPlan& plan : plans)
+            EXPECT_NE(
+                std::find(labels.begin(), labels.end(), QString::fromStdString(RecordName(plan.Engine))),
+                labels.end());
+    }
+    EXPECT_EQ(map.Faults->count(), 6);
+    EXPECT_TRUE(map.Faults->item(2)->text().startsWith(QStringLiteral("GWR Castle 4-6-0, 0 mph")))
+        << map.Faults->item(2)->text().toStdString();
+
+    map.ShowComparedCards(3);  // 20 mph, 40 %
+    int named = 0;
+    QChart* card = map.CardChart();
+    for (QAbstractSeries* series : card->series())
+        if (series->type() == QAbstractSeries::SeriesTypeLine &&
+            card->legend()->markers(series).front()->isVisible()) {
+            EXPECT_TRUE(series->name().startsWith(QString::fromStdString(RecordName(plans[named].Engine))))
+                << series->name().toStdString();
+            ++named;
+        }
+    EXPECT_EQ(named, 3);  // one card per engine
+
+    const fs::path csv = m_dir / "compare.csv";
+    map.ExportCsv(csv);
+    const testsupport::CsvRows rows = testsupport::ReadCsv(ReadText(csv));
+    ASSERT_EQ(rows.size(), 1u + 3 * 6);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r][0], RecordName(plans[(r - 1) / 6].Engine));
+}
+
+// "Compare with..." lists the library's engines but the form's, the chosen ones selected
+// again when it is reopened.
+TEST_F(MapWindow, CompareWithDialogChoosesFromTheLibrary) {
+    TMapForm& map =
+        Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
+    // Picks `names` in the dialog as soon as it is up and presses OK; `listed` gets its list.
+    const auto choose = [](std::vector<QString> names, QStringList& listed) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, names, &listed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            auto* list = dialog->findChild<QListWidget*>();
+            listed.clear();
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                listed << item->text() + (item->isSelected() ? QStringLiteral(" *") : QString());
+                item->setSelected(std::find(names.begin(), names.end(), item->text()) != names.end());
+            }
+            dialog->accept();
+        });
+        timer->start();
+    };
+    QStringList listed;
+    choose({QStringLiteral("LNER A4 4-6-2")}, listed);
+    QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
+    EXPECT_EQ(listed, QStringList({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
+                                   QStringLiteral("Mill engine 14x28 slide valve")}));
+    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"LNER A4 4-6-2"}));
+
+    choose({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
+            QStringLiteral("Mill engine 14x28 slide valve"), QStringLiteral("LMS Black Five 4-6-0")},
+           listed);
+    // The form's engine is not offered: of the four names only the three listed are chosen.
+    QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
+    EXPECT_TRUE(listed.contains(QStringLiteral("LNER A4 4-6-2 *")));
+    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"GWR Castle 4-6-0", "LNER A4 4-6-2",
+                                                        "Mill engine 14x28 slide valve"}));
+}
+
+struct CompareRefusal {
+    const char* name;
+    std::vector<std::string> compared;
+    const char* message;  // how the box begins
+    friend void PrintTo(const CompareRefusal& c, std::ostream* os) { *os << c.name; }
+};
+
+// Engines that cannot be compared with the Black Five are refused when the map starts,
+// with a message, and nothing runs.
+TEST_F(MapWindow, CompareWithRefusesWhatDoesNotCompare) {
+    const CompareRefusal cases[] = {
+        {"Itself", {"LMS Black Five 4-6-0"}, "'LMS Black Five 4-6-0' is the engine mapped"},
+        {"Twice", {"GWR Castle 4-6-0", "GWR Castle 4-6-0"}, "'GWR Castle 4-6-0' is chosen twice"},
+        {"Stationary",
+         {"Mill engine 14x28 slide valve"},
+         "'Mill engine 14x28 slide valve' and 'LMS Black Five"},
+        {"NotInLibrary", {"Nobody"}, "'Nobody' is not in the library"},
+        {"MoreThanThree", {"GWR Castle 4-6-0", "LNER A4 4-6-2", "Nobody", "Else"}, "At most 3 engines"},
+    };
+    TMapForm& map =
+        Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
+    for (const CompareRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        map.SetCompared(c.compared);
+        const std::size_t before = m_messages.Shown.size();
+        QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+        EXPECT_FALSE(map.Running());
+        ASSERT_EQ(m_messages.Shown.size(), before + 1);
+        EXPECT_EQ(m_messages.Shown.back().Text.rfind(c.message, 0), 0u) << m_messages.Shown.back().Text;
+        EXPECT_TRUE(map.Points().empty());
+    }
 }
 
 // ---- the charts themselves, on a map made up for them ----

@@ -13,6 +13,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QStringList>
 #include <QSvgGenerator>
 #include <QTextDocument>
 #include <QValueAxis>
@@ -25,6 +26,7 @@
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
+#include "ui/charts/PlotPlugin.h"
 #include "ui/charts/QtText.h"
 
 namespace {
@@ -156,10 +158,11 @@ std::vector<QPen> CutoffPens(const std::vector<double>& cutoffPercent) {
     return pens;
 }
 
-TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries)
+TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title)
     : QGraphicsItem(&chart),
       m_chart(chart),
       m_entries(std::move(entries)),
+      m_title(std::move(title)),
       m_baseMargins(chart.margins()),
       m_font(chart.legend()->font()),
       m_textColor(chart.legend()->labelColor()) {
@@ -197,7 +200,7 @@ void TMapLegend::Arrange() {
     QFont bold = m_font;
     bold.setBold(true);
     const qreal width =
-        std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(Title()) + kColumnGap);
+        std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(m_title) + kColumnGap);
     const qreal left = size.width() - m_baseMargins.right() - width;
     prepareGeometryChange();
     m_titleRect = QRectF(left, top, width, row);
@@ -218,11 +221,18 @@ void TMapLegend::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     bold.setBold(true);
     painter->setFont(bold);
     painter->setPen(m_textColor);
-    painter->drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter, Title());
+    painter->drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);
     painter->setFont(m_font);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const TEntry& entry = m_entries[i];
         const QRectF& rect = m_entryRects[i];
+        if (entry.Heading) {
+            painter->setFont(bold);
+            painter->setPen(m_textColor);
+            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, entry.Label);
+            painter->setFont(m_font);
+            continue;
+        }
         const QPointF middle(rect.left() + kSampleWidth / 2, rect.center().y());
         if (entry.Fault) {
             painter->setPen(Qt::NoPen);
@@ -464,8 +474,10 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         throw std::runtime_error("Failed to write '" + file.string() + "'");
 }
 
-void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-             const std::filesystem::path& file) {
+namespace {
+
+// An application for drawing charts in a program without windows, when there is none.
+std::unique_ptr<QApplication> DrawingApplication() {
     std::unique_ptr<QApplication> app;
     if (QCoreApplication::instance() == nullptr) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -476,8 +488,165 @@ void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
         app = std::make_unique<QApplication>(argc, argv);
         PrepareNumberLocale();  // the application took the environment's; files keep '.'
     }
+    return app;
+}
+
+}  // namespace
+
+void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+             const std::filesystem::path& file) {
+    const std::unique_ptr<QApplication> app = DrawingApplication();
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
         charts.emplace_back(BuildMapChart(figure, plan, points).Chart);
     SaveCharts({charts[0].get(), charts[1].get()}, file, MapTitle(plan));
+}
+
+namespace {
+
+// Colours well apart for readers of every colour vision, the palest left out.
+constexpr QRgb kEngineColours[] = {0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7,
+                                   0xE69F00, 0x56B4E9, 0x000000, 0x999999};
+static_assert(std::size(kEngineColours) == kMaxPlottedEngines);
+constexpr Qt::PenStyle kCutoffStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                          Qt::DashDotLine, Qt::DashDotDotLine, Qt::CustomDashLine};
+static_assert(std::size(kCutoffStyles) == kMaxPlottedCutoffs);
+// The custom style: long dashes.
+const QList<qreal> kLongDashes = {8, 3};
+const QColor kCutoffSampleColour(0x40, 0x40, 0x40);
+
+QPen ComparePen(const QColor& colour, Qt::PenStyle style) {
+    QPen pen(colour, 2);
+    pen.setStyle(style);
+    if (style == Qt::CustomDashLine)
+        pen.setDashPattern(kLongDashes);
+    return pen;
+}
+
+QString CompareEngines(const std::vector<TSweepPlan>& plans) {
+    QStringList names;
+    for (const TSweepPlan& plan : plans) names << ToQt(RecordName(plan.Engine));
+    return names.join(QStringLiteral(" vs "));
+}
+
+QString CompareConditions(const TSweepPlan& plan) {
+    return QStringLiteral("cover %1 °C, blast coefficient %2")
+        .arg(QString::fromStdString(FormatSlot(plan.TcoverC)), QString::fromStdString(FormatSlot(plan.Cb)));
+}
+
+}  // namespace
+
+QString CompareTitle(const std::vector<TSweepPlan>& plans) {
+    return CompareEngines(plans) + QStringLiteral(" — ") + CompareConditions(plans.front());
+}
+
+std::vector<QColor> EngineColours(std::size_t count) {
+    std::vector<QColor> colours;
+    for (std::size_t i = 0; i < count; ++i)
+        colours.emplace_back(kEngineColours[i % std::size(kEngineColours)]);
+    return colours;
+}
+
+std::vector<Qt::PenStyle> CutoffStyles(const std::vector<double>& cutoffPercent) {
+    std::vector<double> sorted = cutoffPercent;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<Qt::PenStyle> styles;
+    for (const double cutoff : cutoffPercent) {
+        const auto rank =
+            static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), cutoff) - sorted.begin());
+        styles.push_back(kCutoffStyles[rank % std::size(kCutoffStyles)]);
+    }
+    return styles;
+}
+
+TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>& plans,
+                                const std::vector<std::vector<TPointResult>>& maps) {
+    const TMapFigureInfo& info = MapFigureInfo(figure);
+    TCompareChart compare;
+    compare.Figure = figure;
+    compare.Chart = new QChart;
+    // The engines on a line of their own: a comparison's title is long.
+    compare.Chart->setTitle(QStringLiteral("<div align=\"center\">%1<br>%2<br>%3</div>")
+                                .arg(QString::fromLatin1(info.Title), CompareEngines(plans).toHtmlEscaped(),
+                                     CompareConditions(plans.front()).toHtmlEscaped()));
+    const std::vector<double>& cutoffPercent = plans.front().CutoffPercent;
+    const std::vector<QColor> colours = EngineColours(plans.size());
+    const std::vector<Qt::PenStyle> styles = CutoffStyles(cutoffPercent);
+
+    std::vector<TMapLegend::TEntry> entries;
+    for (std::size_t e = 0; e < plans.size(); ++e)
+        entries.push_back({ToQt(RecordName(plans[e].Engine)), ComparePen(colours[e], Qt::SolidLine)});
+    entries.push_back({QStringLiteral("Cut-off"), QPen(), false, true});
+    std::vector<double> listed;
+    for (std::size_t c = 0; c < cutoffPercent.size(); ++c) {
+        if (std::find(listed.begin(), listed.end(), cutoffPercent[c]) != listed.end())
+            continue;
+        listed.push_back(cutoffPercent[c]);
+        entries.push_back({QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(cutoffPercent[c]))),
+                           ComparePen(kCutoffSampleColour, styles[c])});
+    }
+
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    double slowest = low, fastest = -low;
+    const std::size_t cutoffs = cutoffPercent.size();
+    for (std::size_t e = 0; e < plans.size(); ++e) {
+        std::vector<TMapCurve> curves;
+        for (std::size_t c = 0; c < cutoffs; ++c) {
+            TMapCurve curve;
+            curve.CutoffPercent = cutoffPercent[c];
+            curve.Series = new QLineSeries;
+            curve.Series->setName(QStringLiteral("%1, %2 %")
+                                      .arg(ToQt(RecordName(plans[e].Engine)),
+                                           QString::fromStdString(FormatSlot(curve.CutoffPercent))));
+            curve.Series->setPen(ComparePen(colours[e], styles[c]));
+            curve.Series->setPointsVisible(true);
+            for (std::size_t i = c; i < maps[e].size(); i += cutoffs) {
+                const TPointResult& point = maps[e][i];
+                slowest = std::min(slowest, point.Speed);
+                fastest = std::max(fastest, point.Speed);
+                const double value = PointValue(point, info.Key);
+                if (point.Status != TPointStatus::Ok || !std::isfinite(value))
+                    continue;
+                curve.Series->append(point.Speed, value);
+                curve.Points.push_back(i);
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+            compare.Chart->addSeries(curve.Series);
+            curves.push_back(std::move(curve));
+        }
+        compare.Curves.push_back(std::move(curves));
+    }
+
+    QValueAxis* y = Axis(QString::fromLatin1(info.Axis), low, high);
+    compare.Faults = new QScatterSeries;
+    compare.Faults->setName(QStringLiteral("fault"));
+    compare.Faults->setColor(Qt::red);
+    compare.Faults->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    compare.Faults->setMarkerSize(9);
+    for (std::size_t e = 0; e < maps.size(); ++e)
+        for (std::size_t i = 0; i < maps[e].size(); ++i) {
+            if (maps[e][i].Status != TPointStatus::Fault)
+                continue;
+            compare.Faults->append(maps[e][i].Speed, y->min());
+            compare.FaultPoints.emplace_back(e, i);
+        }
+    compare.Chart->addSeries(compare.Faults);
+    if (!compare.FaultPoints.empty())
+        entries.push_back({compare.Faults->name(), QPen(compare.Faults->color()), true});
+
+    const QString unit = QString::fromStdString(SpeedUnit(plans.front().Engine));
+    AddAxes(*compare.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
+    compare.Legend = new TMapLegend(*compare.Chart, std::move(entries), QStringLiteral("Engine"));
+    return compare;
+}
+
+void PlotCompare(const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
+                 const std::filesystem::path& file) {
+    const std::unique_ptr<QApplication> app = DrawingApplication();
+    std::vector<std::unique_ptr<QChart>> charts;
+    for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
+        charts.emplace_back(BuildCompareChart(figure, plans, maps).Chart);
+    SaveCharts({charts[0].get(), charts[1].get()}, file, CompareTitle(plans));
 }

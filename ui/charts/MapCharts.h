@@ -9,6 +9,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sweep/Sweep.h"
@@ -37,10 +38,11 @@ class TMapLegend : public QGraphicsItem {
     struct TEntry {
         QString Label;
         QPen Pen;
-        bool Fault = false;  // a red square rather than a line
+        bool Fault = false;    // a red square rather than a line
+        bool Heading = false;  // a title of the entries below it, in bold, with no line
     };
 
-    TMapLegend(QChart& chart, std::vector<TEntry> entries);
+    TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title = Title());
 
     static QString Title() { return QStringLiteral("Cut-off"); }
     const std::vector<TEntry>& Entries() const { return m_entries; }
@@ -58,6 +60,7 @@ class TMapLegend : public QGraphicsItem {
   private:
     QChart& m_chart;
     std::vector<TEntry> m_entries;
+    QString m_title;
     QMargins m_baseMargins;
     QFont m_font;
     QColor m_textColor;
@@ -133,3 +136,37 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
 // SaveCharts does.
 void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
              const std::filesystem::path& file);
+
+// A comparison of engines: the maps of several engines over the same speeds and
+// cut-offs, one plan per engine that differ in the engine only.
+
+// "A vs B vs C — cover 150 °C, blast coefficient 0.9"; the charts put the engines and
+// the conditions on lines of their own.
+QString CompareTitle(const std::vector<TSweepPlan>& plans);
+
+// The colour of each of `count` engines: well apart, dark enough to read on white; at
+// most kMaxPlottedEngines (PlotPlugin.h) differ.
+std::vector<QColor> EngineColours(std::size_t count);
+// The line style of each cut-off of a comparison, in the order of the plan; equal
+// cut-offs share one; at most kMaxPlottedCutoffs differ.
+std::vector<Qt::PenStyle> CutoffStyles(const std::vector<double>& cutoffPercent);
+
+struct TCompareChart {
+    TMapFigure Figure = TMapFigure::Ihp;
+    QChart* Chart = nullptr;                     // the caller's, as TMapChart's
+    std::vector<std::vector<TMapCurve>> Curves;  // [engine][cut-off]
+    QScatterSeries* Faults = nullptr;            // a cross at the foot of the chart per faulted point
+    std::vector<std::pair<std::size_t, std::size_t>> FaultPoints;  // engine and point of each cross
+    TMapLegend* Legend = nullptr;
+};
+
+// A chart of one figure against speed for every engine: each engine's curves in its own
+// colour, one line style per cut-off, a legend by engine and by cut-off, titled with the
+// figure and CompareTitle. `maps[i]` are the points of `plans[i]`.
+TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>& plans,
+                                const std::vector<std::vector<TPointResult>>& maps);
+
+// The IHP and steam-rate comparison charts, one below the other, into a PNG or SVG
+// file, as PlotMap draws a map's.
+void PlotCompare(const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
+                 const std::filesystem::path& file);

@@ -1,4 +1,5 @@
-// The entry of the chart plugin: the map's charts drawn by PlotMap, every failure as text.
+// The entries of the chart plugin: the charts drawn by PlotMap, PlotCompare and PlotStudy,
+// every failure as text.
 #include "ui/charts/PlotPlugin.h"
 
 #include <exception>
@@ -18,8 +19,18 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map
     }
 }
 
-// The entry has the type the program calls it through.
-[[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_compare_v1(
+    const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
+    const std::string& file) {
+    try {
+        PlotCompare(plans, maps, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
 
 extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_study_v1(
     const TStudyPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
@@ -33,4 +44,7 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_stu
     }
 }
 
+// The entries have the types the program calls it through.
+[[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
+[[maybe_unused]] static constexpr TPlotCompareEntry kCompareEntryType = &steamcard_plot_compare_v1;
 [[maybe_unused]] static constexpr TPlotStudyEntry kStudyEntryType = &steamcard_plot_study_v1;

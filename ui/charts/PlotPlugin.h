@@ -4,6 +4,7 @@
 // the version of its arguments, so a plugin of another build is refused, not misread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,21 @@ inline constexpr const char* kPlotMapEntry = "steamcard_plot_map_v1";
 // throws nothing.
 using TPlotMapEntry = std::string (*)(const TSweepPlan& plan, const std::vector<TPointResult>& points,
                                       const std::string& file);
+
+// The name of the entry that draws a comparison of engines.
+inline constexpr const char* kPlotCompareEntry = "steamcard_plot_compare_v1";
+
+// A comparison draws each engine in its own colour and each cut-off in its own line
+// style: at most this many of each can be told apart.
+inline constexpr std::size_t kMaxPlottedEngines = 8;
+inline constexpr std::size_t kMaxPlottedCutoffs = 6;
+
+// Draws the IHP chart above the steam-rate chart of the maps `maps` of `plans` (the same
+// points, one engine each) into the PNG or SVG file `file`, offscreen. Returns the empty
+// text, or what failed and why; it throws nothing.
+using TPlotCompareEntry = std::string (*)(const std::vector<TSweepPlan>& plans,
+                                          const std::vector<std::vector<TPointResult>>& maps,
+                                          const std::string& file);
 
 // The entry that draws a parameter study: the IHP chart above the steam-rate chart, each
 // against the varied field's value, into `file`; as the map's entry, it throws nothing.

@@ -1,7 +1,10 @@
 // The plan of a performance map from the engine definition form and the map's boxes.
 #include "ui/forms/MapModel.h"
 
+#include <algorithm>
+
 #include "base/Errors.h"
+#include "library/Shed.h"
 #include "sweep/ValueList.h"
 
 TMapModel::TMapModel(TMainFormModel& form) : m_form(form) {
@@ -38,4 +41,37 @@ TSweepOptions TMapModel::Options() const {
     options.SteamTableDir = m_form.WorkDir();
     options.KeepCards = true;
     return options;
+}
+
+std::vector<TSweepPlan> TMapModel::ComparePlans(const TSweepPlan& base, IMessageService& messages) const {
+    const std::string field = "Compare with";
+    if (Compared.empty())
+        return {};
+    if (Compared.size() > kMaxCompared)
+        throw InputCheckError(field, "At most " + std::to_string(kMaxCompared) +
+                                         " engines can be compared with '" + RecordName(base.Engine) + "'");
+    TShed shed((m_form.WorkDir() / "eng_cyl.dat").string(), messages);
+    shed.ReadAll();
+    std::vector<TSweepPlan> plans;
+    for (std::size_t i = 0; i < Compared.size(); ++i) {
+        const std::string& name = Compared[i];
+        if (name == RecordName(base.Engine))
+            throw InputCheckError(field,
+                                  "'" + name + "' is the engine mapped: choose others to compare with it");
+        for (std::size_t j = 0; j < i; ++j)
+            if (Compared[j] == name)
+                throw InputCheckError(field, "'" + name + "' is chosen twice");
+        const bool known = std::any_of(shed.Engines().begin(), shed.Engines().end(),
+                                       [&name](const INDATA& record) { return RecordName(record) == name; });
+        if (!known)
+            throw InputCheckError(field, "'" + name + "' is not in the library");
+        TSweepPlan plan = base;
+        shed.FindEngine(name, plan.Engine);
+        if ((plan.Engine.Loco != 0) != (base.Engine.Loco != 0))
+            throw InputCheckError(field, "'" + name + "' and '" + RecordName(base.Engine) +
+                                             "' do not compare: the speeds of a locomotive are mph, of a "
+                                             "stationary engine rev/min");
+        plans.push_back(plan);
+    }
+    return plans;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sweep/Sweep.h"
 #include "ui/forms/MainModel.h"
@@ -27,6 +28,17 @@ class TMapModel {
 
     // Steam table of the form's folder; each point's card kept for the card chart.
     TSweepOptions Options() const;
+
+    // "Compare with...": up to kMaxCompared more engines of the library, mapped over the
+    // same points as the form's engine.
+    static constexpr std::size_t kMaxCompared = 3;
+    std::vector<std::string> Compared;
+
+    // The plans of the compared engines: `base` with each engine as the selector reads it
+    // from the library. Throws InputCheckError (field "Compare with") when more than
+    // kMaxCompared are chosen, one is named twice or is the form's engine, one is not in
+    // the library, or one is not of the form's engine's kind (mph or rev/min).
+    std::vector<TSweepPlan> ComparePlans(const TSweepPlan& base, IMessageService& messages) const;
 
   private:
     TMainFormModel& m_form;

@@ -5,6 +5,8 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -81,8 +83,10 @@ void TMapForm::CreateControls() {
     BtnStart = new QPushButton(QStringLiteral("Start"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BtnCancel->setEnabled(false);
+    BtnCompare = new QPushButton(QStringLiteral("Compare with..."), this);
     inputs->addWidget(BtnStart);
     inputs->addWidget(BtnCancel);
+    inputs->addWidget(BtnCompare);
     Progress = new QProgressBar(this);
     Progress->setValue(0);
     inputs->addWidget(Progress, 1);
@@ -127,6 +131,7 @@ void TMapForm::CreateControls() {
 
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &TMapForm::Cancel);
+    connect(BtnCompare, &QPushButton::clicked, this, &TMapForm::CompareClick);
     connect(BtnExportCsv, &QPushButton::clicked, this, &TMapForm::ExportCsvClick);
     connect(BtnExportChart, &QPushButton::clicked, this, &TMapForm::ExportChartClick);
 }
@@ -159,8 +164,11 @@ void TMapForm::Start() {
         return;
     ReadInputs();
     TSweepPlan plan;
+    std::vector<TSweepPlan> plans;
     try {
         plan = m_model.ReadPlan();
+        plans = m_model.ComparePlans(plan, m_messages);
+        plans.insert(plans.begin(), plan);
     } catch (const InputCheckError& error) {
         m_messages.Show(error.what(), "Message", TButtons::Ok);
         return;
@@ -173,29 +181,43 @@ void TMapForm::Start() {
         QStringLiteral("%1: %2 points; cover temperature %3 deg C, blast coefficient %4")
             .arg(ToQt(RecordName(plan.Engine)))
             .arg(plan.PointCount())
-            .arg(ToQt(FormatDisplay(plan.TcoverC, sep)), ToQt(FormatDisplay(plan.Cb, sep))));
+            .arg(ToQt(FormatDisplay(plan.TcoverC, sep)), ToQt(FormatDisplay(plan.Cb, sep))) +
+        (plans.size() > 1 ? QStringLiteral("; compared with %1")
+                                .arg(ToQt(m_model.Compared.front()) +
+                                     [this] {
+                                         QString more;
+                                         for (std::size_t i = 1; i < m_model.Compared.size(); ++i)
+                                             more += QStringLiteral(", ") + ToQt(m_model.Compared[i]);
+                                         return more;
+                                     }())
+                          : QString()));
     m_running = true;
     Status->clear();
     BtnStart->setEnabled(false);
     BtnCancel->setEnabled(true);
-    Progress->setRange(0, static_cast<int>(plan.PointCount()));
+    Progress->setRange(0, static_cast<int>(plan.PointCount() * plans.size()));
     Progress->setValue(0);
 
     const TSweepOptions options = m_model.Options();
-    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
-        auto points = std::make_shared<std::vector<TPointResult>>();
+    // One engine's map after another, each on every worker.
+    m_worker = std::jthread([this, plans, options](std::stop_token stop) {
+        auto maps = std::make_shared<std::vector<std::vector<TPointResult>>>();
         QString error;
         try {
-            const auto progress = [this](std::size_t done, std::size_t) {
-                QMetaObject::invokeMethod(
-                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
-            };
-            *points = RunSweep(plan, options, progress, stop);
+            for (const TSweepPlan& each : plans) {
+                const std::size_t before = each.PointCount() * maps->size();
+                const auto progress = [this, before](std::size_t done, std::size_t) {
+                    QMetaObject::invokeMethod(
+                        this, [this, done = before + done] { Progress->setValue(static_cast<int>(done)); },
+                        Qt::QueuedConnection);
+                };
+                maps->push_back(RunSweep(each, options, progress, stop));
+            }
         } catch (const std::exception& e) {
             error = QString::fromLocal8Bit(e.what());
         }
         QMetaObject::invokeMethod(
-            this, [this, plan, points, error] { Finish(plan, std::move(*points), error); },
+            this, [this, plans, maps, error] { Finish(plans, std::move(*maps), error); },
             Qt::QueuedConnection);
     });
 }
@@ -217,7 +239,8 @@ void TMapForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const QString& error) {
+void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
+                      const QString& error) {
     if (m_worker.joinable())
         m_worker.join();  // it has posted this as its last act
     m_running = false;
@@ -228,31 +251,50 @@ void TMapForm::Finish(const TSweepPlan& plan, std::vector<TPointResult> points, 
         emit Finished();
         return;
     }
-    m_plan = plan;
-    m_points = std::move(points);
-    const auto done = static_cast<std::size_t>(
-        std::count_if(m_points.begin(), m_points.end(),
-                      [](const TPointResult& point) { return point.Status != TPointStatus::Cancelled; }));
-    if (done < m_points.size())
-        Status->setText(QStringLiteral("Cancelled after %1 of %2 points").arg(done).arg(m_points.size()));
+    m_plan = plans.front();
+    m_points = std::move(maps.front());
+    m_comparedPlans.assign(plans.begin() + 1, plans.end());
+    m_comparedPoints.assign(std::make_move_iterator(maps.begin() + 1), std::make_move_iterator(maps.end()));
+    std::size_t done = 0, total = 0;
+    for (std::size_t e = 0; e < plans.size(); ++e) {
+        const std::vector<TPointResult>& points = e == 0 ? m_points : m_comparedPoints[e - 1];
+        total += points.size();
+        done += static_cast<std::size_t>(
+            std::count_if(points.begin(), points.end(),
+                          [](const TPointResult& point) { return point.Status != TPointStatus::Cancelled; }));
+    }
+    if (done < total)
+        Status->setText(QStringLiteral("Cancelled after %1 of %2 points").arg(done).arg(total));
     DrawCharts();
     m_cardPoints.clear();
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         if (m_points[i].Status == TPointStatus::Ok && m_points[i].Card) {
-            ShowCard(i, false);  // the first point's card until another is clicked
+            // The first point's card (every engine's, when compared) until another is clicked.
+            if (m_comparedPlans.empty())
+                ShowCard(i, false);
+            else
+                ShowComparedCards(i);
             break;
         }
     }
-    // Faults and the warnings about figures no engine can deliver, in the order of the map.
+    // Faults and the warnings about figures no engine can deliver, in the order of the map,
+    // each named with its engine when engines are compared.
     Faults->clear();
-    for (const TPointResult& point : m_points) {
-        if (point.Status == TPointStatus::Fault)
-            Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": ") + ToQt(point.Message));
-        for (const std::string& warning : point.Warnings)
-            Faults->addItem(CardLabel(m_plan, point) + QStringLiteral(": warning: ") + ToQt(warning));
+    for (std::size_t e = 0; e < plans.size(); ++e) {
+        const std::vector<TPointResult>& points = e == 0 ? m_points : m_comparedPoints[e - 1];
+        const QString engine =
+            plans.size() > 1 ? ToQt(RecordName(plans[e].Engine)) + QStringLiteral(", ") : QString();
+        for (const TPointResult& point : points) {
+            if (point.Status == TPointStatus::Fault)
+                Faults->addItem(engine + CardLabel(plans[e], point) + QStringLiteral(": ") +
+                                ToQt(point.Message));
+            for (const std::string& warning : point.Warnings)
+                Faults->addItem(engine + CardLabel(plans[e], point) + QStringLiteral(": warning: ") +
+                                ToQt(warning));
+        }
     }
     BtnExportCsv->setEnabled(true);
-    BtnExportChart->setEnabled(!m_charts.empty());
+    BtnExportChart->setEnabled(Tabs->count() > 0);
     emit Finished();
 }
 
@@ -263,6 +305,11 @@ void TMapForm::DrawCharts() {
         delete view;  // and its chart with it
     }
     m_charts.clear();
+    m_compareCharts.clear();
+    if (!m_comparedPlans.empty()) {
+        DrawCompareCharts();
+        return;
+    }
     for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
         TMapChart map = BuildMapChart(figure, m_plan, m_points);
         auto* view = new QChartView(map.Chart);
@@ -287,6 +334,112 @@ void TMapForm::DrawCharts() {
         Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
         m_charts.push_back(std::move(map));
     }
+}
+
+void TMapForm::DrawCompareCharts() {
+    std::vector<TSweepPlan> plans = {m_plan};
+    plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
+    std::vector<std::vector<TPointResult>> maps = {m_points};
+    maps.insert(maps.end(), m_comparedPoints.begin(), m_comparedPoints.end());
+    const auto summary = [this](std::size_t engine, std::size_t index) {
+        const TSweepPlan& plan = engine == 0 ? m_plan : m_comparedPlans[engine - 1];
+        return ToQt(RecordName(plan.Engine)) + QStringLiteral("\n") +
+               PointSummary(plan, ComparedMap(engine)[index]);
+    };
+    const auto hovered = [summary, this](std::size_t engine, std::size_t index, bool entered) {
+        if (entered)
+            QToolTip::showText(QCursor::pos(), summary(engine, index), this);
+        else
+            QToolTip::hideText();
+    };
+    for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
+        TCompareChart compare = BuildCompareChart(figure, plans, maps);
+        auto* view = new QChartView(compare.Chart);
+        view->setRenderHint(QPainter::Antialiasing);
+        for (std::size_t e = 0; e < compare.Curves.size(); ++e) {
+            for (const TMapCurve& curve : compare.Curves[e]) {
+                if (curve.Points.empty())
+                    continue;
+                const std::vector<std::size_t> indices = curve.Points;
+                connect(curve.Series, &QXYSeries::hovered, this,
+                        [this, hovered, indices, e](const QPointF& at, bool entered) {
+                            hovered(e, Nearest(ComparedMap(e), indices, at.x()), entered);
+                        });
+                connect(curve.Series, &QXYSeries::clicked, this, [this, indices, e](const QPointF& at) {
+                    ShowComparedCards(Nearest(ComparedMap(e), indices, at.x()));
+                });
+            }
+        }
+        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
+        m_compareCharts.push_back(std::move(compare));
+    }
+}
+
+const std::vector<TPointResult>& TMapForm::ComparedMap(std::size_t engine) const {
+    return engine == 0 ? m_points : m_comparedPoints[engine - 1];
+}
+
+void TMapForm::ShowComparedCards(std::size_t index) {
+    if (index >= m_points.size())
+        return;
+    m_cardPoints = {index};
+    std::vector<TCardTrace> traces;
+    for (std::size_t e = 0; e <= m_comparedPlans.size(); ++e) {
+        const TSweepPlan& plan = e == 0 ? m_plan : m_comparedPlans[e - 1];
+        const TPointResult& point = e == 0 ? m_points[index] : m_comparedPoints[e - 1][index];
+        if (point.Card)
+            traces.push_back(
+                {ToQt(RecordName(plan.Engine)) + QStringLiteral(", ") + CardLabel(plan, point), point.Card});
+    }
+    if (traces.empty())
+        return;
+    QChart* previous = CardView->chart();
+    CardView->setChart(BuildCardChart(traces).release());
+    delete previous;
+}
+
+void TMapForm::SetCompared(std::vector<std::string> names) {
+    m_model.Compared = std::move(names);
+    BtnCompare->setText(m_model.Compared.empty()
+                            ? QStringLiteral("Compare with...")
+                            : QStringLiteral("Compare with... (%1)").arg(m_model.Compared.size()));
+}
+
+void TMapForm::CompareClick() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Compare with"));
+    auto* list = new QListWidget(&dialog);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    const std::string current = RecordName(m_form.CurrentEngine);
+    for (const std::string& name : m_form.CbEngineItems) {
+        if (name == current)
+            continue;
+        auto* item = new QListWidgetItem(ToQt(name), list);
+        item->setSelected(std::find(m_model.Compared.begin(), m_model.Compared.end(), name) !=
+                          m_model.Compared.end());
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Up to %1 engines to map with %2 (none: the engine alone)")
+                                     .arg(TMapModel::kMaxCompared)
+                                     .arg(ToQt(current)),
+                                 &dialog));
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            names.push_back(FromQt(list->item(i)->text()));
+    if (names.size() > TMapModel::kMaxCompared) {
+        m_messages.Show("At most " + std::to_string(TMapModel::kMaxCompared) + " engines can be compared",
+                        "Message", TButtons::Ok);
+        return;
+    }
+    SetCompared(std::move(names));
 }
 
 void TMapForm::PointHovered(std::size_t index, bool entered) {
@@ -321,12 +474,18 @@ QChart* TMapForm::CardChart() const {
 
 QChart* TMapForm::CurrentChart() const {
     const int tab = Tabs->currentIndex();
-    return tab < 0 ? nullptr : m_charts[static_cast<std::size_t>(tab)].Chart;
+    if (tab < 0)
+        return nullptr;
+    return m_compareCharts.empty() ? m_charts[static_cast<std::size_t>(tab)].Chart
+                                   : m_compareCharts[static_cast<std::size_t>(tab)].Chart;
 }
 
 void TMapForm::ExportCsv(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary);
-    WriteSweepCsv(out, m_plan, m_points);
+    WriteSweepCsvHeader(out);
+    WriteSweepCsvRows(out, m_plan, m_points);
+    for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
+        WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
     out.close();
     if (!out)
         throw std::runtime_error("Failed to write '" + file.string() + "'");
@@ -336,7 +495,9 @@ void TMapForm::ExportChart(const std::filesystem::path& file) const {
     QChart* chart = CurrentChart();
     if (chart == nullptr)
         throw std::runtime_error("No chart to export");
-    SaveCharts({chart}, file, MapTitle(m_plan));
+    std::vector<TSweepPlan> plans = {m_plan};
+    plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
+    SaveCharts({chart}, file, m_comparedPlans.empty() ? MapTitle(m_plan) : CompareTitle(plans));
 }
 
 void TMapForm::ExportCsvClick() {

@@ -40,8 +40,21 @@ class TMapForm : public QWidget {
     // The last map: its plan and its points in plan order (empty before the first).
     const TSweepPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
-    // The charts of the last map, one per figure drawn (tractive effort for locomotives).
+    // The charts of the last map, one per figure drawn (tractive effort for locomotives);
+    // empty when the last map compared engines (CompareCharts).
     const std::vector<TMapChart>& Charts() const { return m_charts; }
+
+    // "Compare with...": the engines chosen to map with the form's (at most three), and
+    // the last map's compared engines, their plans and points in the order chosen. With
+    // engines compared, the charts are comparison charts, the CSV holds every engine, and
+    // a click on a point overlays the cards of every engine at that point.
+    void SetCompared(std::vector<std::string> names);
+    const std::vector<std::string>& Compared() const { return m_model.Compared; }
+    const std::vector<TSweepPlan>& ComparedPlans() const { return m_comparedPlans; }
+    const std::vector<std::vector<TPointResult>>& ComparedPoints() const { return m_comparedPoints; }
+    const std::vector<TCompareChart>& CompareCharts() const { return m_compareCharts; }
+    // The cards of every engine at point `index` of the plan, overlaid.
+    void ShowComparedCards(std::size_t index);
     QChart* CurrentChart() const;
     // Shows point `index`'s card alone, or adds it to the cards shown.
     void ShowCard(std::size_t index, bool add);
@@ -58,6 +71,7 @@ class TMapForm : public QWidget {
     QLineEdit* EdSpeedStep = nullptr;
     QLineEdit* EdCutoffs = nullptr;
     QPushButton* BtnStart = nullptr;
+    QPushButton* BtnCompare = nullptr;  // "Compare with..."
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnExportCsv = nullptr;
     QPushButton* BtnExportChart = nullptr;
@@ -80,8 +94,13 @@ class TMapForm : public QWidget {
     void CreateControls();
     void ShowInputs();
     void ReadInputs();
-    void Finish(const TSweepPlan& plan, std::vector<TPointResult> points, const QString& error);
+    void Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
+                const QString& error);
     void DrawCharts();
+    void DrawCompareCharts();
+    void CompareClick();
+    // The points of engine `engine` of the last map: 0 the form's, then the compared ones.
+    const std::vector<TPointResult>& ComparedMap(std::size_t engine) const;
     void PointHovered(std::size_t index, bool entered);
     void PointClicked(std::size_t index);
     void ExportCsvClick();
@@ -97,5 +116,8 @@ class TMapForm : public QWidget {
     TSweepPlan m_plan;
     std::vector<TPointResult> m_points;
     std::vector<TMapChart> m_charts;
+    std::vector<TSweepPlan> m_comparedPlans;
+    std::vector<std::vector<TPointResult>> m_comparedPoints;
+    std::vector<TCompareChart> m_compareCharts;
     std::vector<std::size_t> m_cardPoints;
 };

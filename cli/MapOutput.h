@@ -1,5 +1,5 @@
-// What the map commands (sweep, study) print alike: the progress bar, a LIST argument,
-// the table for people and the JSON of one point.
+// What the map commands (sweep, compare, study) share: their lists, their progress bar,
+// the table and JSON of a map, and the checks of their file options.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "sweep/Sweep.h"
@@ -15,7 +14,8 @@
 // A LIST as a bad argument (UsageError naming `option`) when it does not read.
 std::vector<double> ListOf(const std::string& option, const std::string& text);
 
-// "[#####.....]  120/400" redrawn in place on a terminal's standard error.
+// "[#####.....]  120/400" redrawn in place on a terminal's standard error; nothing
+// anywhere else.
 class TProgressBar {
   public:
     explicit TProgressBar(std::ostream& err);
@@ -46,8 +46,22 @@ void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TP
 // results and the map's derived figures (null when it faulted).
 nlohmann::ordered_json MapPointJson(const TPointResult& point);
 
-// --plot names a .png or .svg file: empty, or why it does not.
+// The JSON of one engine's map: the engine, the operating conditions, the warnings about
+// its inputs, the count of faults and every point with its results.
+nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                               const std::vector<std::string>& warnings);
+
+// What names the point with index i before its speed in a warning ("LMS Black Five, " or
+// "lap_in = 1.125, "); nothing when empty.
+using TPointPrefix = std::function<std::string(std::size_t)>;
+
+// Each point's warnings on `err`, the point named: "warning: 45 mph, cut-off 25 %: ...",
+// after the point's prefix.
+void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
+                        const TPointPrefix& prefix = {});
+
+// A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);
 
-// The point warnings on the error stream, one line each, naming the point.
-void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points);
+// Writes `name` through `write`; CommandFailure when the file cannot be written.
+void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write);

@@ -1,11 +1,15 @@
-// The table, the progress bar and the JSON points of the map commands.
-#include "cli/MapText.h"
+// The lists, progress bar, table, JSON and files of the map commands.
+#include "cli/MapOutput.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <string_view>
 
 #include "base/Errors.h"
 #include "calc/ResultFields.h"
@@ -119,6 +123,35 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point) {
     return row;
 }
 
+nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                               const std::vector<std::string>& warnings) {
+    nlohmann::ordered_json json;
+    json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
+    json["speed_unit"] = SpeedUnit(plan.Engine);
+    json["tcover_degc"] = plan.TcoverC;
+    json["cb"] = plan.Cb;
+    json["warnings"] = nlohmann::ordered_json::array();
+    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    std::size_t faults = 0;
+    for (const TPointResult& point : points) {
+        faults += point.Status != TPointStatus::Ok;
+        rows.push_back(MapPointJson(point));
+    }
+    json["faults"] = faults;
+    json["points"] = rows;
+    return json;
+}
+
+void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
+                        const TPointPrefix& prefix) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (const std::string& warning : points[i].Warnings)
+            err << "warning: " << (prefix ? prefix(i) : std::string()) << FormatSlot(points[i].Speed) << ' '
+                << SpeedUnit(engine) << ", cut-off " << FormatSlot(points[i].CutoffPercent)
+                << " %: " << warning << '\n';
+}
+
 std::string ChartName(std::string& name) {
     std::string extension = fs::path(name).extension().string();
     for (char& ch : extension)
@@ -129,9 +162,10 @@ std::string ChartName(std::string& name) {
     return "'" + name + "' is not a .png or .svg file name";
 }
 
-void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points) {
-    for (const TPointResult& point : points)
-        for (const std::string& warning : point.Warnings)
-            err << "warning: " << FormatSlot(point.Speed) << ' ' << SpeedUnit(engine) << ", cut-off "
-                << FormatSlot(point.CutoffPercent) << " %: " << warning << '\n';
+void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write) {
+    std::ofstream file(name, std::ios::binary);
+    write(file);
+    file.close();
+    if (!file)
+        throw CommandFailure("Failed to write '" + name + "'");
 }
