@@ -18,8 +18,8 @@ std::vector<fs::path> ChartPluginFolders(const fs::path& exeDir) {
 
 namespace {
 
-// The plugin's entry of that name.
-void* LoadEntry(const fs::path& exeDir, const char* name) {
+// The entry `name` of the plugin, loaded for good on first use.
+void* LoadChartPluginEntry(const fs::path& exeDir, const char* name) {
     std::string lookedIn;
     for (const fs::path& folder : ChartPluginFolders(exeDir)) {
         const fs::path file = folder / kPlotPluginFile;
@@ -50,13 +50,17 @@ void* LoadEntry(const fs::path& exeDir, const char* name) {
 }  // namespace
 
 TPlotMapEntry LoadChartPlugin(const fs::path& exeDir) {
-    return reinterpret_cast<TPlotMapEntry>(LoadEntry(exeDir, kPlotMapEntry));
+    return reinterpret_cast<TPlotMapEntry>(LoadChartPluginEntry(exeDir, kPlotMapEntry));
 }
 
 TPlotEnvelopeEntry LoadEnvelopeChartPlugin(const fs::path& exeDir) {
-    return reinterpret_cast<TPlotEnvelopeEntry>(LoadEntry(exeDir, kPlotEnvelopeEntry));
+    return reinterpret_cast<TPlotEnvelopeEntry>(LoadChartPluginEntry(exeDir, kPlotEnvelopeEntry));
 }
 
 TPlotCompareEntry LoadCompareChartPlugin(const fs::path& exeDir) {
-    return reinterpret_cast<TPlotCompareEntry>(LoadEntry(exeDir, kPlotCompareEntry));
+    return reinterpret_cast<TPlotCompareEntry>(LoadChartPluginEntry(exeDir, kPlotCompareEntry));
+}
+
+TPlotStudyEntry LoadStudyChartPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TPlotStudyEntry>(LoadChartPluginEntry(exeDir, kPlotStudyEntry));
 }

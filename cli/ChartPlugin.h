@@ -20,5 +20,9 @@ std::vector<std::filesystem::path> ChartPluginFolders(
 TPlotMapEntry LoadChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
 // The same for the entry that draws the boiler-limited curve.
 TPlotEnvelopeEntry LoadEnvelopeChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
+
 // The same for the entry that draws a comparison of engines.
 TPlotCompareEntry LoadCompareChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
+
+// The same for the entry that draws a parameter study.
+TPlotStudyEntry LoadStudyChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());

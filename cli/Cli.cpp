@@ -25,7 +25,7 @@ using TCommandAdder = TCommand (*)(CLI::App&, TCliContext&);
 constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCommand, AddShowCommand,
                                        AddEventsCommand, AddExportCommand, AddImportCommand,
                                        // design studies
-                                       AddCompareCommand, AddDeriveCommand,
+                                       AddCompareCommand, AddDeriveCommand, AddStudyCommand,
                                        // the boiler-limited curve
                                        AddEnvelopeCommand};
 

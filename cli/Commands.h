@@ -24,3 +24,6 @@ TCommand AddDeriveCommand(CLI::App& app, TCliContext& context);
 
 // The boiler-limited curve.
 TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context);
+
+// study: one engine field given each of a list of values, over the same points.
+TCommand AddStudyCommand(CLI::App& app, TCliContext& context);

@@ -129,7 +129,9 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     }
 
     for (std::size_t e = 0; e < plans.size(); ++e)
-        PrintPointWarnings(context.Err, Latin1ToUtf8(RecordName(plans[e].Engine)) + ", ", plans[e], maps[e]);
+        PrintPointWarnings(
+            context.Err, plans[e].Engine, maps[e],
+            [name = Latin1ToUtf8(RecordName(plans[e].Engine))](std::size_t) { return name + ", "; });
     if (args.Csv == "-")
         WriteCompareCsv(context.Out, plans, maps);
     else if (!args.Csv.empty())
@@ -139,7 +141,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     } else if (args.Csv != "-") {
         for (std::size_t e = 0; e < plans.size(); ++e) {
             context.Out << (e == 0 ? "" : "\n") << Latin1ToUtf8(RecordName(plans[e].Engine)) << '\n';
-            PrintMapTable(context.Out, plans[e], maps[e]);
+            PrintMapTable(context.Out, plans[e].Engine, maps[e]);
         }
     }
     for (std::size_t e = 0; e < plans.size(); ++e) {

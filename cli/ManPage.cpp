@@ -46,6 +46,9 @@ steamcard\-cli derive \-e "LMS Black Five 4\-6\-0" \e
     \-\-set lap_in=1.75,lead_in=0.3125 \-n "Black Five long lap"
 steamcard\-cli envelope \-e "LMS Black Five 4\-6\-0" \-\-steam 20000 \e
     \-s 10:90:10 \-t 180 \-\-plot envelope.png
+steamcard\-cli study \-e "LMS Black Five 4\-6\-0" \e
+    \-\-vary lap_in=1.25:1.75:0.125 \-s 20:80:20 \-c 15,25,40 \-t 180 \e
+    \-\-csv \- \-\-plot lap.svg
 .fi
 )";
 

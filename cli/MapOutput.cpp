@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <string_view>
 
 #include "base/Errors.h"
 #include "calc/ResultFields.h"
@@ -62,9 +64,14 @@ void TProgressBar::operator()(std::size_t done, std::size_t total) {
     m_drawn = true;
 }
 
-void PrintMapTable(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
-    const std::string unit = SpeedUnit(plan.Engine);
-    const bool loco = plan.Engine.Loco != 0;
+void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
+                   const TLeadingColumn* leading) {
+    const std::string unit = SpeedUnit(engine);
+    const bool loco = engine.Loco != 0;
+    const std::size_t leadingWidth =
+        leading != nullptr ? std::max<std::size_t>(leading->Heading.size() + 2, 10) : 0;
+    if (leading != nullptr)
+        out << std::left << std::setw(static_cast<int>(leadingWidth)) << leading->Heading;
     out << std::left << std::setw(10) << ("speed " + unit) << std::setw(10) << "cut-off %" << std::setw(10)
         << "IHP" << std::setw(14) << "lb/IHP-hour" << std::setw(12) << "efficiency" << std::setw(10)
         << "MEP psi";
@@ -72,7 +79,10 @@ void PrintMapTable(std::ostream& out, const TSweepPlan& plan, const std::vector<
         out << std::setw(10) << "TE lb";
     out << std::setw(12) << "blast psig"
         << "passes\n";
-    for (const TPointResult& point : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const TPointResult& point = points[i];
+        if (leading != nullptr)
+            out << Column(FormatPlain(leading->Value(i)), leadingWidth);
         out << Column(FormatPlain(point.Speed), 10) << Column(FormatPlain(point.CutoffPercent), 10);
         if (point.Status != TPointStatus::Ok) {
             out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
@@ -84,6 +94,33 @@ void PrintMapTable(std::ostream& out, const TSweepPlan& plan, const std::vector<
             out << Column(Cell(PointValue(point, "Teff")), 10);
         out << Column(Cell(PointValue(point, "Bpress")), 12) << point.Passes << '\n';
     }
+}
+
+nlohmann::ordered_json MapPointJson(const TPointResult& point) {
+    const bool ok = point.Status == TPointStatus::Ok;
+    nlohmann::ordered_json row;
+    row["speed"] = point.Speed;
+    row["cutoff_percent"] = point.CutoffPercent;
+    row["status"] = ok ? "ok" : "fault";
+    row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
+    row["passes"] = point.Passes;
+    row["warnings"] = nlohmann::ordered_json::array();
+    for (const std::string& warning : point.Warnings) row["warnings"].push_back(MessageToUtf8(warning));
+    nlohmann::ordered_json results = nullptr;
+    if (ok) {
+        results = nlohmann::ordered_json::object();
+        for (const TResultField& field : ResultFields()) {
+            const double value = PointValue(point, field.Key);
+            if (field.Kind == TFieldKind::Count)
+                results[std::string(field.Name)] = static_cast<long long>(value);
+            else
+                results[std::string(field.Name)] = JsonNumber(value);
+        }
+    }
+    row["results"] = results;
+    for (const std::string_view key : kMapDerivedKeys)
+        row[std::string(FindResultField(key)->Name)] = ok ? JsonNumber(PointValue(point, key)) : nullptr;
+    return row;
 }
 
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
@@ -98,43 +135,21 @@ nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointR
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     std::size_t faults = 0;
     for (const TPointResult& point : points) {
-        const bool ok = point.Status == TPointStatus::Ok;
-        faults += !ok;
-        nlohmann::ordered_json row;
-        row["speed"] = point.Speed;
-        row["cutoff_percent"] = point.CutoffPercent;
-        row["status"] = ok ? "ok" : "fault";
-        row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
-        row["passes"] = point.Passes;
-        row["warnings"] = nlohmann::ordered_json::array();
-        for (const std::string& warning : point.Warnings) row["warnings"].push_back(MessageToUtf8(warning));
-        nlohmann::ordered_json results = nullptr;
-        if (ok) {
-            results = nlohmann::ordered_json::object();
-            for (const TResultField& field : ResultFields()) {
-                const double value = PointValue(point, field.Key);
-                if (field.Kind == TFieldKind::Count)
-                    results[std::string(field.Name)] = static_cast<long long>(value);
-                else
-                    results[std::string(field.Name)] = JsonNumber(value);
-            }
-        }
-        row["results"] = results;
-        for (const std::string_view key : kMapDerivedKeys)
-            row[std::string(FindResultField(key)->Name)] = ok ? JsonNumber(PointValue(point, key)) : nullptr;
-        rows.push_back(row);
+        faults += point.Status != TPointStatus::Ok;
+        rows.push_back(MapPointJson(point));
     }
     json["faults"] = faults;
     json["points"] = rows;
     return json;
 }
 
-void PrintPointWarnings(std::ostream& err, const std::string& prefix, const TSweepPlan& plan,
-                        const std::vector<TPointResult>& points) {
-    for (const TPointResult& point : points)
-        for (const std::string& warning : point.Warnings)
-            err << "warning: " << prefix << FormatSlot(point.Speed) << ' ' << SpeedUnit(plan.Engine)
-                << ", cut-off " << FormatSlot(point.CutoffPercent) << " %: " << warning << '\n';
+void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
+                        const TPointPrefix& prefix) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (const std::string& warning : points[i].Warnings)
+            err << "warning: " << (prefix ? prefix(i) : std::string()) << FormatSlot(points[i].Speed) << ' '
+                << SpeedUnit(engine) << ", cut-off " << FormatSlot(points[i].CutoffPercent)
+                << " %: " << warning << '\n';
 }
 
 std::string ChartName(std::string& name) {

@@ -1,5 +1,5 @@
-// What the map commands (sweep, compare, envelope) share: their lists, their progress bar,
-// the table and JSON of one engine's map, and the checks of their file options.
+// What the map commands (sweep, compare, envelope, study) share: their lists, their progress
+// bar, the table and JSON of a map, and the checks of their file options.
 #pragma once
 
 #include <cstddef>
@@ -31,18 +31,34 @@ class TProgressBar {
     bool m_drawn = false;
 };
 
-// One line per point: the map's figures in the display's number format, or the fault.
-void PrintMapTable(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+// A column of the table before the map's own: its heading and the value of each point.
+struct TLeadingColumn {
+    std::string Heading;
+    std::function<double(std::size_t)> Value;
+};
+
+// One line per point of `engine`: the map's figures in the display's number format, or
+// the fault; with `leading`, that column first.
+void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
+                   const TLeadingColumn* leading = nullptr);
+
+// A point as the JSON of a map: speed, cut-off, status, message, passes, warnings, the
+// results and the map's derived figures (null when it faulted).
+nlohmann::ordered_json MapPointJson(const TPointResult& point);
 
 // The JSON of one engine's map: the engine, the operating conditions, the warnings about
 // its inputs, the count of faults and every point with its results.
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
                                const std::vector<std::string>& warnings);
 
+// What names the point with index i before its speed in a warning ("LMS Black Five, " or
+// "lap_in = 1.125, "); nothing when empty.
+using TPointPrefix = std::function<std::string(std::size_t)>;
+
 // Each point's warnings on `err`, the point named: "warning: 45 mph, cut-off 25 %: ...",
-// after `prefix` ("" or the engine's name and ", ").
-void PrintPointWarnings(std::ostream& err, const std::string& prefix, const TSweepPlan& plan,
-                        const std::vector<TPointResult>& points);
+// after the point's prefix.
+void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
+                        const TPointPrefix& prefix = {});
 
 // A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);

@@ -58,7 +58,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     std::size_t faults = 0;
     for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
     // Figures no engine can deliver stay in the map, each point's warning on the error stream.
-    PrintPointWarnings(context.Err, "", plan, points);
+    PrintPointWarnings(context.Err, plan.Engine, points);
     if (args.Csv == "-")
         WriteSweepCsv(context.Out, plan, points);
     else if (!args.Csv.empty())
@@ -66,7 +66,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     if (args.Json)
         PrintJson(context.Out, MapJson(plan, points, warnings));
     else if (args.Csv != "-")
-        PrintMapTable(context.Out, plan, points);
+        PrintMapTable(context.Out, plan.Engine, points);
     if (faults != 0)
         context.Err << faults << " of " << points.size() << " points faulted\n";
 

@@ -100,26 +100,26 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
     return point;
 }
 
-std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& options,
-                                   const TSweepProgress& progress, std::stop_token stop) {
+std::vector<TPointResult> RunPoints(std::span<const TPlannedPoint> points, const TSweepOptions& options,
+                                    const TSweepProgress& progress, std::stop_token stop) {
     {
-        // A missing or unreadable steam table stops the sweep before it starts, rather
+        // A missing or unreadable steam table stops the run before it starts, rather
         // than faulting every point with the same message.
         TCollectedMessages messages;
         const TStmData table(messages, options.SteamTableDir, options.SteamTableBesideExe);
     }
 
-    const std::size_t total = plan.PointCount();
+    const std::size_t total = points.size();
     std::vector<TPointResult> results(total);
     for (std::size_t i = 0; i < total; ++i) {
-        results[i].Speed = plan.Speeds[i / plan.CutoffPercent.size()];
-        results[i].CutoffPercent = plan.CutoffPercent[i % plan.CutoffPercent.size()];
+        results[i].Speed = points[i].At.Speed;
+        results[i].CutoffPercent = points[i].At.CutoffPercent;
     }
 
     std::atomic<std::size_t> next{0};
     std::mutex progressMutex;
     std::size_t done = 0;
-    std::exception_ptr failure;  // an error that is not a fault of a point ends the sweep
+    std::exception_ptr failure;  // an error that is not a fault of a point ends the run
     // Stopped by the caller's request or by such an error; running points see it too.
     std::stop_source halt;
     const std::stop_callback forward(stop, [&halt] { halt.request_stop(); });
@@ -133,8 +133,8 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
                 const std::size_t i = next.fetch_add(1);
                 if (i >= total)
                     return;
-                const TOperatingPoint at{results[i].Speed, results[i].CutoffPercent, plan.TcoverC, plan.Cb};
-                TPointResult point = RunPoint(plan.Engine, at, options, halt.get_token(), &carried);
+                TPointResult point =
+                    RunPoint(*points[i].Engine, points[i].At, options, halt.get_token(), &carried);
                 const bool finished = point.Status != TPointStatus::Cancelled;
                 results[i] = std::move(point);
                 if (finished) {
@@ -161,6 +161,16 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
     if (failure)
         std::rethrow_exception(failure);
     return results;
+}
+
+std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& options,
+                                   const TSweepProgress& progress, std::stop_token stop) {
+    std::vector<TPlannedPoint> points;
+    points.reserve(plan.PointCount());
+    for (const double speed : plan.Speeds)
+        for (const double cutoff : plan.CutoffPercent)
+            points.push_back({&plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb}});
+    return RunPoints(points, options, progress, stop);
 }
 
 double PointValue(const TPointResult& point, std::string_view key) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -72,6 +73,20 @@ using TSweepProgress = std::function<void(std::size_t done, std::size_t total)>;
 // worker's previous point and takes them back afterwards.
 TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& point, const TSweepOptions& options,
                       std::stop_token stop = {}, TAngleCaches* carried = nullptr);
+
+// One point of a list to calculate: the engine (which must outlive the run) and where.
+struct TPlannedPoint {
+    const INDATA* Engine = nullptr;
+    TOperatingPoint At{};
+};
+
+// Every point of the list, in its order whatever the thread count, each calculated by
+// RunPoint on the workers, which lend their geometry caches from one point to the next. A
+// point that faults keeps its message and its place; a stop request leaves the points not
+// yet finished Cancelled (a running point stops at its next pass). Throws SteamFileError
+// when the steam table cannot be read, before any point runs.
+std::vector<TPointResult> RunPoints(std::span<const TPlannedPoint> points, const TSweepOptions& options,
+                                    const TSweepProgress& progress = {}, std::stop_token stop = {});
 
 // Every point of the plan, in plan order whatever the thread count. A point that faults
 // keeps its message and its place; a stop request leaves the points not yet finished

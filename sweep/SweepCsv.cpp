@@ -48,24 +48,24 @@ void WriteSweepCsvHeader(std::ostream& out) {
     out << "\r\n";
 }
 
+void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point) {
+    const bool ok = point.Status == TPointStatus::Ok;
+    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ',' << ExactNumber(point.Speed) << ','
+        << SpeedUnit(plan.Engine) << ',' << ExactNumber(point.CutoffPercent) << ','
+        << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
+        << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
+    for (const TResultField& field : ResultFields())
+        if (!IsPointColumn(field.Name))
+            out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
+    for (const std::string_view key : kMapDerivedKeys)
+        out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
+    out << "\r\n";
+}
+
 void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
-    const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
-    const std::string unit = SpeedUnit(plan.Engine);
-    for (const TPointResult& point : points) {
-        if (point.Status == TPointStatus::Cancelled)
-            continue;
-        const bool ok = point.Status == TPointStatus::Ok;
-        out << engine << ',' << ExactNumber(point.Speed) << ',' << unit << ','
-            << ExactNumber(point.CutoffPercent) << ',' << ExactNumber(plan.TcoverC) << ','
-            << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
-            << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
-        for (const TResultField& field : ResultFields())
-            if (!IsPointColumn(field.Name))
-                out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
-        for (const std::string_view key : kMapDerivedKeys)
-            out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
-        out << "\r\n";
-    }
+    for (const TPointResult& point : points)
+        if (point.Status != TPointStatus::Cancelled)
+            WriteSweepCsvRow(out, plan, point);
 }
 
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {

@@ -25,7 +25,10 @@ std::string SpeedUnit(const INDATA& engine);
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
 
-// The two parts of WriteSweepCsv, for a file of several maps under one header (a
-// comparison of engines): the header line, and the rows of one map.
+// The parts of WriteSweepCsv: the header line; the rows of one map, for a file of several
+// maps under one header (a comparison of engines); and the line of one point that ran (of
+// `plan`'s engine, cover temperature and blast coefficient), for a CSV that puts columns
+// of its own first (a parameter study).
 void WriteSweepCsvHeader(std::ostream& out);
 void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point);

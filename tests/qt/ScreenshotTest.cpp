@@ -1,5 +1,5 @@
-// Pictures of the five windows after one calculation, of a performance map and of the
-// valve events, for the documentation. Runs when STEAMCARD_SCREENSHOTS names the folder
+// Pictures of the five windows after one calculation, of a performance map, of a design
+// study and of the valve events, for the documentation. Runs when STEAMCARD_SCREENSHOTS names the folder
 // to write them to (tools/screenshots.sh).
 #include <QSignalSpy>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "tests/qt/QtTestSupport.h"
 #include "ui/qt/EventsUnit.h"
 #include "ui/qt/MapUnit.h"
+#include "ui/qt/StudyUnit.h"
 
 namespace {
 
@@ -60,6 +61,23 @@ TEST_F(Screenshots, PerformanceMap) {
     QTest::qWait(100);
     const fs::path path = m_folder / "map.png";
     EXPECT_TRUE(map.grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+// The "Design study" window after a study of the Black Five's steam lap at three points.
+TEST_F(Screenshots, DesignStudy) {
+    TSteamcardWindows& w = Start();
+    SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
+    Type(Main().Ed_Tcover, QStringLiteral("150"));
+    TStudyForm& study = w.ShowStudyForm();
+    study.EdValues->setText(QStringLiteral("1.25, 1.375, 1.5, 1.625, 1.75"));
+    study.EdSpeeds->setText(QStringLiteral("30, 60"));
+    study.EdCutoffs->setText(QStringLiteral("15, 25, 40"));
+    QSignalSpy finished(&study, &TStudyForm::Finished);
+    study.Start();
+    ASSERT_TRUE(finished.wait(120000));
+    QTest::qWait(100);
+    const fs::path path = m_folder / "study.png";
+    EXPECT_TRUE(study.grab().save(QString::fromStdString(path.string()))) << path;
 }
 
 // The "Valve events" window of the Black Five at 25 % cut-off.

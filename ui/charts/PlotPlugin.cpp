@@ -1,10 +1,11 @@
-// The entries of the chart plugin: the charts drawn by PlotMap, PlotCompare and PlotEnvelope, every
-// failure as text.
+// The entries of the chart plugin: the charts drawn by PlotMap, PlotCompare, PlotEnvelope and
+// PlotStudy, every failure as text.
 #include "ui/charts/PlotPlugin.h"
 
 #include <exception>
 
 #include "ui/charts/MapCharts.h"
+#include "ui/charts/StudyCharts.h"
 
 extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map_v1(
     const TSweepPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
@@ -31,6 +32,18 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_com
     }
 }
 
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_study_v1(
+    const TStudyPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
+    try {
+        PlotStudy(plan, points, file);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the charts to '" + file + "'";
+    }
+}
+
 // The entries have the types the program calls it through.
 [[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
 [[maybe_unused]] static constexpr TPlotCompareEntry kCompareEntryType = &steamcard_plot_compare_v1;
@@ -48,3 +61,4 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_env
 }
 
 [[maybe_unused]] static constexpr TPlotEnvelopeEntry kEnvelopeEntryType = &steamcard_plot_envelope_v1;
+[[maybe_unused]] static constexpr TPlotStudyEntry kStudyEntryType = &steamcard_plot_study_v1;

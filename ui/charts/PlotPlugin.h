@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sweep/Envelope.h"
+#include "sweep/Study.h"
 #include "sweep/Sweep.h"
 
 // The plugin's file name; beside the program in the build tree, in lib/steamcard when
@@ -43,3 +44,9 @@ using TPlotCompareEntry = std::string (*)(const std::vector<TSweepPlan>& plans,
 inline constexpr const char* kPlotEnvelopeEntry = "steamcard_plot_envelope_v1";
 using TPlotEnvelopeEntry = std::string (*)(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
                                            const std::string& file);
+
+// The entry that draws a parameter study: the IHP chart above the steam-rate chart, each
+// against the varied field's value, into `file`; as the map's entry, it throws nothing.
+inline constexpr const char* kPlotStudyEntry = "steamcard_plot_study_v1";
+using TPlotStudyEntry = std::string (*)(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                                        const std::string& file);

@@ -59,6 +59,8 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     events->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     QObject::connect(events, &QAction::triggered, MainForm.get(),
                      [this] { MainForm->Run([this] { MainForm->Model().ValveEventsClick(); }); });
+    QAction* study = MainForm->ToolsMenu()->addAction(QStringLiteral("Design study..."));
+    QObject::connect(study, &QAction::triggered, MainForm.get(), [this] { ShowStudyForm(); });
 }
 
 TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures& figures) {
@@ -76,9 +78,17 @@ TMapForm& TSteamcardWindows::ShowMapForm() {
     return *MapForm;
 }
 
+TStudyForm& TSteamcardWindows::ShowStudyForm() {
+    if (!StudyForm)
+        StudyForm = std::make_unique<TStudyForm>(MainForm->Model(), m_messages);
+    ShowAndRaise(*StudyForm);
+    return *StudyForm;
+}
+
 void TSteamcardWindows::CloseOtherWindows() {
-    for (QWidget* form : std::initializer_list<QWidget*>{MapForm.get(), EventsForm.get(), ValveForm.get(),
-                                                         FlowForm.get(), FilmForm.get(), DisplayForm.get()})
+    for (QWidget* form :
+         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), EventsForm.get(), ValveForm.get(),
+                                         FlowForm.get(), FilmForm.get(), DisplayForm.get()})
         if (form != nullptr)
             form->close();
 }

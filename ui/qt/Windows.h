@@ -12,6 +12,7 @@
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
 #include "ui/qt/MapUnit.h"
+#include "ui/qt/StudyUnit.h"
 #include "ui/qt/ValveUnit.h"
 
 class IFormPrinter;
@@ -39,6 +40,9 @@ class TSteamcardWindows {
     // here: the window is made at its first opening.
     TValveEventsForm& ShowValveEventsForm(const TValveGearFigures& figures);
 
+    // Tools > Design study...: the study window, made at its first opening.
+    TStudyForm& ShowStudyForm();
+
     // Closes every window but the engine definition form: done when that form closes.
     void CloseOtherWindows();
 
@@ -50,6 +54,7 @@ class TSteamcardWindows {
     std::unique_ptr<TFilmForm> FilmForm;
     std::unique_ptr<TMapForm> MapForm;             // null until first opened
     std::unique_ptr<TValveEventsForm> EventsForm;  // null until first opened
+    std::unique_ptr<TStudyForm> StudyForm;         // null until first opened
 
   private:
     IMessageService& m_messages;

@@ -1,0 +1,189 @@
+// steamcard-cli study: one engine field given each of a list of values, every variant over
+// the same speeds and cut-offs on worker threads, printed as the map's table, CSV or JSON
+// with the field's value first.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "calc/InputChecks.h"
+#include "cli/ChartPlugin.h"
+#include "cli/Commands.h"
+#include "cli/MapOutput.h"
+#include "display/NumberFormat.h"
+#include "sweep/Study.h"
+#include "sweep/SweepCsv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TStudyArgs {
+    std::string Engine;
+    std::string Vary;
+    std::string Speeds;
+    std::string Cutoffs;
+    double Tcover = 0;
+    double Cb = 0.9;
+    unsigned Jobs = 0;
+    std::string Csv;
+    std::string Plot;
+    std::string Dir = ".";
+    bool Json = false;
+};
+
+// "lap_in=0.875,1,1.125": the key and its values; the key is checked against the engine
+// once it is loaded.
+std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw UsageError("--vary: '" + text + "' is not KEY=LIST (lap_in=0.875,1,1.125)");
+    return {text.substr(0, equals), ListOf("--vary", text.substr(equals + 1))};
+}
+
+// "lap_in = 1.125"
+std::string ValueLabel(const TStudyPlan& plan, double value) {
+    return std::string(plan.Field->Key) + " = " + FormatSlot(value);
+}
+
+nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                                 const std::vector<std::string>& warnings) {
+    nlohmann::ordered_json json;
+    json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
+    json["vary"] = plan.Field->Key;
+    json["values"] = plan.Values;
+    json["speed_unit"] = SpeedUnit(plan.Engine);
+    json["tcover_degc"] = plan.TcoverC;
+    json["cb"] = plan.Cb;
+    json["warnings"] = nlohmann::ordered_json::array();
+    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    std::size_t faults = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        faults += points[i].Status != TPointStatus::Ok;
+        nlohmann::ordered_json row;
+        row[plan.Field->Key] = plan.ValueAt(i);
+        row.update(MapPointJson(points[i]));
+        rows.push_back(row);
+    }
+    json["faults"] = faults;
+    json["points"] = rows;
+    return json;
+}
+
+int Study(const TStudyArgs& args, TCliContext& context) {
+    if (args.Json && args.Csv == "-")
+        throw UsageError("--json and --csv - would both write to standard output");
+    TStudyPlan plan;
+    auto [key, values] = ReadVary(args.Vary);
+    plan.Values = std::move(values);
+    plan.Speeds = ListOf("--speeds", args.Speeds);
+    plan.CutoffPercent = ListOf("--cutoffs", args.Cutoffs);
+    plan.TcoverC = args.Tcover;
+    plan.Cb = args.Cb;
+    // The plugin before the study, so that no study is calculated for charts that cannot be drawn.
+    const TPlotStudyEntry plotStudy = args.Plot.empty() ? nullptr : LoadStudyChartPlugin();
+    const fs::path dir = args.Dir;
+    TStreamMessages messages(context.Err);
+    // The name as the engine selector hands it on: at most 29 characters.
+    plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+    if (const std::string problem = StudyFieldProblem(plan.Engine, key); !problem.empty())
+        throw UsageError("--vary: " + problem);
+    plan.Field = FindEngineField(key);
+
+    // Each variant as a derived engine holds it, its warnings named by its value.
+    std::vector<std::string> warnings;
+    for (const double value : plan.Values) {
+        INDATA variant{};
+        try {
+            variant = StudyVariant(plan.Engine, *plan.Field, value);
+        } catch (const ConversionError& e) {
+            throw UsageError(std::string("--vary: ") + e.what());
+        }
+        for (const std::string& warning : InputWarnings(variant, dir))
+            warnings.push_back(ValueLabel(plan, value) + ": " + warning);
+    }
+    for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
+
+    TSweepOptions options;
+    options.Threads = args.Jobs;
+    options.SteamTableDir = dir;
+    std::vector<TPointResult> points;
+    {
+        TProgressBar bar(context.Err);
+        points = RunStudy(plan, options, [&bar](std::size_t done, std::size_t total) { bar(done, total); });
+    }
+
+    std::size_t faults = 0;
+    for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
+    PrintPointWarnings(context.Err, plan.Engine, points,
+                       [&plan](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i)) + ", "; });
+    if (args.Csv == "-")
+        WriteStudyCsv(context.Out, plan, points);
+    else if (!args.Csv.empty())
+        WriteFile(args.Csv, [&](std::ostream& file) { WriteStudyCsv(file, plan, points); });
+    if (args.Json) {
+        PrintJson(context.Out, StudyJson(plan, points, warnings));
+    } else if (args.Csv != "-") {
+        const TLeadingColumn column{plan.Field->Key, [&plan](std::size_t i) { return plan.ValueAt(i); }};
+        PrintMapTable(context.Out, plan.Engine, points, &column);
+    }
+    if (faults != 0)
+        context.Err << faults << " of " << points.size() << " points faulted\n";
+    if (plotStudy != nullptr) {
+        const std::string error = plotStudy(plan, points, args.Plot);
+        if (!error.empty())
+            throw CommandFailure(error);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
+    auto args = std::make_shared<TStudyArgs>();
+    CLI::App* command = app.add_subcommand(
+        "study",
+        "Calculate an engine with one field given each of a list of values, at every speed with every "
+        "cut-off, on worker threads; each row is the point of the engine derived with that value.");
+    command->footer(
+        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values as stored\n"
+        "there. A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to'.\n"
+        "Points are in value-major, then speed-major order. Exit codes: 0 the study ran (faulted points\n"
+        "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
+        "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
+        "an integer field cannot hold).");
+    command->add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
+        ->required()
+        ->type_name("NAME");
+    command->add_option("--vary", args->Vary, "The field and its values: lap_in=0.875,1,1.125.")
+        ->required()
+        ->type_name("KEY=LIST");
+    command
+        ->add_option("-s,--speeds", args->Speeds,
+                     "Speeds: mph for a locomotive, rev/min for a stationary engine.")
+        ->required()
+        ->type_name("LIST");
+    command->add_option("-c,--cutoffs", args->Cutoffs, "Cut-offs in percent of the stroke.")
+        ->required()
+        ->type_name("LIST");
+    AddRealOption(*command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
+    AddRealOption(*command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
+    command->add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    command
+        ->add_option("--csv", args->Csv,
+                     "Write the points as CSV (RFC 4180) to FILE, or to standard output with -: the field's "
+                     "value first, then the columns of sweep --csv.")
+        ->type_name("FILE|-");
+    AddJsonFlag(*command, context, args->Json);
+    command
+        ->add_option("--plot", args->Plot,
+                     "Draw the IHP and steam-rate charts against the field's value, one curve per operating "
+                     "point, to FILE (.png or .svg), one below the other.")
+        ->type_name("FILE")
+        ->check(CLI::Validator(ChartName, ""));
+    AddDirOption(*command, args->Dir);
+    return {command, [args, &context] { return Study(*args, context); }};
+}

@@ -1,0 +1,86 @@
+// Parameter studies: the variants are made once, then every point of every variant is
+// handed to the map's workers as one list.
+#include "sweep/Study.h"
+
+#include <cmath>
+
+#include "base/CsvText.h"
+#include "sweep/SweepCsv.h"
+
+std::string StudyFieldProblem(const INDATA& engine, std::string_view key) {
+    const TEngineField* field = FindEngineField(key);
+    if (field == nullptr) {
+        std::string keys;
+        for (const TEngineField& each : EngineFields())
+            if (each.Integer != &INDATA::Loco && UsedByEngine(each.UsedBy, engine.Loco))
+                keys += (keys.empty() ? "" : ", ") + std::string(each.Key);
+        return "'" + std::string(key) + "' is not a field a study can vary; the fields are " + keys;
+    }
+    if (field->Integer == &INDATA::Loco)
+        return "loco cannot be varied: it changes what a speed means";
+    if (!UsedByEngine(field->UsedBy, engine.Loco))
+        return std::string(field->Key) + " is not used by a " +
+               (engine.Loco != 0 ? "locomotive" : "stationary engine") +
+               ": every value would give the same figures";
+    return {};
+}
+
+INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double value) {
+    INDATA variant = engine;
+    SetEngineField(variant, field, value);
+    return variant;
+}
+
+std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& options,
+                                   const TSweepProgress& progress, std::stop_token stop) {
+    std::vector<INDATA> variants;
+    variants.reserve(plan.Values.size());
+    for (const double value : plan.Values) variants.push_back(StudyVariant(plan.Engine, *plan.Field, value));
+
+    std::vector<TPlannedPoint> points;
+    points.reserve(plan.PointCount());
+    for (const INDATA& variant : variants)
+        for (const double speed : plan.Speeds)
+            for (const double cutoff : plan.CutoffPercent)
+                points.push_back({&variant, {speed, cutoff, plan.TcoverC, plan.Cb}});
+    return RunPoints(points, options, progress, stop);
+}
+
+void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points) {
+    TSweepPlan map;
+    map.Engine = plan.Engine;
+    map.TcoverC = plan.TcoverC;
+    map.Cb = plan.Cb;
+    out << plan.Field->Key << ',';
+    WriteSweepCsvHeader(out);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].Status == TPointStatus::Cancelled)
+            continue;
+        out << ExactNumber(plan.ValueAt(i)) << ',';
+        WriteSweepCsvRow(out, map, points[i]);
+    }
+}
+
+std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                                     std::string_view key) {
+    std::vector<TStudyCurve> curves;
+    const std::size_t perValue = plan.PointsPerValue();
+    curves.reserve(perValue);
+    for (std::size_t j = 0; j < perValue; ++j) {
+        TStudyCurve curve;
+        curve.Speed = plan.Speeds[j / plan.CutoffPercent.size()];
+        curve.CutoffPercent = plan.CutoffPercent[j % plan.CutoffPercent.size()];
+        for (std::size_t k = 0; k < plan.Values.size(); ++k) {
+            const std::size_t i = k * perValue + j;
+            if (i >= points.size() || points[i].Status != TPointStatus::Ok)
+                continue;
+            const double figure = PointValue(points[i], key);
+            if (!std::isfinite(figure))
+                continue;
+            curve.Values.push_back(plan.Values[k]);
+            curve.Figures.push_back(figure);
+        }
+        curves.push_back(std::move(curve));
+    }
+    return curves;
+}

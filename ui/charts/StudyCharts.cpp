@@ -1,0 +1,111 @@
+// The charts of a parameter study: QtCharts line series over value axes, and the offscreen
+// drawing of the command line.
+#include "ui/charts/StudyCharts.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <memory>
+
+#include "display/NumberFormat.h"
+#include "sweep/SweepCsv.h"
+#include "ui/charts/MapCharts.h"
+#include "ui/charts/QtText.h"
+
+namespace {
+
+QString PointLabel(const TStudyPlan& plan, double speed, double cutoff) {
+    return QStringLiteral("%1 %2, %3 %")
+        .arg(ToQt(FormatDisplay(speed)), ToQt(SpeedUnit(plan.Engine)), ToQt(FormatDisplay(cutoff)));
+}
+
+QString FieldLabel(const TStudyPlan& plan) {
+    QString label = ToQt(plan.Field->Caption);
+    if (*plan.Field->Unit != '\0')
+        label += QStringLiteral(" (") + ToQt(plan.Field->Unit) + QStringLiteral(")");
+    return label;
+}
+
+}  // namespace
+
+const std::vector<TStudyFigure>& StudyFigures() {
+    static const std::vector<TStudyFigure> figures = {{"Ihp", "IHP", "Indicated power (hp)"},
+                                                      {"SteamRate", "Steam rate", "Steam rate (lb/IHP-hour)"},
+                                                      {"Effy", "Efficiency", "Indicated efficiency (%)"},
+                                                      {"Mep", "MEP", "Average MEP (psi)"}};
+    return figures;
+}
+
+QString StudyTitle(const TStudyPlan& plan, const TStudyFigure& figure) {
+    return QStringLiteral("%1 against %2 — %3")
+        .arg(ToQt(figure.Title), FieldLabel(plan), ToQt(RecordName(plan.Engine)));
+}
+
+QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                        const TStudyFigure& figure) {
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("%1 against %2<br>%3")
+                        .arg(ToQt(figure.Title), FieldLabel(plan), ToQt(RecordName(plan.Engine))));
+    const std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure.Key);
+    const std::vector<double> cutoffs(plan.CutoffPercent);
+    const std::vector<QPen> pens = CutoffPens(cutoffs);
+    double low = 0, high = 1, first = plan.Values.front(), last = plan.Values.front();
+    bool any = false;
+    for (const double value : plan.Values) {
+        first = std::min(first, value);
+        last = std::max(last, value);
+    }
+    for (std::size_t j = 0; j < curves.size(); ++j) {
+        auto* series = new QLineSeries;
+        series->setName(PointLabel(plan, curves[j].Speed, curves[j].CutoffPercent));
+        QPen pen = pens[j % plan.CutoffPercent.size()];
+        // Speeds apart by the pen's width, cut-offs by its colour.
+        pen.setWidthF(1.5 + static_cast<double>(j / plan.CutoffPercent.size()));
+        series->setPen(pen);
+        series->setPointsVisible(true);
+        for (std::size_t k = 0; k < curves[j].Values.size(); ++k) {
+            series->append(curves[j].Values[k], curves[j].Figures[k]);
+            const double y = curves[j].Figures[k];
+            low = any ? std::min(low, y) : y;
+            high = any ? std::max(high, y) : y;
+            any = true;
+        }
+        chart->addSeries(series);
+    }
+    auto* x = new QValueAxis;
+    x->setTitleText(FieldLabel(plan));
+    x->setRange(first, last > first ? last : first + 1);
+    x->setLabelFormat(QStringLiteral("%g"));  // 1.375 in, not 1.38
+    auto* y = new QValueAxis;
+    y->setTitleText(ToQt(figure.Axis));
+    y->setRange(any ? low : 0, any && high > low ? high : low + 1);
+    y->applyNiceNumbers();
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+void PlotStudy(const TStudyPlan& plan, const std::vector<TPointResult>& points,
+               const std::filesystem::path& file) {
+    std::unique_ptr<QApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "steamcard-cli";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        PrepareNumberLocale();  // the application took the environment's; files keep '.'
+    }
+    const TStudyFigure& ihp = StudyFigures()[0];
+    const std::unique_ptr<QChart> top(BuildStudyChart(plan, points, ihp));
+    const std::unique_ptr<QChart> bottom(BuildStudyChart(plan, points, StudyFigures()[1]));
+    SaveCharts({top.get(), bottom.get()}, file, StudyTitle(plan, ihp));
+}

@@ -1,0 +1,264 @@
+// The "Design study" window: RunStudy on a worker thread with its progress and its result
+// posted back to the interface thread, a chart per figure against the field's value, and
+// the exports.
+#include "ui/qt/StudyUnit.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "base/Errors.h"
+#include "display/NumberFormat.h"
+#include "sweep/SweepCsv.h"
+#include "ui/charts/MapCharts.h"
+#include "ui/charts/QtText.h"
+#include "ui/charts/StudyCharts.h"
+#include "ui/qt/FormLayout.h"
+#include "ui/qt/QtServices.h"
+
+namespace {
+
+QString PointLabel(const TStudyPlan& plan, double speed, double cutoff) {
+    return QStringLiteral("%1 %2, %3 %")
+        .arg(ToQt(FormatDisplay(speed)), ToQt(SpeedUnit(plan.Engine)), ToQt(FormatDisplay(cutoff)));
+}
+
+}  // namespace
+
+TStudyForm::TStudyForm(TMainFormModel& form, IMessageService& messages, QWidget* parent)
+    : QWidget(parent), m_form(form), m_model(form), m_messages(messages) {
+    setWindowTitle(QStringLiteral("Design study"));
+    CreateControls();
+    ShowInputs();
+    CloseOnEscape(*this);
+    resize(1000, 680);
+}
+
+TStudyForm::~TStudyForm() {
+    StopWorker();
+}
+
+void TStudyForm::CreateControls() {
+    auto* inputs = new QHBoxLayout;
+    inputs->addWidget(new QLabel(QStringLiteral("Field"), this));
+    CbField = new QComboBox(this);
+    inputs->addWidget(CbField);
+    const auto edit = [&](const QString& label, int width) {
+        inputs->addWidget(new QLabel(label, this));
+        auto* box = new QLineEdit(this);
+        box->setMinimumWidth(width);
+        inputs->addWidget(box);
+        return box;
+    };
+    EdValues = edit(QStringLiteral("Values"), 140);
+    EdSpeeds = edit(QStringLiteral("Speeds"), 90);
+    EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 90);
+    BtnStart = new QPushButton(QStringLiteral("Start"), this);
+    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setEnabled(false);
+    inputs->addWidget(BtnStart);
+    inputs->addWidget(BtnCancel);
+    Progress = new QProgressBar(this);
+    Progress->setValue(0);
+    inputs->addWidget(Progress, 1);
+
+    Tabs = new QTabWidget(this);
+    Faults = new QListWidget(this);
+    Faults->setMaximumHeight(90);
+    BtnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
+    BtnExportChart = new QPushButton(QStringLiteral("Export chart..."), this);
+    BtnExportCsv->setEnabled(false);
+    BtnExportChart->setEnabled(false);
+    auto* exports = new QVBoxLayout;
+    exports->addWidget(BtnExportCsv);
+    exports->addWidget(BtnExportChart);
+    exports->addStretch();
+    auto* faultBox = new QVBoxLayout;
+    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points and warnings"), this));
+    faultBox->addWidget(Faults);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(faultBox, 1);
+    bottom->addLayout(exports);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Values as the library stores them; cover temperature and blast coefficient as on the "
+                       "engine definition form."),
+        this));
+    layout->addWidget(Tabs, 1);
+    layout->addLayout(bottom);
+
+    connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, &TStudyForm::Cancel);
+    connect(BtnExportCsv, &QPushButton::clicked, this, &TStudyForm::ExportCsvClick);
+    connect(BtnExportChart, &QPushButton::clicked, this, &TStudyForm::ExportChartClick);
+}
+
+void TStudyForm::ShowInputs() {
+    CbField->clear();
+    for (const TStudyModel::TFieldChoice& choice : m_model.FieldChoices())
+        CbField->addItem(ToQt(choice.Caption), ToQt(choice.Key));
+    CbField->setCurrentIndex(std::max(0, CbField->findData(ToQt(m_model.FieldKey))));
+    EdValues->setText(ToQt(m_model.Values.Text));
+    EdSpeeds->setText(ToQt(m_model.Speeds.Text));
+    EdCutoffs->setText(ToQt(m_model.Cutoffs.Text));
+}
+
+void TStudyForm::ReadInputs() {
+    m_model.FieldKey = FromQt(CbField->currentData().toString());
+    m_model.Values.Text = FromQt(EdValues->text());
+    m_model.Speeds.Text = FromQt(EdSpeeds->text());
+    m_model.Cutoffs.Text = FromQt(EdCutoffs->text());
+}
+
+void TStudyForm::showEvent(QShowEvent* event) {
+    // Before the first study the boxes suit the kind of engine the form shows now.
+    if (m_points.empty() && !m_running) {
+        m_model.SuggestValues();
+        ShowInputs();
+    }
+    QWidget::showEvent(event);
+}
+
+void TStudyForm::Start() {
+    if (m_running)
+        return;
+    ReadInputs();
+    TStudyPlan plan;
+    try {
+        plan = m_model.ReadPlan();
+    } catch (const InputCheckError& error) {
+        m_messages.Show(error.what(), "Message", TButtons::Ok);
+        return;
+    } catch (const ConversionError& error) {
+        m_messages.ShowError(error.what());
+        return;
+    }
+    m_running = true;
+    BtnStart->setEnabled(false);
+    BtnCancel->setEnabled(true);
+    Progress->setRange(0, static_cast<int>(plan.PointCount()));
+    Progress->setValue(0);
+
+    const TSweepOptions options = m_model.Options();
+    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
+        auto points = std::make_shared<std::vector<TPointResult>>();
+        QString error;
+        try {
+            const auto progress = [this](std::size_t done, std::size_t) {
+                QMetaObject::invokeMethod(
+                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
+            };
+            *points = RunStudy(plan, options, progress, stop);
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, plan, points, error] { Finish(plan, std::move(*points), error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TStudyForm::Cancel() {
+    m_worker.request_stop();
+}
+
+void TStudyForm::StopWorker() {
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+}
+
+void TStudyForm::closeEvent(QCloseEvent* event) {
+    StopWorker();
+    QWidget::closeEvent(event);
+}
+
+void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points, const QString& error) {
+    if (m_worker.joinable())
+        m_worker.join();  // it has posted this as its last act
+    m_running = false;
+    BtnStart->setEnabled(true);
+    BtnCancel->setEnabled(false);
+    if (!error.isEmpty()) {
+        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
+        emit Finished();
+        return;
+    }
+    m_plan = plan;
+    m_points = std::move(points);
+    DrawCharts();
+    Faults->clear();
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const TPointResult& point = m_points[i];
+        const QString where = ToQt(m_plan.Field->Key) + QStringLiteral(" = ") +
+                              ToQt(FormatPlain(m_plan.ValueAt(i))) + QStringLiteral(", ") +
+                              PointLabel(m_plan, point.Speed, point.CutoffPercent);
+        if (point.Status == TPointStatus::Fault)
+            Faults->addItem(where + QStringLiteral(": ") + ToQt(point.Message));
+        for (const std::string& warning : point.Warnings)
+            Faults->addItem(where + QStringLiteral(": warning: ") + ToQt(warning));
+    }
+    BtnExportCsv->setEnabled(true);
+    BtnExportChart->setEnabled(!m_charts.empty());
+    emit Finished();
+}
+
+void TStudyForm::DrawCharts() {
+    while (Tabs->count() > 0) {
+        QWidget* view = Tabs->widget(0);
+        Tabs->removeTab(0);
+        delete view;  // and its chart with it
+    }
+    m_charts.clear();
+    for (const TStudyFigure& figure : StudyFigures()) {
+        QChart* chart = BuildStudyChart(m_plan, m_points, figure);
+        auto* view = new QChartView(chart);
+        view->setRenderHint(QPainter::Antialiasing);
+        Tabs->addTab(view, ToQt(figure.Title));
+        m_charts.push_back(chart);
+    }
+}
+
+void TStudyForm::ExportCsv(const std::filesystem::path& file) const {
+    std::ofstream out(file, std::ios::binary);
+    WriteStudyCsv(out, m_plan, m_points);
+    out.close();
+    if (!out)
+        throw std::runtime_error("Failed to write '" + file.string() + "'");
+}
+
+void TStudyForm::ExportChart(const std::filesystem::path& file) const {
+    const auto tab = static_cast<std::size_t>(std::max(0, Tabs->currentIndex()));
+    SaveCharts({m_charts.at(tab)}, file, StudyTitle(m_plan, StudyFigures().at(tab)));
+}
+
+void TStudyForm::ExportCsvClick() {
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), QString(),
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (!name.isEmpty())
+        RunHandler(m_messages, [this, name] { ExportCsv(name.toStdString()); });
+}
+
+void TStudyForm::ExportChartClick() {
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export chart"), QString(),
+                                                      QStringLiteral("Pictures (*.png *.svg)"));
+    if (!name.isEmpty())
+        RunHandler(m_messages, [this, name] { ExportChart(name.toStdString()); });
+}
