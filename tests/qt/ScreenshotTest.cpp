@@ -1,5 +1,5 @@
-// Pictures of the five windows after one calculation, of a performance map, of a design
-// study and of the valve events, for the documentation. Runs when STEAMCARD_SCREENSHOTS names the folder
+// Pictures of the five windows after one calculation, of a performance map alone and
+// comparing engines, of a design study and of the valve events, for the documentation. Runs when STEAMCARD_SCREENSHOTS names the folder
 // to write them to (tools/screenshots.sh).
 #include <QSignalSpy>
 #include <cstdlib>
@@ -43,7 +43,8 @@ TEST_F(Screenshots, FiveWindowsAfterACalculation) {
     }
 }
 
-// The "Performance map" window after a map of the Black Five, with two cards overlaid.
+// The "Performance map" window after a map of the Black Five, with the boiler-limited curve
+// of a 20,000 lb/h boiler over the IHP chart and two cards overlaid.
 TEST_F(Screenshots, PerformanceMap) {
     TSteamcardWindows& w = Start();
     SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
@@ -53,13 +54,37 @@ TEST_F(Screenshots, PerformanceMap) {
     map.EdSpeedTo->setText(QStringLiteral("80"));
     map.EdSpeedStep->setText(QStringLiteral("5"));
     map.EdCutoffs->setText(QStringLiteral("15, 20, 25, 35, 50"));
+    map.EdSteamSupply->setText(QStringLiteral("20000"));
     QSignalSpy finished(&map, &TMapForm::Finished);
     map.Start();
     ASSERT_TRUE(finished.wait(120000));
+    ASSERT_FALSE(map.SupplyRows().empty());
     map.ShowCard(2 * 5 + 1, false);  // 20 mph, 20 %
     map.ShowCard(12 * 5 + 1, true);  // 70 mph, 20 %
     QTest::qWait(100);
     const fs::path path = m_folder / "map.png";
+    EXPECT_TRUE(map.grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+// The "Performance map" window comparing the Black Five with the Castle and the A4, with the
+// cards of the three engines at 40 mph and 25 % overlaid.
+TEST_F(Screenshots, ComparisonMap) {
+    TSteamcardWindows& w = Start();
+    SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
+    Type(Main().Ed_Tcover, QStringLiteral("180"));
+    TMapForm& map = w.ShowMapForm();
+    map.EdSpeedFrom->setText(QStringLiteral("10"));
+    map.EdSpeedTo->setText(QStringLiteral("80"));
+    map.EdSpeedStep->setText(QStringLiteral("10"));
+    map.EdCutoffs->setText(QStringLiteral("15, 25, 40"));
+    map.SetCompared({"GWR Castle 4-6-0", "LNER A4 4-6-2"});
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    map.Start();
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_EQ(map.ComparedPlans().size(), 2u);
+    map.ShowComparedCards(3 * 3 + 1);  // 40 mph, 25 %
+    QTest::qWait(100);
+    const fs::path path = m_folder / "map_compare.png";
     EXPECT_TRUE(map.grab().save(QString::fromStdString(path.string()))) << path;
 }
 
