@@ -30,6 +30,7 @@
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
+#include "sweep/EnvelopeCsv.h"
 #include "sweep/SweepCsv.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
@@ -502,6 +503,12 @@ void TMapForm::ExportCsv(const std::filesystem::path& file) const {
     WriteSweepCsvRows(out, m_plan, m_points);
     for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
         WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
+    // The boiler-limited curve drawn over the IHP chart has a row per speed, not per point:
+    // a table of its own after a blank line, as envelope --csv writes it.
+    if (!m_supplyRows.empty()) {
+        out << "\r\n";
+        WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows);
+    }
     out.close();
     if (!out)
         throw std::runtime_error("Failed to write '" + file.string() + "'");

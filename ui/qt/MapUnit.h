@@ -65,8 +65,10 @@ class TMapForm : public QWidget {
     const std::vector<std::size_t>& CardPoints() const { return m_cardPoints; }
     QChart* CardChart() const;
 
-    // Export of the last map's points as CSV, and of the chart shown as PNG or SVG (by
-    // the extension). Throw std::runtime_error naming the file when it cannot be written.
+    // Export of the last map's points as CSV (every engine's, one after another, under one
+    // header; with a steam supply, a blank line and then the boiler-limited curve as its
+    // own CSV table), and of the chart shown as PNG or SVG (by the extension). Throw std::runtime_error
+    // naming the file when it cannot be written.
     void ExportCsv(const std::filesystem::path& file) const;
     void ExportChart(const std::filesystem::path& file) const;
 
