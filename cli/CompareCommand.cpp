@@ -125,13 +125,8 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
         }
     };
     outputs.Summary = [&](std::ostream& err) {
-        for (std::size_t e = 0; e < plans.size(); ++e) {
-            std::size_t faults = 0;
-            for (const TPointResult& point : maps[e]) faults += point.Status != TPointStatus::Ok;
-            if (faults != 0)
-                err << Latin1ToUtf8(RecordName(plans[e].Engine)) << ": " << faults << " of " << maps[e].size()
-                    << " points faulted\n";
-        }
+        for (std::size_t e = 0; e < plans.size(); ++e)
+            PrintFaultCount(err, maps[e], Latin1ToUtf8(RecordName(plans[e].Engine)) + ": ");
     };
     if (plotCompare != nullptr)
         outputs.Plot = [&] { return plotCompare(plans, maps, args.Map.Plot); };

@@ -127,12 +127,8 @@ nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointR
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::size_t faults = 0;
-    for (const TPointResult& point : points) {
-        faults += point.Status != TPointStatus::Ok;
-        rows.push_back(MapPointJson(point));
-    }
-    json["faults"] = faults;
+    for (const TPointResult& point : points) rows.push_back(MapPointJson(point));
+    json["faults"] = FaultCount(points);
     json["points"] = rows;
     return json;
 }
@@ -144,6 +140,17 @@ void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vect
             err << "warning: " << (prefix ? prefix(i) : std::string()) << FormatSlot(points[i].Speed) << ' '
                 << SpeedUnit(engine) << ", cut-off " << FormatSlot(points[i].CutoffPercent)
                 << " %: " << warning << '\n';
+}
+
+std::size_t FaultCount(const std::vector<TPointResult>& points) {
+    return static_cast<std::size_t>(
+        std::count_if(points.begin(), points.end(),
+                      [](const TPointResult& point) { return point.Status != TPointStatus::Ok; }));
+}
+
+void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points, const std::string& prefix) {
+    if (const std::size_t faults = FaultCount(points); faults != 0)
+        err << prefix << faults << " of " << points.size() << " points faulted\n";
 }
 
 std::string ChartName(std::string& name) {

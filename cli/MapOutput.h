@@ -69,6 +69,12 @@ using TPointPrefix = std::function<std::string(std::size_t)>;
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
                         const TPointPrefix& prefix = {});
 
+// The points that did not come out ok.
+std::size_t FaultCount(const std::vector<TPointResult>& points);
+// "3 of 40 points faulted" on the error stream after `prefix`, when any did.
+void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points,
+                     const std::string& prefix = {});
+
 // A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);
 

@@ -49,15 +49,13 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::size_t faults = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        faults += points[i].Status != TPointStatus::Ok;
         nlohmann::ordered_json row;
         row[plan.Field->Key] = plan.ValueAt(i);
         row.update(MapPointJson(points[i]));
         rows.push_back(row);
     }
-    json["faults"] = faults;
+    json["faults"] = FaultCount(points);
     json["points"] = rows;
     return json;
 }
@@ -96,8 +94,6 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         points = RunStudy(plan, options, std::ref(bar));
     }
 
-    std::size_t faults = 0;
-    for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
     PrintPointWarnings(context.Err, plan.Engine, points,
                        [&plan](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i)) + ", "; });
     TMapOutputs outputs;
@@ -107,10 +103,7 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         const TLeadingColumn column{plan.Field->Key, [&plan](std::size_t i) { return plan.ValueAt(i); }};
         PrintMapTable(out, plan.Engine, points, &column);
     };
-    outputs.Summary = [&](std::ostream& err) {
-        if (faults != 0)
-            err << faults << " of " << points.size() << " points faulted\n";
-    };
+    outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotStudy != nullptr)
         outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot); };
     WriteMapOutputs(args.Map, context, outputs);

@@ -37,18 +37,13 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
         points = RunSweep(plan, options, std::ref(bar));
     }
 
-    std::size_t faults = 0;
-    for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
     // Figures no engine can deliver stay in the map, each point's warning on the error stream.
     PrintPointWarnings(context.Err, plan.Engine, points);
     TMapOutputs outputs;
     outputs.Csv = [&](std::ostream& out) { WriteSweepCsv(out, plan, points); };
     outputs.Json = [&] { return MapJson(plan, points, warnings); };
     outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points); };
-    outputs.Summary = [&](std::ostream& err) {
-        if (faults != 0)
-            err << faults << " of " << points.size() << " points faulted\n";
-    };
+    outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotMap != nullptr)
         outputs.Plot = [&] { return plotMap(plan, points, args.Map.Plot); };
     WriteMapOutputs(args.Map, context, outputs);
