@@ -24,16 +24,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 
-#include "base/Errors.h"
 #include "display/NumberFormat.h"
 #include "sweep/EnvelopeCsv.h"
 #include "sweep/SweepCsv.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
+#include "ui/qt/ResultsWindow.h"
 
 namespace {
 
@@ -112,28 +111,16 @@ void TMapForm::CreateControls() {
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    Faults = new QListWidget(this);
-    Faults->setMaximumHeight(90);
-    BtnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
-    BtnExportChart = new QPushButton(QStringLiteral("Export chart..."), this);
-    BtnExportCsv->setEnabled(false);
-    BtnExportChart->setEnabled(false);
-    auto* exports = new QVBoxLayout;
-    exports->addWidget(BtnExportCsv);
-    exports->addWidget(BtnExportChart);
-    exports->addStretch();
-    auto* bottom = new QHBoxLayout;
-    auto* faultBox = new QVBoxLayout;
-    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points and warnings"), this));
-    faultBox->addWidget(Faults);
-    bottom->addLayout(faultBox, 1);
-    bottom->addLayout(exports);
+    const TResultsFooter footer = CreateResultsFooter(*this);
+    Faults = footer.Faults;
+    BtnExportCsv = footer.ExportCsv;
+    BtnExportChart = footer.ExportChart;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
     layout->addWidget(m_conditions);
     layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(footer.Layout);
 
     m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
@@ -175,18 +162,13 @@ void TMapForm::Start() {
     TSweepPlan plan;
     std::vector<TSweepPlan> plans;
     std::optional<double> supply;
-    try {
-        plan = m_model.ReadPlan();
-        supply = m_model.ReadSteamSupply();
-        plans = m_model.ComparePlans(plan, m_messages);
-        plans.insert(plans.begin(), plan);
-    } catch (const InputCheckError& error) {
-        m_messages.Show(error.what(), "Message", TButtons::Ok);
+    if (!ReadOrShow(m_messages, [&] {
+            plan = m_model.ReadPlan();
+            supply = m_model.ReadSteamSupply();
+            plans = m_model.ComparePlans(plan, m_messages);
+            plans.insert(plans.begin(), plan);
+        }))
         return;
-    } catch (const ConversionError& error) {
-        m_messages.ShowError(error.what());
-        return;
-    }
     const char sep = m_form.DisplaySlots().DecimalSeparator;
     m_conditions->setText(
         QStringLiteral("%1: %2 points; cover temperature %3 deg C, blast coefficient %4")
@@ -312,11 +294,7 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
 }
 
 void TMapForm::DrawCharts() {
-    while (Tabs->count() > 0) {
-        QWidget* view = Tabs->widget(0);
-        Tabs->removeTab(0);
-        delete view;  // and its chart with it
-    }
+    ClearChartTabs(*Tabs);
     m_charts.clear();
     m_compareCharts.clear();
     if (!m_comparedPlans.empty()) {
@@ -498,20 +476,18 @@ QChart* TMapForm::CurrentChart() const {
 }
 
 void TMapForm::ExportCsv(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary);
-    WriteSweepCsvHeader(out);
-    WriteSweepCsvRows(out, m_plan, m_points);
-    for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
-        WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
-    // The boiler-limited curve drawn over the IHP chart has a row per speed, not per point:
-    // a table of its own after a blank line, as envelope --csv writes it.
-    if (!m_supplyRows.empty()) {
-        out << "\r\n";
-        WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows);
-    }
-    out.close();
-    if (!out)
-        throw std::runtime_error("Failed to write '" + file.string() + "'");
+    WriteExport(file, [this](std::ostream& out) {
+        WriteSweepCsvHeader(out);
+        WriteSweepCsvRows(out, m_plan, m_points);
+        for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
+            WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
+        // The boiler-limited curve drawn over the IHP chart has a row per speed, not per
+        // point: a table of its own after a blank line, as envelope --csv writes it.
+        if (!m_supplyRows.empty()) {
+            out << "\r\n";
+            WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows);
+        }
+    });
 }
 
 void TMapForm::ExportChart(const std::filesystem::path& file) const {

@@ -17,11 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 
-#include "base/Errors.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
 #include "ui/charts/MapCharts.h"
@@ -29,6 +26,7 @@
 #include "ui/charts/StudyCharts.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
+#include "ui/qt/ResultsWindow.h"
 
 namespace {
 
@@ -77,22 +75,10 @@ void TStudyForm::CreateControls() {
     inputs->addWidget(Progress, 1);
 
     Tabs = new QTabWidget(this);
-    Faults = new QListWidget(this);
-    Faults->setMaximumHeight(90);
-    BtnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
-    BtnExportChart = new QPushButton(QStringLiteral("Export chart..."), this);
-    BtnExportCsv->setEnabled(false);
-    BtnExportChart->setEnabled(false);
-    auto* exports = new QVBoxLayout;
-    exports->addWidget(BtnExportCsv);
-    exports->addWidget(BtnExportChart);
-    exports->addStretch();
-    auto* faultBox = new QVBoxLayout;
-    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points and warnings"), this));
-    faultBox->addWidget(Faults);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(faultBox, 1);
-    bottom->addLayout(exports);
+    const TResultsFooter footer = CreateResultsFooter(*this);
+    Faults = footer.Faults;
+    BtnExportCsv = footer.ExportCsv;
+    BtnExportChart = footer.ExportChart;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
@@ -101,7 +87,7 @@ void TStudyForm::CreateControls() {
                        "engine definition form."),
         this));
     layout->addWidget(Tabs, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(footer.Layout);
 
     m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
@@ -141,15 +127,8 @@ void TStudyForm::Start() {
         return;
     ReadInputs();
     TStudyPlan plan;
-    try {
-        plan = m_model.ReadPlan();
-    } catch (const InputCheckError& error) {
-        m_messages.Show(error.what(), "Message", TButtons::Ok);
+    if (!ReadOrShow(m_messages, [&] { plan = m_model.ReadPlan(); }))
         return;
-    } catch (const ConversionError& error) {
-        m_messages.ShowError(error.what());
-        return;
-    }
     const TSweepOptions options = m_model.Options();
     m_job->Run<std::vector<TPointResult>>(
         plan.PointCount(),
@@ -190,11 +169,7 @@ void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points
 }
 
 void TStudyForm::DrawCharts() {
-    while (Tabs->count() > 0) {
-        QWidget* view = Tabs->widget(0);
-        Tabs->removeTab(0);
-        delete view;  // and its chart with it
-    }
+    ClearChartTabs(*Tabs);
     m_charts.clear();
     for (const TStudyFigure& figure : StudyFigures()) {
         QChart* chart = BuildStudyChart(m_plan, m_points, figure);
@@ -206,11 +181,7 @@ void TStudyForm::DrawCharts() {
 }
 
 void TStudyForm::ExportCsv(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary);
-    WriteStudyCsv(out, m_plan, m_points);
-    out.close();
-    if (!out)
-        throw std::runtime_error("Failed to write '" + file.string() + "'");
+    WriteExport(file, [this](std::ostream& out) { WriteStudyCsv(out, m_plan, m_points); });
 }
 
 void TStudyForm::ExportChart(const std::filesystem::path& file) const {
