@@ -20,14 +20,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string Cell(double value) {
     return std::isfinite(value) ? FormatReadable(value) : std::string("-");
 }
 
-// A cell of the table, left-aligned in its column; a text that fills the column has a
-// blank after it, so that it does not run into the next (a cut-off of 0.000000001 %).
 std::string Column(const std::string& text, std::size_t width) {
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
 }
@@ -35,8 +31,6 @@ std::string Column(const std::string& text, std::size_t width) {
 nlohmann::ordered_json JsonNumber(double value) {
     return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
-
-}  // namespace
 
 std::vector<double> ListOf(const std::string& option, const std::string& text) {
     try {
@@ -133,12 +127,8 @@ nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointR
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::size_t faults = 0;
-    for (const TPointResult& point : points) {
-        faults += point.Status != TPointStatus::Ok;
-        rows.push_back(MapPointJson(point));
-    }
-    json["faults"] = faults;
+    for (const TPointResult& point : points) rows.push_back(MapPointJson(point));
+    json["faults"] = FaultCount(points);
     json["points"] = rows;
     return json;
 }
@@ -150,6 +140,17 @@ void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vect
             err << "warning: " << (prefix ? prefix(i) : std::string()) << FormatSlot(points[i].Speed) << ' '
                 << SpeedUnit(engine) << ", cut-off " << FormatSlot(points[i].CutoffPercent)
                 << " %: " << warning << '\n';
+}
+
+std::size_t FaultCount(const std::vector<TPointResult>& points) {
+    return static_cast<std::size_t>(
+        std::count_if(points.begin(), points.end(),
+                      [](const TPointResult& point) { return point.Status != TPointStatus::Ok; }));
+}
+
+void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points, const std::string& prefix) {
+    if (const std::size_t faults = FaultCount(points); faults != 0)
+        err << prefix << faults << " of " << points.size() << " points faulted\n";
 }
 
 std::string ChartName(std::string& name) {

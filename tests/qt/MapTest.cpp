@@ -18,9 +18,12 @@
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "calc/ResultFields.h"
 #include "sweep/Envelope.h"
@@ -44,6 +47,29 @@ QString SvgText(const QString& svg) {
 
 std::uint64_t Bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
+}
+
+// The two tables of a map's CSV with a steam supply: the points, and after a blank line
+// the boiler-limited curve; the second is empty when there is no blank line.
+std::pair<testsupport::CsvRows, testsupport::CsvRows> ReadMapCsv(const std::string& text) {
+    const std::size_t gap = text.find("\r\n\r\n");
+    if (gap == std::string::npos)
+        return {testsupport::ReadCsv(text), {}};
+    return {testsupport::ReadCsv(text.substr(0, gap + 2)), testsupport::ReadCsv(text.substr(gap + 4))};
+}
+
+// The index of `name` in a CSV header.
+std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    if (at == header.end())
+        throw std::runtime_error("no column " + name);
+    return static_cast<std::size_t>(at - header.begin());
+}
+
+double ReadDouble(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 class MapWindow : public WindowsFixture {
@@ -206,6 +232,32 @@ TEST_F(MapWindow, SteamSupplyDrawsTheBoilerLimitedCurveOverTheIhpChart) {
     ASSERT_EQ(map.Faults->count(), 1);
     EXPECT_EQ(map.Faults->item(0)->text(),
               QStringLiteral("Steam supply, 10 mph: ") + QString::fromStdString(core[0].Message));
+
+    // "Export CSV...": the map's points, then after a blank line the curve, a row per speed
+    // with the cut-off found or the reason there is none.
+    const fs::path file = m_dir / "supply.csv";
+    map.ExportCsv(file);
+    const auto [points, curve] = ReadMapCsv(ReadText(file));
+    ASSERT_EQ(points.size(), map.Points().size() + 1);
+    EXPECT_EQ(points[0][3], "cutoff_percent");  // the map's header, not the curve's
+    ASSERT_EQ(curve.size(), core.size() + 1);
+    const std::vector<std::string>& header = curve[0];
+    for (std::size_t k = 0; k < core.size(); ++k) {
+        const std::vector<std::string>& row = curve[k + 1];
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_EQ(ReadDouble(row[ColumnOf(header, "speed")]), core[k].Speed);
+        EXPECT_EQ(row[ColumnOf(header, "steam_supply_lb_per_h")], "20000");
+        EXPECT_EQ(row[ColumnOf(header, "status")], EnvelopeStatusName(core[k].Status));
+        const std::string& cutoff = row[ColumnOf(header, "cutoff_percent")];
+        const std::string& ihp = row[ColumnOf(header, "indicated_power_hp")];
+        if (core[k].Status != TEnvelopeStatus::Found) {
+            EXPECT_EQ(row[ColumnOf(header, "message")], core[k].Message);
+            EXPECT_EQ(cutoff, "");
+            continue;
+        }
+        EXPECT_EQ(Bits(ReadDouble(cutoff)), Bits(core[k].Point.CutoffPercent));
+        EXPECT_EQ(Bits(ReadDouble(ihp)), Bits(PointValue(core[k].Point, "Ihp")));
+    }
 }
 
 // With engines compared, the boiler-limited curve is the form's engine's, drawn over the
@@ -239,6 +291,16 @@ TEST_F(MapWindow, SteamSupplyCurveIsDrawnOverTheComparison) {
                       Bits(PointValue(core[static_cast<std::size_t>(k)].Point, "Ihp")));
         EXPECT_EQ(chart.Legend->Entries().back().Label, chart.Supply->name());
     }
+
+    // Its CSV table follows every engine's points.
+    const fs::path file = m_dir / "supply.csv";
+    map.ExportCsv(file);
+    const auto [points, curve] = ReadMapCsv(ReadText(file));
+    EXPECT_EQ(points.size(), 2 * map.Points().size() + 1);
+    ASSERT_EQ(curve.size(), core.size() + 1);
+    for (std::size_t k = 0; k < core.size(); ++k)
+        EXPECT_EQ(Bits(ReadDouble(curve[k + 1][ColumnOf(curve[0], "cutoff_percent")])),
+                  Bits(core[k].Point.CutoffPercent));
 }
 
 TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
@@ -400,6 +462,9 @@ TEST_F(MapWindow, ExportsReadBack) {
     EXPECT_TRUE(SvgText(text).contains(title)) << SvgText(text).toStdString();
     EXPECT_TRUE(SvgText(text).contains(QStringLiteral("Cut-off")));
     EXPECT_TRUE(SvgText(text).contains(QStringLiteral("30 %")));
+
+    // Without a steam supply the file is the points alone.
+    EXPECT_EQ(ReadText(csv).find("\r\n\r\n"), std::string::npos);
 
     EXPECT_THROW(map.ExportChart(m_dir / "map.bmp"), std::runtime_error);
     EXPECT_THROW(map.ExportCsv(m_dir / "missing-folder" / "map.csv"), std::runtime_error);

@@ -24,15 +24,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 
-#include "base/Errors.h"
 #include "display/NumberFormat.h"
+#include "sweep/EnvelopeCsv.h"
 #include "sweep/SweepCsv.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
+#include "ui/qt/ResultsWindow.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TMapForm::TMapForm(TMainFormModel& form, IMessageService& messages, QWidget* par
 }
 
 TMapForm::~TMapForm() {
-    StopWorker();
+    m_job->Stop();
 }
 
 void TMapForm::CreateControls() {
@@ -111,29 +111,18 @@ void TMapForm::CreateControls() {
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    Faults = new QListWidget(this);
-    Faults->setMaximumHeight(90);
-    BtnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
-    BtnExportChart = new QPushButton(QStringLiteral("Export chart..."), this);
-    BtnExportCsv->setEnabled(false);
-    BtnExportChart->setEnabled(false);
-    auto* exports = new QVBoxLayout;
-    exports->addWidget(BtnExportCsv);
-    exports->addWidget(BtnExportChart);
-    exports->addStretch();
-    auto* bottom = new QHBoxLayout;
-    auto* faultBox = new QVBoxLayout;
-    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points and warnings"), this));
-    faultBox->addWidget(Faults);
-    bottom->addLayout(faultBox, 1);
-    bottom->addLayout(exports);
+    const TResultsFooter footer = CreateResultsFooter(*this);
+    Faults = footer.Faults;
+    BtnExportCsv = footer.ExportCsv;
+    BtnExportChart = footer.ExportChart;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
     layout->addWidget(m_conditions);
     layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(footer.Layout);
 
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &TMapForm::Cancel);
     connect(BtnCompare, &QPushButton::clicked, this, &TMapForm::CompareClick);
@@ -159,7 +148,7 @@ void TMapForm::ReadInputs() {
 
 void TMapForm::showEvent(QShowEvent* event) {
     // Before the first map the boxes suit the kind of engine the form shows now.
-    if (m_points.empty() && !m_running) {
+    if (m_points.empty() && !Running()) {
         m_model.SuggestValues();
         ShowInputs();
     }
@@ -167,24 +156,19 @@ void TMapForm::showEvent(QShowEvent* event) {
 }
 
 void TMapForm::Start() {
-    if (m_running)
+    if (Running())
         return;
     ReadInputs();
     TSweepPlan plan;
     std::vector<TSweepPlan> plans;
     std::optional<double> supply;
-    try {
-        plan = m_model.ReadPlan();
-        supply = m_model.ReadSteamSupply();
-        plans = m_model.ComparePlans(plan, m_messages);
-        plans.insert(plans.begin(), plan);
-    } catch (const InputCheckError& error) {
-        m_messages.Show(error.what(), "Message", TButtons::Ok);
+    if (!ReadOrShow(m_messages, [&] {
+            plan = m_model.ReadPlan();
+            supply = m_model.ReadSteamSupply();
+            plans = m_model.ComparePlans(plan, m_messages);
+            plans.insert(plans.begin(), plan);
+        }))
         return;
-    } catch (const ConversionError& error) {
-        m_messages.ShowError(error.what());
-        return;
-    }
     const char sep = m_form.DisplaySlots().DecimalSeparator;
     m_conditions->setText(
         QStringLiteral("%1: %2 points; cover temperature %3 deg C, blast coefficient %4")
@@ -200,10 +184,7 @@ void TMapForm::Start() {
                                          return more;
                                      }())
                           : QString()));
-    m_running = true;
     Status->clear();
-    BtnStart->setEnabled(false);
-    BtnCancel->setEnabled(true);
     // The boiler-limited curve of the form's engine, when asked for, over the map's speeds
     // after the maps: the progress counts its speeds after every map's points.
     TEnvelopePlan supplyPlan;
@@ -215,73 +196,47 @@ void TMapForm::Start() {
         supplyPlan.Cb = plan.Cb;
     }
     const std::size_t mapPoints = plan.PointCount() * plans.size();
-    Progress->setRange(0, static_cast<int>(mapPoints + supplyPlan.Speeds.size()));
-    Progress->setValue(0);
-
     const TSweepOptions options = m_model.Options();
+    struct TMapRun {
+        std::vector<std::vector<TPointResult>> Maps;
+        std::vector<TEnvelopeRow> SupplyRows;
+    };
     // One engine's map after another, each on every worker, then the curve.
-    m_worker = std::jthread([this, plans, supplyPlan, mapPoints, options](std::stop_token stop) {
-        auto maps = std::make_shared<std::vector<std::vector<TPointResult>>>();
-        auto rows = std::make_shared<std::vector<TEnvelopeRow>>();
-        QString error;
-        const auto progressFrom = [this](std::size_t before) {
-            return [this, before](std::size_t done, std::size_t) {
-                QMetaObject::invokeMethod(
-                    this, [this, done = before + done] { Progress->setValue(static_cast<int>(done)); },
-                    Qt::QueuedConnection);
+    m_job->Run<TMapRun>(
+        mapPoints + supplyPlan.Speeds.size(),
+        [plans, supplyPlan, mapPoints, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
+            const auto progressFrom = [&progress](std::size_t before) {
+                return [&progress, before](std::size_t done, std::size_t) { progress(before + done); };
             };
-        };
-        try {
+            TMapRun run;
             for (const TSweepPlan& each : plans)
-                maps->push_back(
-                    RunSweep(each, options, progressFrom(each.PointCount() * maps->size()), stop));
+                run.Maps.push_back(
+                    RunSweep(each, options, progressFrom(each.PointCount() * run.Maps.size()), stop));
             if (!supplyPlan.Speeds.empty() && !stop.stop_requested()) {
                 TSweepOptions curveOptions = options;
                 curveOptions.KeepCards = false;
-                *rows = RunEnvelope(supplyPlan, curveOptions, progressFrom(mapPoints), stop);
+                run.SupplyRows = RunEnvelope(supplyPlan, curveOptions, progressFrom(mapPoints), stop);
             }
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, plans, maps, supplyPlan, rows, error] {
-                Finish(plans, std::move(*maps), supplyPlan, std::move(*rows), error);
-            },
-            Qt::QueuedConnection);
-    });
+            return run;
+        },
+        [this, plans, supplyPlan](TMapRun run) {
+            Finish(plans, std::move(run.Maps), supplyPlan, std::move(run.SupplyRows));
+        },
+        [this] { emit Finished(); });
 }
 
 void TMapForm::Cancel() {
-    m_worker.request_stop();
-}
-
-void TMapForm::StopWorker() {
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_worker.join();
-    }
+    m_job->Cancel();
 }
 
 void TMapForm::closeEvent(QCloseEvent* event) {
     // The point being calculated ends at its next pass; its map arrives as cancelled.
-    StopWorker();
+    m_job->Stop();
     QWidget::closeEvent(event);
 }
 
 void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
-                      const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows,
-                      const QString& error) {
-    if (m_worker.joinable())
-        m_worker.join();  // it has posted this as its last act
-    m_running = false;
-    BtnStart->setEnabled(true);
-    BtnCancel->setEnabled(false);
-    if (!error.isEmpty()) {
-        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
-        emit Finished();
-        return;
-    }
+                      const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows) {
     m_plan = plans.front();
     m_points = std::move(maps.front());
     m_supplyPlan = supplyPlan;
@@ -336,15 +291,10 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
     }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(Tabs->count() > 0);
-    emit Finished();
 }
 
 void TMapForm::DrawCharts() {
-    while (Tabs->count() > 0) {
-        QWidget* view = Tabs->widget(0);
-        Tabs->removeTab(0);
-        delete view;  // and its chart with it
-    }
+    ClearChartTabs(*Tabs);
     m_charts.clear();
     m_compareCharts.clear();
     if (!m_comparedPlans.empty()) {
@@ -526,14 +476,18 @@ QChart* TMapForm::CurrentChart() const {
 }
 
 void TMapForm::ExportCsv(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary);
-    WriteSweepCsvHeader(out);
-    WriteSweepCsvRows(out, m_plan, m_points);
-    for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
-        WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
-    out.close();
-    if (!out)
-        throw std::runtime_error("Failed to write '" + file.string() + "'");
+    WriteExport(file, [this](std::ostream& out) {
+        WriteSweepCsvHeader(out);
+        WriteSweepCsvRows(out, m_plan, m_points);
+        for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
+            WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
+        // The boiler-limited curve drawn over the IHP chart has a row per speed, not per
+        // point: a table of its own after a blank line, as envelope --csv writes it.
+        if (!m_supplyRows.empty()) {
+            out << "\r\n";
+            WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows);
+        }
+    });
 }
 
 void TMapForm::ExportChart(const std::filesystem::path& file) const {

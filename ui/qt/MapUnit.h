@@ -6,13 +6,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "sweep/Sweep.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/forms/MapModel.h"
+#include "ui/qt/WindowJob.h"
 
 class QChartView;
 class QLabel;
@@ -35,7 +34,7 @@ class TMapForm : public QWidget {
     void Start();
     // Asks a running map to stop: the point being calculated ends at its next pass.
     void Cancel();
-    bool Running() const { return m_running; }
+    bool Running() const { return m_job->Running(); }
 
     // The last map: its plan and its points in plan order (empty before the first).
     const TSweepPlan& Plan() const { return m_plan; }
@@ -66,8 +65,10 @@ class TMapForm : public QWidget {
     const std::vector<std::size_t>& CardPoints() const { return m_cardPoints; }
     QChart* CardChart() const;
 
-    // Export of the last map's points as CSV, and of the chart shown as PNG or SVG (by
-    // the extension). Throw std::runtime_error naming the file when it cannot be written.
+    // Export of the last map's points as CSV (every engine's, one after another, under one
+    // header; with a steam supply, a blank line and then the boiler-limited curve as its
+    // own CSV table), and of the chart shown as PNG or SVG (by the extension). Throw std::runtime_error
+    // naming the file when it cannot be written.
     void ExportCsv(const std::filesystem::path& file) const;
     void ExportChart(const std::filesystem::path& file) const;
 
@@ -101,7 +102,7 @@ class TMapForm : public QWidget {
     void ShowInputs();
     void ReadInputs();
     void Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
-                const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows, const QString& error);
+                const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows);
     void DrawCharts();
     void DrawCompareCharts();
     void CompareClick();
@@ -111,14 +112,12 @@ class TMapForm : public QWidget {
     void PointClicked(std::size_t index);
     void ExportCsvClick();
     void ExportChartClick();
-    void StopWorker();
 
     TMainFormModel& m_form;
     TMapModel m_model;
     IMessageService& m_messages;
     QLabel* m_conditions = nullptr;
-    bool m_running = false;
-    std::jthread m_worker;
+    std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TSweepPlan m_plan;
     std::vector<TPointResult> m_points;
     TEnvelopePlan m_supplyPlan;

@@ -17,11 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 
-#include "base/Errors.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
 #include "ui/charts/MapCharts.h"
@@ -29,6 +26,7 @@
 #include "ui/charts/StudyCharts.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
+#include "ui/qt/ResultsWindow.h"
 
 namespace {
 
@@ -49,7 +47,7 @@ TStudyForm::TStudyForm(TMainFormModel& form, IMessageService& messages, QWidget*
 }
 
 TStudyForm::~TStudyForm() {
-    StopWorker();
+    m_job->Stop();
 }
 
 void TStudyForm::CreateControls() {
@@ -77,22 +75,10 @@ void TStudyForm::CreateControls() {
     inputs->addWidget(Progress, 1);
 
     Tabs = new QTabWidget(this);
-    Faults = new QListWidget(this);
-    Faults->setMaximumHeight(90);
-    BtnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
-    BtnExportChart = new QPushButton(QStringLiteral("Export chart..."), this);
-    BtnExportCsv->setEnabled(false);
-    BtnExportChart->setEnabled(false);
-    auto* exports = new QVBoxLayout;
-    exports->addWidget(BtnExportCsv);
-    exports->addWidget(BtnExportChart);
-    exports->addStretch();
-    auto* faultBox = new QVBoxLayout;
-    faultBox->addWidget(new QLabel(QStringLiteral("Faulted points and warnings"), this));
-    faultBox->addWidget(Faults);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(faultBox, 1);
-    bottom->addLayout(exports);
+    const TResultsFooter footer = CreateResultsFooter(*this);
+    Faults = footer.Faults;
+    BtnExportCsv = footer.ExportCsv;
+    BtnExportChart = footer.ExportChart;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
@@ -101,8 +87,9 @@ void TStudyForm::CreateControls() {
                        "engine definition form."),
         this));
     layout->addWidget(Tabs, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(footer.Layout);
 
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &TStudyForm::Cancel);
     connect(BtnExportCsv, &QPushButton::clicked, this, &TStudyForm::ExportCsvClick);
@@ -128,7 +115,7 @@ void TStudyForm::ReadInputs() {
 
 void TStudyForm::showEvent(QShowEvent* event) {
     // Before the first study the boxes suit the kind of engine the form shows now.
-    if (m_points.empty() && !m_running) {
+    if (m_points.empty() && !Running()) {
         m_model.SuggestValues();
         ShowInputs();
     }
@@ -136,71 +123,33 @@ void TStudyForm::showEvent(QShowEvent* event) {
 }
 
 void TStudyForm::Start() {
-    if (m_running)
+    if (Running())
         return;
     ReadInputs();
     TStudyPlan plan;
-    try {
-        plan = m_model.ReadPlan();
-    } catch (const InputCheckError& error) {
-        m_messages.Show(error.what(), "Message", TButtons::Ok);
+    if (!ReadOrShow(m_messages, [&] { plan = m_model.ReadPlan(); }))
         return;
-    } catch (const ConversionError& error) {
-        m_messages.ShowError(error.what());
-        return;
-    }
-    m_running = true;
-    BtnStart->setEnabled(false);
-    BtnCancel->setEnabled(true);
-    Progress->setRange(0, static_cast<int>(plan.PointCount()));
-    Progress->setValue(0);
-
     const TSweepOptions options = m_model.Options();
-    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
-        auto points = std::make_shared<std::vector<TPointResult>>();
-        QString error;
-        try {
-            const auto progress = [this](std::size_t done, std::size_t) {
-                QMetaObject::invokeMethod(
-                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
-            };
-            *points = RunStudy(plan, options, progress, stop);
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, plan, points, error] { Finish(plan, std::move(*points), error); },
-            Qt::QueuedConnection);
-    });
+    m_job->Run<std::vector<TPointResult>>(
+        plan.PointCount(),
+        [plan, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
+            return RunStudy(
+                plan, options, [&progress](std::size_t done, std::size_t) { progress(done); }, stop);
+        },
+        [this, plan](std::vector<TPointResult> points) { Finish(plan, std::move(points)); },
+        [this] { emit Finished(); });
 }
 
 void TStudyForm::Cancel() {
-    m_worker.request_stop();
-}
-
-void TStudyForm::StopWorker() {
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_worker.join();
-    }
+    m_job->Cancel();
 }
 
 void TStudyForm::closeEvent(QCloseEvent* event) {
-    StopWorker();
+    m_job->Stop();
     QWidget::closeEvent(event);
 }
 
-void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points, const QString& error) {
-    if (m_worker.joinable())
-        m_worker.join();  // it has posted this as its last act
-    m_running = false;
-    BtnStart->setEnabled(true);
-    BtnCancel->setEnabled(false);
-    if (!error.isEmpty()) {
-        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
-        emit Finished();
-        return;
-    }
+void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points) {
     m_plan = plan;
     m_points = std::move(points);
     DrawCharts();
@@ -217,15 +166,10 @@ void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points
     }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(!m_charts.empty());
-    emit Finished();
 }
 
 void TStudyForm::DrawCharts() {
-    while (Tabs->count() > 0) {
-        QWidget* view = Tabs->widget(0);
-        Tabs->removeTab(0);
-        delete view;  // and its chart with it
-    }
+    ClearChartTabs(*Tabs);
     m_charts.clear();
     for (const TStudyFigure& figure : StudyFigures()) {
         QChart* chart = BuildStudyChart(m_plan, m_points, figure);
@@ -237,11 +181,7 @@ void TStudyForm::DrawCharts() {
 }
 
 void TStudyForm::ExportCsv(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary);
-    WriteStudyCsv(out, m_plan, m_points);
-    out.close();
-    if (!out)
-        throw std::runtime_error("Failed to write '" + file.string() + "'");
+    WriteExport(file, [this](std::ostream& out) { WriteStudyCsv(out, m_plan, m_points); });
 }
 
 void TStudyForm::ExportChart(const std::filesystem::path& file) const {
