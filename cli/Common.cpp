@@ -29,6 +29,25 @@ CLI::Option* AddJsonFlag(CLI::App& command, TCliContext& context, bool& json) {
     return flag;
 }
 
+CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units) {
+    const CLI::Validator system(
+        [](std::string& text) {
+            if (UnitSystemFromName(text))
+                return std::string();
+            return "'" + text + "' is not a unit system: imperial or metric (from --units or " +
+                   std::string(kUnitsVariable) + ")";
+        },
+        "");
+    return command
+        .add_option_function<std::string>(
+            "--units", [&units](const std::string& text) { units = *UnitSystemFromName(text); },
+            "Units shown and entered: imperial (in, psig, mph, hp, lb/h) or metric (mm, bar g, km/h, kW, "
+            "kg/h); default: the environment variable STEAMCARD_UNITS, else imperial.")
+        ->check(system)
+        ->envname(kUnitsVariable)
+        ->type_name("SYSTEM");
+}
+
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
                            const std::string& description) {
     const CLI::Validator real(
