@@ -295,20 +295,64 @@ std::optional<std::string> JsonMetricReal(const Json& value, const LongJson& pre
     return std::nullopt;
 }
 
+// The value with its reals as doubles (beyond a double's range: infinite).
+Json Narrowed(const LongJson& value) {
+    if (value.is_object()) {
+        Json object = Json::object();
+        for (const auto& [key, member] : value.items()) object[key] = Narrowed(member);
+        return object;
+    }
+    if (value.is_array()) {
+        Json array = Json::array();
+        for (const LongJson& member : value) array.push_back(Narrowed(member));
+        return array;
+    }
+    if (value.is_number_float())
+        return static_cast<double>(value.get<long double>());
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_boolean())
+        return value.get<bool>();
+    return nullptr;
+}
+
+// True when an engine of the document names a field by its metric key.
+bool HasMetricKey(const LongJson& document) {
+    if (!document.is_object() || !document.contains("engines") || !document["engines"].is_array())
+        return false;
+    for (const LongJson& engine : document["engines"])
+        if (engine.is_object())
+            for (const auto& [key, value] : engine.items())
+                if (NamedField(key).Field != nullptr && NamedField(key).Units == TUnitSystem::Metric)
+                    return true;
+    return false;
+}
+
 TImportedEngines ParseJson(std::string_view text) {
     TImportedEngines result;
-    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    // Read only when a value is metric.
+    std::optional<LongJson> precise;
     if (document.is_discarded()) {
-        result.Problems.push_back("the text is not JSON");
-        return result;
+        // A metric value of a length near the largest double lies beyond a double's range:
+        // such a text reads only to long doubles.
+        LongJson wide = LongJson::parse(text.begin(), text.end(), nullptr, false);
+        if (wide.is_discarded() || !HasMetricKey(wide)) {
+            result.Problems.push_back("the text is not JSON");
+            return result;
+        }
+        document = Narrowed(wide);
+        precise = std::move(wide);
     }
     const Json* list = document.is_object() && document.contains("engines") ? &document["engines"] : nullptr;
     if (list == nullptr || !list->is_array()) {
         result.Problems.push_back("no list \"engines\"");
         return result;
     }
-    // Read only when a value is metric; the text has parsed once already.
-    std::optional<LongJson> precise;
     std::vector<INDATA> engines;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& object = (*list)[i];
@@ -394,8 +438,15 @@ std::string EngineJson(const INDATA& engine, TUnitSystem units) {
         // Written by hand: a metric value needs more digits than a double of it would print.
         std::string text =
             "{\"" + std::string(kNameField) + "\":" + Json(Latin1ToUtf8(RecordName(engine))).dump();
-        for (const TEngineField& field : EngineFields())
-            text += ",\"" + EngineFieldKey(field, units) + "\":" + ValueText(engine, field, units);
+        for (const TEngineField& field : EngineFields()) {
+            std::string value = ValueText(engine, field, units);
+            // A real keeps a point, as JSON readers take "-0" for the integer 0.
+            if (field.Real != nullptr && !std::isfinite(RealField(engine, field.Real)))
+                value = "null";  // as a double that is no number is written in imperial
+            else if (field.Real != nullptr && value.find_first_of(".e") == std::string::npos)
+                value += ".0";
+            text += ",\"" + EngineFieldKey(field, units) + "\":" + value;
+        }
         return text + "}";
     }
     Json object;
