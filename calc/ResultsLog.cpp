@@ -96,8 +96,8 @@ bool AppendResultsLog(const std::filesystem::path& file, const TPCalcUnit& calc,
     }
     std::string text;
     if (fresh)
-        text = ResultsLogHeader() + '\n';
-    text += ResultsLogRow(calc, point, ResultsLogStamp()) + '\n';
+        text = ResultsLogHeader(units) + '\n';
+    text += ResultsLogRow(calc, point, ResultsLogStamp(), units) + '\n';
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     const int writeErrno = errno;
     const bool closed = std::fclose(out) == 0;
