@@ -19,6 +19,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/EngineFiles.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
@@ -257,6 +258,23 @@ TEST_F(MetricCli, CheckMessagesGiveLengthsInTheUnitsShown) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find("for this valve gear (steam lap 38.1 mm, lead 6.35 mm)"), std::string::npos)
             << run.err;
+    }
+}
+
+// A warning on the inputs gives the steam-chest pressure in the units shown.
+TEST(MetricWarnings, GiveTheChestPressureInTheUnitsShown) {
+    testsupport::TempDir dir;
+    INDATA wet = testsupport::TwoCylinderLoco("Wet");
+    wet.suptemp = 150;  // below saturation at 200 psig
+    libtest::WriteEngines(dir / "eng_cyl.dat", {wet});
+    const UnitsVariable noVariable(std::nullopt);
+    for (const auto& [units, pressure] :
+         {std::pair<std::string, std::string>{"imperial", " at 200 psig)"},
+          std::pair<std::string, std::string>{"metric", " at 13.7895 bar g)"}}) {
+        const CliRun run = Cli({"run", "-e", "Wet", "-s", "30", "-c", "25", "-t", "150", "--units", units,
+                                "--dir", dir.Path().string()});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.err.find(pressure + ": calculated as it stands"), std::string::npos) << run.err;
     }
 }
 
