@@ -295,7 +295,9 @@ std::optional<std::string> JsonMetricReal(const Json& value, const LongJson& pre
     return std::nullopt;
 }
 
-// The value with its reals as doubles (beyond a double's range: infinite).
+// The value with its reals as doubles (beyond a double's range: infinite). Only a text that
+// a double cannot read comes this way; its imperial reals are then the doubles nearest
+// their long doubles, which a value with more than 17 digits may miss by its last bit.
 Json Narrowed(const LongJson& value) {
     if (value.is_object()) {
         Json object = Json::object();
