@@ -50,13 +50,18 @@ struct TRule {
 
 // An engine field's rule from its check in the table of the engine's fields. A bound taken
 // from another field is named in brackets behind the message.
-TRule EngineFieldRule(const INDATA& e, const TEngineField& field) {
+// Its unit and limits are given in the units shown.
+TRule EngineFieldRule(const INDATA& e, const TEngineField& field, TUnitSystem units) {
     const TFieldCheck& check = field.Check;
-    const double other = check.Other != nullptr ? EngineFieldValue(e, *FindEngineField(check.Other)) : 0;
+    const TEngineField* otherField = check.Other != nullptr ? FindEngineField(check.Other) : nullptr;
+    const double other = otherField != nullptr ? EngineFieldValue(e, *otherField) : 0;
     const bool belowOther = check.Rule == TCheckRule::AboveLimitBelowOther;
-    const std::string message = check.Other != nullptr
-                                    ? check.Message + (" (" + Number(belowOther ? other : -other) + ")")
-                                    : check.Message;
+    const std::string message =
+        otherField != nullptr
+            ? CheckMessage(field, units) +
+                  (" (" + Number(FromImperial(belowOther ? other : -other, otherField->Quantity, units)) +
+                   ")")
+            : CheckMessage(field, units);
     // A check for the other kind of engine passes without reading the value: a field that
     // kind does not use may hold anything, and comparing it could raise a flag.
     if (!UsedByEngine(check.AppliesTo, e.Loco))
@@ -82,7 +87,13 @@ TRule EngineFieldRule(const INDATA& e, const TEngineField& field) {
     return {field.RecordName, passes, message};
 }
 
-std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
+// A length of the valve gear in a message: "0.875 in", "22.225 mm".
+std::string LengthText(double inches, TUnitSystem units) {
+    return Number(FromImperial(inches, TQuantity::Length, units)) + " " +
+           std::string(UnitText("in", TQuantity::Length, units));
+}
+
+std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem units) {
     const bool loco = e.Loco != 0;
     const double shortest = ShortestCutoffPercent(e);
     const TEngineField* blastOrifice = FindEngineField("db_in");
@@ -90,7 +101,7 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
     // The engine's fields in the form's order, top to bottom.
     for (const TEngineField& field : EngineFields()) {
         if (field.Check.Rule != TCheckRule::None)
-            rules.push_back(EngineFieldRule(e, field));
+            rules.push_back(EngineFieldRule(e, field, units));
         // The orifice's area is taken by this coefficient: at 0 it has none, and a discharge
         // coefficient cannot pass more than the orifice. The form reads it only for a
         // locomotive, as the box below the orifice's.
@@ -107,7 +118,7 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
         // way at dead centre and the figures mean nothing.
         {"Cutoff", p.CutoffPercent >= shortest,
          "Cut-off % must be at least " + ShortestCutoffText(shortest) + " for this valve gear (steam lap " +
-             Number(e.Lap) + " in, lead " + Number(e.lead) + " in)"},
+             LengthText(e.Lap, units) + ", lead " + LengthText(e.lead, units) + ")"},
     };
     rules.insert(rules.end(), std::begin(operating), std::end(operating));
     return rules;
@@ -144,8 +155,9 @@ double ShortestCutoffPercent(const INDATA& engine) {
     return std::isfinite(travelled) ? 100 * travelled : 0;
 }
 
-std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point) {
-    for (const TRule& rule : Rules(engine, point)) {
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point,
+                                              TUnitSystem units) {
+    for (const TRule& rule : Rules(engine, point, units)) {
         if (!rule.Passes)
             return TInputProblem{rule.Field, rule.Message};
     }
@@ -157,8 +169,8 @@ void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
         throw InputCheckError(problem->Field, problem->Message);
 }
 
-std::optional<TInputProblem> FindEngineProblem(const INDATA& engine) {
-    for (const TRule& rule : Rules(engine, TOperatingPoint{})) {
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine, TUnitSystem units) {
+    for (const TRule& rule : Rules(engine, TOperatingPoint{}, units)) {
         const std::string field = rule.Field;
         const bool operating = field == "Tcover" || field == "Speed" || field == "Cutoff" || field == "Cb";
         if (!rule.Passes && !operating)
@@ -167,10 +179,11 @@ std::optional<TInputProblem> FindEngineProblem(const INDATA& engine) {
     return std::nullopt;
 }
 
-std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent) {
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
+                                                  TUnitSystem units) {
     // The operating point's other inputs are not the valve gear's: only these rules are read.
     const TOperatingPoint point{0, cutoffPercent, 0, 0};
-    for (const TRule& rule : Rules(engine, point)) {
+    for (const TRule& rule : Rules(engine, point, units)) {
         const std::string field = rule.Field;
         if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff"))
             return TInputProblem{field, rule.Message};
@@ -178,17 +191,19 @@ std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double c
     return std::nullopt;
 }
 
-void CheckValveGearInputs(const INDATA& engine, double cutoffPercent) {
-    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent))
+void CheckValveGearInputs(const INDATA& engine, double cutoffPercent, TUnitSystem units) {
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent, units))
         throw InputCheckError(problem->Field, problem->Message);
 }
 
-std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest) {
+std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest, TUnitSystem units) {
     std::vector<std::string> warnings;
     if (tsatAtChest > 0 && engine.suptemp < tsatAtChest) {
+        const TQuantity pressure = TQuantity::GaugePressure;
         warnings.push_back("Steam temperature " + Number(engine.suptemp) + " deg.C is below saturation (" +
-                           Number(tsatAtChest) + " deg.C at " + Number(engine.po) +
-                           " psig): calculated as it stands");
+                           Number(tsatAtChest) + " deg.C at " +
+                           Number(FromImperial(engine.po, pressure, units)) + " " +
+                           std::string(UnitText("psig", pressure, units)) + "): calculated as it stands");
     }
     if (engine.Loco != 0 && engine.Loco != 1) {
         warnings.push_back("Loco (1) or stationary (0) is " + std::to_string(engine.Loco) +
@@ -198,12 +213,12 @@ std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest)
 }
 
 std::vector<std::string> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
-                                       bool besideExe) {
+                                       bool besideExe, TUnitSystem units) {
     // The lookup must not leave flags behind for a calculation that follows.
     const TFpFlagsGuard flags;
     TSilentMessages silent;
     TStmData table(silent, steamDir, besideExe);
     SteamProps chest{};
     table.Lookup(chest, 1, ChestPressureMPa(engine));
-    return InputWarnings(engine, chest[7]);
+    return InputWarnings(engine, chest[7], units);
 }

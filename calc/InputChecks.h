@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Units.h"
 #include "calc/OperatingPoint.h"
 #include "library/Record.h"
 
@@ -21,7 +22,9 @@ struct TInputProblem {
 // The first problem in the order of the engine definition form's boxes, top to bottom
 // (the engine's slots with the blast discharge coefficient below the blast orifice, then
 // the cover temperature, speed and cut-off), or none.
-std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point);
+// The messages give units and limits in `units`; the checks are the same in both.
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point,
+                                              TUnitSystem units = TUnitSystem::Imperial);
 
 // The shortest cut-off, percent of the stroke, that the valve gear of `engine` gives with its
 // fixed lap and lead: below it the angle of advance passes 90 degrees. 0 when there is no
@@ -34,13 +37,16 @@ void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
 
 // The checks of FindInputProblem that concern the engine's own fields, not the operating
 // point, with the same messages: what an engine to be stored is checked against.
-std::optional<TInputProblem> FindEngineProblem(const INDATA& engine);
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine,
+                                               TUnitSystem units = TUnitSystem::Imperial);
 
 // The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke,
 // cut-off and the shortest cut-off), with the same messages, for the valve events of an
 // engine at a cut-off.
-std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent);
-void CheckValveGearInputs(const INDATA& engine, double cutoffPercent);
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
+                                                  TUnitSystem units = TUnitSystem::Imperial);
+void CheckValveGearInputs(const INDATA& engine, double cutoffPercent,
+                          TUnitSystem units = TUnitSystem::Imperial);
 
 // Values the model accepts on purpose but an engineer should hear about: steam below its
 // saturation temperature at the steam-chest pressure, and a Loco other than 0 and 1. The
@@ -49,7 +55,8 @@ void CheckValveGearInputs(const INDATA& engine, double cutoffPercent);
 // cannot be read. A pressure outside the table gives no steam warning: the calculation
 // reports that itself.
 std::vector<std::string> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
-                                       bool besideExe = true);
+                                       bool besideExe = true, TUnitSystem units = TUnitSystem::Imperial);
 
 // The same from a saturation temperature already known (deg C; 0 or below: unknown).
-std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest);
+std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest,
+                                       TUnitSystem units = TUnitSystem::Imperial);

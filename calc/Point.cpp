@@ -28,7 +28,7 @@ std::vector<std::string> TPointOutcome::Warnings() const {
 TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOperatingPoint& point,
                              const TPointSteps& steps) {
     TPointOutcome outcome;
-    outcome.Problem = FindInputProblem(engine, point);
+    outcome.Problem = FindInputProblem(engine, point, steps.Units);
     if (outcome.Problem)
         return outcome;
     if (steps.Accepted)
@@ -38,7 +38,8 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
     bool running = false;
     try {
         if (steps.GatherInputWarnings)
-            outcome.InputWarnings = InputWarnings(engine, calc.SteamTableDir, calc.SteamTableBesideExe);
+            outcome.InputWarnings =
+                InputWarnings(engine, calc.SteamTableDir, calc.SteamTableBesideExe, steps.Units);
         if (steps.Starting)
             steps.Starting(outcome.InputWarnings);
         running = true;
@@ -62,7 +63,7 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
         return outcome;
     }
     // Figures no engine can deliver are kept; the warnings say so.
-    outcome.ResultWarnings = ResultWarnings(calc);
+    outcome.ResultWarnings = ResultWarnings(calc, steps.Units);
     for (const TResultField& field : ResultFields()) outcome.Values.push_back(field.Value(calc));
     for (const TResultField& field : DerivedFields()) outcome.Derived.push_back(field.Value(calc));
     return outcome;

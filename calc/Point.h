@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "calc/OperatingPoint.h"
 #include "library/Record.h"
@@ -24,6 +25,8 @@ struct TPointSteps {
     // the calculation runs, from the steam table where the calculation object reads it. A
     // map gives them once for all its points and leaves this false.
     bool GatherInputWarnings = true;
+    // The units of the refusal's message and of the warnings: the figures are the same.
+    TUnitSystem Units = TUnitSystem::Imperial;
     // Once the inputs have passed the checks, before anything is read or calculated.
     std::function<void()> Accepted;
     // With the warnings on the inputs, just before the calculation runs.

@@ -18,6 +18,12 @@ std::string Figure(double value) {
     return FormatReadable(value);
 }
 
+// A figure of `quantity` with its unit in `units`: "-12.5 hp", "-9.321 kW".
+std::string Figure(double imperial, TQuantity quantity, TUnitSystem units) {
+    return Figure(FromImperial(imperial, quantity, units)) + " " +
+           std::string(UnitText(QuantityUnits(quantity).ImperialUnit, quantity, units));
+}
+
 bool EfficiencyInRange(double effy) {
     return effy > 0 && effy <= kMaxMeaningfulEfficiency;
 }
@@ -36,17 +42,17 @@ void Append(std::vector<std::string>& warnings, std::optional<std::string> more)
 // Figures the model gives honestly but no engine can deliver. One warning per cause: a
 // negative horsepower or steam consumption makes the efficiency meaningless as well, and
 // its warning says so rather than a second one about the efficiency.
-std::vector<std::string> FigureWarnings(const TPCalcUnit& calc) {
+std::vector<std::string> FigureWarnings(const TPCalcUnit& calc, TUnitSystem units) {
     std::vector<std::string> warnings;
     const bool absorbs = !(calc.Ihp > 0);
     const bool returns = !(calc.Stcons > 0);
     if (absorbs) {
-        warnings.push_back("Indicated horsepower is " + Figure(calc.Ihp) +
-                           " hp: the cylinders absorb power instead of delivering it" + kNotMeaningful);
+        warnings.push_back("Indicated horsepower is " + Figure(calc.Ihp, TQuantity::Power, units) +
+                           ": the cylinders absorb power instead of delivering it" + kNotMeaningful);
     }
     if (returns) {
-        warnings.push_back("Steam consumption is " + Figure(calc.Stcons) +
-                           " lb/h: more steam is pushed back into the steam chest than is taken from it" +
+        warnings.push_back("Steam consumption is " + Figure(calc.Stcons, TQuantity::SteamFlow, units) +
+                           ": more steam is pushed back into the steam chest than is taken from it" +
                            kNotMeaningful);
     }
     if (!absorbs && !returns && !EfficiencyInRange(calc.Effy)) {
@@ -60,10 +66,10 @@ std::vector<std::string> FigureWarnings(const TPCalcUnit& calc) {
     return warnings;
 }
 
-std::vector<std::string> ResultWarnings(const TPCalcUnit& calc) {
+std::vector<std::string> ResultWarnings(const TPCalcUnit& calc, TUnitSystem units) {
     // One line per source of warnings, in the order they are shown.
     std::vector<std::string> warnings;
-    Append(warnings, FigureWarnings(calc));
+    Append(warnings, FigureWarnings(calc, units));
     Append(warnings, ConvergenceWarning(calc));
     return warnings;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Units.h"
+
 class TPCalcUnit;
 
 // The highest indicated efficiency, percent, that a steam cylinder can be credited with:
@@ -17,13 +19,14 @@ inline constexpr double kMaxMeaningfulEfficiency = 40;
 
 // Warnings about figures no engine can deliver (the cylinders absorb power, steam goes
 // back into the chest, an efficiency above 40 %), one per thing that happened.
-std::vector<std::string> FigureWarnings(const TPCalcUnit& calc);
+// The figures they name are in `units`.
+std::vector<std::string> FigureWarnings(const TPCalcUnit& calc, TUnitSystem units = TUnitSystem::Imperial);
 
 // Warnings about the figures of the calculation that RunCalculation has just finished:
 // those of FigureWarnings, then whether the passes left them far from converged;
 // one per thing that happened, in plain words with the figures concerned; empty for an
 // ordinary calculation.
-std::vector<std::string> ResultWarnings(const TPCalcUnit& calc);
+std::vector<std::string> ResultWarnings(const TPCalcUnit& calc, TUnitSystem units = TUnitSystem::Imperial);
 
 // False when the steam rate (lb per IHP-hour) and the indicated efficiency mean nothing:
 // the indicated horsepower or the steam consumption is not above 0, or the efficiency

@@ -22,44 +22,47 @@ double MeaningfulEfficiency(const TPCalcUnit& c) {
 
 // One entry per field of the calculation, named once: key, value and kind agree; the
 // published name says the figure and its unit.
-#define STEAMCARD_FIELD(name, published, unit, caption)                                               \
-    TResultField {                                                                                    \
-#name, published, unit, caption, TFieldKind::Real, [](const TPCalcUnit& c) { return c.name; } \
+#define STEAMCARD_FIELD(name, published, unit, caption, quantity)           \
+    TResultField {                                                          \
+#name, published, unit, caption, TFieldKind::Real,                  \
+            [](const TPCalcUnit& c) { return c.name; }, TQuantity::quantity \
     }
 
 constexpr std::array kResults = {
-    STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption"),
-    STEAMCARD_FIELD(Ihp, "indicated_power_hp", "hp", "Indicated horsepower"),
+    STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption", SteamFlow),
+    STEAMCARD_FIELD(Ihp, "indicated_power_hp", "hp", "Indicated horsepower", Power),
     TResultField{"Effy", "efficiency_percent", "%", "Indicated efficiency", TFieldKind::Real,
-                 MeaningfulEfficiency},
-    STEAMCARD_FIELD(Bpress, "blast_pressure_psig", "psig", "Blast-pipe pressure"),
-    STEAMCARD_FIELD(Pblast, "blast_pressure_mpa_abs", "MPa abs", "Blast-pipe pressure, absolute"),
-    STEAMCARD_FIELD(BackRatio, "back_pressure_ratio", kNoUnit, "Blast-pipe pressure / steam-chest pressure"),
-    STEAMCARD_FIELD(MepRatio, "mep_ratio", kNoUnit, "MEP / steam-chest pressure"),
-    STEAMCARD_FIELD(StmRatio, "steam_ratio", kNoUnit, "Relative steam consumption"),
-    STEAMCARD_FIELD(MepF, "mep_front_ratio", kNoUnit, "MEP / steam-chest pressure, front"),
-    STEAMCARD_FIELD(MepB, "mep_back_ratio", kNoUnit, "MEP / steam-chest pressure, back"),
-    STEAMCARD_FIELD(StmF, "steam_front_ratio", kNoUnit, "Relative steam consumption, front"),
-    STEAMCARD_FIELD(StmB, "steam_back_ratio", kNoUnit, "Relative steam consumption, back"),
-    STEAMCARD_FIELD(AdmRatio, "admission_ratio", kNoUnit, "Steam admitted by 359 deg / by 180 deg, front"),
-    STEAMCARD_FIELD(Teff, "tractive_effort_lb", "lb", "Indicated tractive effort"),
-    STEAMCARD_FIELD(Tsat, "tsat_degc", "\u00b0C", "Saturation temperature in the steam chest"),
-    STEAMCARD_FIELD(Hs, "hs_kj_per_kg", "kJ/kg", "Enthalpy of the steam-chest steam"),
-    STEAMCARD_FIELD(vs, "vs_m3_per_kg", "m\u00b3/kg", "Specific volume of the steam-chest steam"),
-    STEAMCARD_FIELD(hf, "hf_kj_per_kg", "kJ/kg", "Enthalpy of saturated liquid in the steam chest"),
-    STEAMCARD_FIELD(ThetaCut, "theta_cut_rad", "rad", "Crank angle of cut-off, front"),
-    STEAMCARD_FIELD(Advance, "advance_rad", "rad", "Angle of advance"),
-    STEAMCARD_FIELD(ValveTravel, "half_travel_m", "m", "Half travel of the valve"),
-    STEAMCARD_FIELD(XadmF, "admission_front_fraction", kNoUnit, "Admission, front"),
-    STEAMCARD_FIELD(XadmB, "admission_back_fraction", kNoUnit, "Admission, back"),
-    STEAMCARD_FIELD(XcutF, "cutoff_front_fraction", kNoUnit, "Cut-off, front"),
-    STEAMCARD_FIELD(XcutB, "cutoff_back_fraction", kNoUnit, "Cut-off, back"),
-    STEAMCARD_FIELD(XrelF, "release_front_fraction", kNoUnit, "Release, front"),
-    STEAMCARD_FIELD(XrelB, "release_back_fraction", kNoUnit, "Release, back"),
-    STEAMCARD_FIELD(XcomF, "compression_front_fraction", kNoUnit, "Compression, front"),
-    STEAMCARD_FIELD(XcomB, "compression_back_fraction", kNoUnit, "Compression, back"),
+                 MeaningfulEfficiency, TQuantity::None},
+    STEAMCARD_FIELD(Bpress, "blast_pressure_psig", "psig", "Blast-pipe pressure", SmallGaugePressure),
+    STEAMCARD_FIELD(Pblast, "blast_pressure_mpa_abs", "MPa abs", "Blast-pipe pressure, absolute", None),
+    STEAMCARD_FIELD(BackRatio, "back_pressure_ratio", kNoUnit, "Blast-pipe pressure / steam-chest pressure",
+                    None),
+    STEAMCARD_FIELD(MepRatio, "mep_ratio", kNoUnit, "MEP / steam-chest pressure", None),
+    STEAMCARD_FIELD(StmRatio, "steam_ratio", kNoUnit, "Relative steam consumption", None),
+    STEAMCARD_FIELD(MepF, "mep_front_ratio", kNoUnit, "MEP / steam-chest pressure, front", None),
+    STEAMCARD_FIELD(MepB, "mep_back_ratio", kNoUnit, "MEP / steam-chest pressure, back", None),
+    STEAMCARD_FIELD(StmF, "steam_front_ratio", kNoUnit, "Relative steam consumption, front", None),
+    STEAMCARD_FIELD(StmB, "steam_back_ratio", kNoUnit, "Relative steam consumption, back", None),
+    STEAMCARD_FIELD(AdmRatio, "admission_ratio", kNoUnit, "Steam admitted by 359 deg / by 180 deg, front",
+                    None),
+    STEAMCARD_FIELD(Teff, "tractive_effort_lb", "lb", "Indicated tractive effort", Force),
+    STEAMCARD_FIELD(Tsat, "tsat_degc", "\u00b0C", "Saturation temperature in the steam chest", None),
+    STEAMCARD_FIELD(Hs, "hs_kj_per_kg", "kJ/kg", "Enthalpy of the steam-chest steam", None),
+    STEAMCARD_FIELD(vs, "vs_m3_per_kg", "m\u00b3/kg", "Specific volume of the steam-chest steam", None),
+    STEAMCARD_FIELD(hf, "hf_kj_per_kg", "kJ/kg", "Enthalpy of saturated liquid in the steam chest", None),
+    STEAMCARD_FIELD(ThetaCut, "theta_cut_rad", "rad", "Crank angle of cut-off, front", None),
+    STEAMCARD_FIELD(Advance, "advance_rad", "rad", "Angle of advance", None),
+    STEAMCARD_FIELD(ValveTravel, "half_travel_m", "m", "Half travel of the valve", None),
+    STEAMCARD_FIELD(XadmF, "admission_front_fraction", kNoUnit, "Admission, front", None),
+    STEAMCARD_FIELD(XadmB, "admission_back_fraction", kNoUnit, "Admission, back", None),
+    STEAMCARD_FIELD(XcutF, "cutoff_front_fraction", kNoUnit, "Cut-off, front", None),
+    STEAMCARD_FIELD(XcutB, "cutoff_back_fraction", kNoUnit, "Cut-off, back", None),
+    STEAMCARD_FIELD(XrelF, "release_front_fraction", kNoUnit, "Release, front", None),
+    STEAMCARD_FIELD(XrelB, "release_back_fraction", kNoUnit, "Release, back", None),
+    STEAMCARD_FIELD(XcomF, "compression_front_fraction", kNoUnit, "Compression, front", None),
+    STEAMCARD_FIELD(XcomB, "compression_back_fraction", kNoUnit, "Compression, back", None),
     TResultField{"passes", "passes", kNoUnit, "Passes", TFieldKind::Count,
-                 [](const TPCalcUnit& c) { return static_cast<double>(c.Passes); }},
+                 [](const TPCalcUnit& c) { return static_cast<double>(c.Passes); }, TQuantity::None},
 };
 
 #undef STEAMCARD_FIELD
@@ -69,15 +72,16 @@ double StconsModified(const TPCalcUnit& c) {
 }
 
 constexpr std::array kDerived = {
-    TResultField{"Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi},
+    TResultField{"Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi,
+                 TQuantity::Pressure},
     TResultField{"MepFront", "mep_front_psi", "psi", "MEP, front", TFieldKind::Real,
-                 [](const TPCalcUnit& c) { return c.MepF * kPsiPerMpa * c.po; }},
+                 [](const TPCalcUnit& c) { return c.MepF * kPsiPerMpa * c.po; }, TQuantity::Pressure},
     TResultField{"MepBack", "mep_back_psi", "psi", "MEP, back", TFieldKind::Real,
-                 [](const TPCalcUnit& c) { return c.MepB * kPsiPerMpa * c.po; }},
+                 [](const TPCalcUnit& c) { return c.MepB * kPsiPerMpa * c.po; }, TQuantity::Pressure},
     TResultField{"SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate", TFieldKind::Real,
-                 SteamRate},
+                 SteamRate, TQuantity::SteamRate},
     TResultField{"StconsMod", "modified_steam_consumption_lb_per_h", "lb/h", "Modified steam consumption",
-                 TFieldKind::Real, StconsModified},
+                 TFieldKind::Real, StconsModified, TQuantity::SteamFlow},
 };
 
 }  // namespace

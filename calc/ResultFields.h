@@ -12,7 +12,10 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "base/Units.h"
 
 class TPCalcUnit;
 
@@ -28,6 +31,16 @@ struct TResultField {
     std::string_view Caption;  // e.g. "Steam consumption"
     TFieldKind Kind;
     double (*Value)(const TPCalcUnit& calc);
+    // What the figure measures: its metric name, unit and value follow from it.
+    TQuantity Quantity = TQuantity::None;
+
+    // The published name, unit and value in a unit system: in metric
+    // "steam_consumption_kg_per_h", "kg/h" and the figure times the factor.
+    std::string NameIn(TUnitSystem system) const { return UnitName(Name, Quantity, system); }
+    std::string_view UnitIn(TUnitSystem system) const { return UnitText(Unit, Quantity, system); }
+    double ValueIn(const TPCalcUnit& calc, TUnitSystem system) const {
+        return FromImperial(Value(calc), Quantity, system);
+    }
 };
 
 // Unit of the figures that are ratios or fractions of the stroke.

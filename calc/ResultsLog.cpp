@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 #include "base/CsvText.h"
 #include "calc/PCalcUnit.h"
@@ -21,32 +22,44 @@ std::string Figure(double value, TFieldKind kind) {
 }
 
 template <class Fields>
-void AddHeaders(std::string& line, const Fields& fields) {
-    for (const TResultField& field : fields) line += ',' + std::string(field.Name);
+void AddHeaders(std::string& line, const Fields& fields, TUnitSystem units) {
+    for (const TResultField& field : fields) line += ',' + field.NameIn(units);
 }
 
 template <class Fields>
-void AddFigures(std::string& line, const Fields& fields, const TPCalcUnit& calc) {
-    for (const TResultField& field : fields) line += ',' + Figure(field.Value(calc), field.Kind);
+void AddFigures(std::string& line, const Fields& fields, const TPCalcUnit& calc, TUnitSystem units) {
+    for (const TResultField& field : fields) line += ',' + Figure(field.ValueIn(calc, units), field.Kind);
+}
+
+// The column that tells a log's units.
+std::string UnitsColumn(TUnitSystem units) {
+    return FindResultField("Stcons")->NameIn(units);
 }
 
 }  // namespace
 
-std::string ResultsLogHeader() {
-    // The speed's unit follows the kind: mph for a locomotive, rpm for a stationary engine.
+std::string ResultsLogHeader(TUnitSystem units) {
+    // The speed's unit follows the kind: mph (km/h) for a locomotive, rpm for a stationary
+    // engine.
     std::string line = "date_time,engine,kind,speed,cutoff_percent,tcover_degc,cb";
-    AddHeaders(line, ResultFields());
-    AddHeaders(line, DerivedFields());
+    AddHeaders(line, ResultFields(), units);
+    AddHeaders(line, DerivedFields(), units);
     return line;
 }
 
-std::string ResultsLogRow(const TPCalcUnit& calc, const TOperatingPoint& point, const std::string& stamp) {
+TUnitSystem ResultsLogUnits(const std::string& header) {
+    const std::string metric = ',' + UnitsColumn(TUnitSystem::Metric) + ',';
+    return (header + ',').find(metric) != std::string::npos ? TUnitSystem::Metric : TUnitSystem::Imperial;
+}
+
+std::string ResultsLogRow(const TPCalcUnit& calc, const TOperatingPoint& point, const std::string& stamp,
+                          TUnitSystem units) {
     std::string line =
         stamp + ',' + CsvField(calc.Name) + ',' + (calc.Loco != 0 ? "locomotive" : "stationary");
     for (const double input : {point.Speed, point.CutoffPercent, point.Tcover, point.Cb})
         line += ',' + Figure(input, TFieldKind::Real);
-    AddFigures(line, ResultFields(), calc);
-    AddFigures(line, DerivedFields(), calc);
+    AddFigures(line, ResultFields(), calc, units);
+    AddFigures(line, DerivedFields(), calc, units);
     return line;
 }
 
@@ -60,9 +73,21 @@ std::string ResultsLogStamp() {
 }
 
 bool AppendResultsLog(const std::filesystem::path& file, const TPCalcUnit& calc, const TOperatingPoint& point,
-                      std::string& error) {
+                      std::string& error, TUnitSystem units) {
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0;
+    if (!fresh) {
+        std::ifstream in(file);
+        std::string header;
+        std::getline(in, header);
+        if (const TUnitSystem logUnits = ResultsLogUnits(header); logUnits != units) {
+            error = "The results log \"" + file.string() + "\" holds " +
+                    std::string(UnitSystemName(logUnits)) + " figures: a row in " +
+                    std::string(UnitSystemName(units)) +
+                    " units is not added to it (name another log, or use the log's units)";
+            return false;
+        }
+    }
     // "a" never truncates: every row stays, whatever ran before.
     std::FILE* out = std::fopen(file.string().c_str(), "a");
     if (out == nullptr) {
@@ -71,8 +96,8 @@ bool AppendResultsLog(const std::filesystem::path& file, const TPCalcUnit& calc,
     }
     std::string text;
     if (fresh)
-        text = ResultsLogHeader() + '\n';
-    text += ResultsLogRow(calc, point, ResultsLogStamp()) + '\n';
+        text = ResultsLogHeader(units) + '\n';
+    text += ResultsLogRow(calc, point, ResultsLogStamp(), units) + '\n';
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     const int writeErrno = errno;
     const bool closed = std::fclose(out) == 0;

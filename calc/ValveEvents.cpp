@@ -58,14 +58,17 @@ const std::array<TValveEventName, 4>& ValveEventNames() {
 
 std::vector<TValveGearFigure> ValveGearFigureList(const TValveGearFigures& f) {
     return {
-        {"Valve travel", "in", "valve_travel_in", f.ValveTravelIn, kInchDecimals},
-        {"Half travel (eccentric throw)", "in", "half_travel_in", f.HalfTravelIn, kInchDecimals},
-        {"Angle of advance", "deg", "advance_deg", f.AdvanceDeg, kCrankDecimals},
-        {"Steam lap", "in", "lap_in", f.LapIn, kInchDecimals},
-        {"Lead", "in", "lead_in", f.LeadIn, kInchDecimals},
-        {"Exhaust lap", "in", "exhaust_lap_in", f.ExhaustLapIn, kInchDecimals},
-        {"Largest opening to steam", "in", "max_steam_opening_in", f.MaxSteamOpeningIn, kInchDecimals},
-        {"Largest opening to exhaust", "in", "max_exhaust_opening_in", f.MaxExhaustOpeningIn, kInchDecimals},
+        {"Valve travel", "in", "valve_travel_in", f.ValveTravelIn, kInchDecimals, TQuantity::Length},
+        {"Half travel (eccentric throw)", "in", "half_travel_in", f.HalfTravelIn, kInchDecimals,
+         TQuantity::Length},
+        {"Angle of advance", "deg", "advance_deg", f.AdvanceDeg, kCrankDecimals, TQuantity::None},
+        {"Steam lap", "in", "lap_in", f.LapIn, kInchDecimals, TQuantity::Length},
+        {"Lead", "in", "lead_in", f.LeadIn, kInchDecimals, TQuantity::Length},
+        {"Exhaust lap", "in", "exhaust_lap_in", f.ExhaustLapIn, kInchDecimals, TQuantity::Length},
+        {"Largest opening to steam", "in", "max_steam_opening_in", f.MaxSteamOpeningIn, kInchDecimals,
+         TQuantity::Length},
+        {"Largest opening to exhaust", "in", "max_exhaust_opening_in", f.MaxExhaustOpeningIn, kInchDecimals,
+         TQuantity::Length},
     };
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Units.h"
 #include "calc/PCalcUnit.h"
 #include "library/Record.h"
 
@@ -55,6 +56,15 @@ struct TValveGearFigure {
     const char* Key;      // of the JSON object, "advance_deg"
     double Value;
     int Decimals;  // shown to: hundredths of a degree, ten-thousandths of an inch
+    TQuantity Quantity = TQuantity::None;
+
+    // In a unit system: a length in metric in mm, to thousandths of a millimetre.
+    std::string KeyIn(TUnitSystem system) const { return UnitName(Key, Quantity, system); }
+    std::string_view UnitIn(TUnitSystem system) const { return UnitText(Unit, Quantity, system); }
+    double ValueIn(TUnitSystem system) const { return FromImperial(Value, Quantity, system); }
+    int DecimalsIn(TUnitSystem system) const {
+        return system == TUnitSystem::Metric && Quantity == TQuantity::Length ? Decimals - 1 : Decimals;
+    }
 };
 
 // Decimals of the events' crank angles and piston positions when shown.

@@ -2,6 +2,7 @@
 #include "cli/Common.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <list>
 
 #include "base/Errors.h"
@@ -27,6 +28,42 @@ CLI::Option* AddJsonFlag(CLI::App& command, TCliContext& context, bool& json) {
         "--json", json, "Print one JSON object (an error too: {\"error\": message, \"exit\": code}).");
     context.JsonFlags.push_back(flag);
     return flag;
+}
+
+namespace {
+
+std::string NotAUnitSystem(const std::string& text) {
+    return "'" + text + "' is not a unit system: imperial or metric";
+}
+
+}  // namespace
+
+CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units) {
+    const CLI::Validator system(
+        [](std::string& text) { return UnitSystemFromName(text) ? std::string() : NotAUnitSystem(text); },
+        "");
+    CLI::Option* option =
+        command
+            .add_option_function<std::string>(
+                "--units", [&units](const std::string& text) { units = *UnitSystemFromName(text); },
+                "Units shown and entered: imperial (in, psig, mph, hp, lb/h) or metric (mm, bar g, km/h, kW, "
+                "kg/h); default: the environment variable STEAMCARD_UNITS, else imperial.")
+            ->check(system)
+            ->type_name("SYSTEM");
+    // The variable is read here rather than by CLI11, which would check it for every command
+    // that has the option, the one given --units among them.
+    command.parse_complete_callback([option, &units] {
+        if (option->count() > 0)
+            return;
+        const char* value = std::getenv(kUnitsVariable);
+        if (value == nullptr || *value == '\0')
+            return;
+        const std::optional<TUnitSystem> chosen = UnitSystemFromName(value);
+        if (!chosen)
+            throw CLI::ValidationError(kUnitsVariable, NotAUnitSystem(value));
+        units = *chosen;
+    });
+    return option;
 }
 
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Dialogs.h"
+#include "base/Units.h"
 #include "library/Record.h"
 
 inline constexpr int kExitOk = 0;      // results printed
@@ -66,6 +67,11 @@ struct TCommand {
 CLI::Option* AddDirOption(CLI::App& command, std::string& dir);
 // --json: one JSON object on standard output, errors included.
 CLI::Option* AddJsonFlag(CLI::App& command, TCliContext& context, bool& json);
+// --units imperial|metric: the units of what the command shows and takes; when not given,
+// the environment variable STEAMCARD_UNITS, else imperial. Any other value, given either
+// way, is a bad argument.
+inline constexpr const char* kUnitsVariable = "STEAMCARD_UNITS";
+CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units);
 // A real number read with '.' as the decimal separator, as the forms read it; any other
 // text is a bad argument with the conversion's own message.
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,

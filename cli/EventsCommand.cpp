@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/InputChecks.h"
 #include "calc/ValveEvents.h"
 #include "cli/Commands.h"
 #include "display/NumberFormat.h"
@@ -16,9 +17,10 @@ struct TEventsOptions {
     double Cutoff = 0;
     std::string Dir = ".";
     bool Json = false;
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
-nlohmann::ordered_json EventsJson(const TValveGearFigures& f) {
+nlohmann::ordered_json EventsJson(const TValveGearFigures& f, TUnitSystem units) {
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(f.Engine);
     json["cutoff_percent"] = f.CutoffPercent;
@@ -29,7 +31,8 @@ nlohmann::ordered_json EventsJson(const TValveGearFigures& f) {
             events[name.Key] = {{"crank_deg", event.CrankDeg}, {"piston_percent", event.PistonPercent}};
         }
     }
-    for (const TValveGearFigure& figure : ValveGearFigureList(f)) json[figure.Key] = figure.Value;
+    for (const TValveGearFigure& figure : ValveGearFigureList(f))
+        json[figure.KeyIn(units)] = figure.ValueIn(units);
     return json;
 }
 
@@ -56,7 +59,7 @@ void PrintTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
     }
 }
 
-void PrintForPeople(std::ostream& out, const TValveGearFigures& f) {
+void PrintForPeople(std::ostream& out, const TValveGearFigures& f, TUnitSystem units) {
     out << "Valve events of " << Latin1ToUtf8(f.Engine) << " at " << FormatPlain(f.CutoffPercent)
         << " % cut-off\n\n";
     std::vector<std::vector<std::string>> events = {
@@ -73,18 +76,21 @@ void PrintForPeople(std::ostream& out, const TValveGearFigures& f) {
            "stroke.\n\n";
     std::vector<std::vector<std::string>> figures;
     for (const TValveGearFigure& figure : ValveGearFigureList(f))
-        figures.push_back({figure.Caption, FormatFixed(figure.Value, figure.Decimals), figure.Unit});
+        figures.push_back({figure.Caption, FormatFixed(figure.ValueIn(units), figure.DecimalsIn(units)),
+                           std::string(figure.UnitIn(units))});
     PrintTable(out, figures, true);
 }
 
 int ShowEvents(TEventsOptions& options, TCliContext& context) {
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(options.Dir, options.Engine.substr(0, kMaxNameLength), messages);
+    // Refused here, so that the message gives its lengths in the units asked for.
+    CheckValveGearInputs(engine, options.Cutoff, options.Units);
     const TValveGearFigures figures = WorkOutValveEvents(engine, options.Cutoff);
     if (options.Json)
-        PrintJson(context.Out, EventsJson(figures));
+        PrintJson(context.Out, EventsJson(figures, options.Units));
     else
-        PrintForPeople(context.Out, figures);
+        PrintForPeople(context.Out, figures, options.Units);
     return kExitOk;
 }
 
@@ -103,6 +109,7 @@ TCommand AddEventsCommand(CLI::App& app, TCliContext& context) {
         ->type_name("NAME");
     AddRealOption(*command, "-c,--cutoff", options->Cutoff, "Cut-off in percent of the stroke.")->required();
     AddDirOption(*command, options->Dir);
+    AddUnitsOption(*command, options->Units);
     AddJsonFlag(*command, context, options->Json);
     return {command, [options, &context] { return ShowEvents(*options, context); }};
 }

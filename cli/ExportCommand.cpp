@@ -13,6 +13,7 @@ struct TExportOptions {
     std::string Dir = ".";
     std::string Format;
     std::string Output;
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
 int ExportLibrary(const TExportOptions& options, TCliContext& context) {
@@ -20,7 +21,7 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
     TShed shed(EngineFile(options.Dir).string(), messages);
     shed.ReadAll();
     const std::string text =
-        ExportEngines(LibraryInFileOrder(shed), TextFormat(options.Format, options.Output));
+        ExportEngines(LibraryInFileOrder(shed), TextFormat(options.Format, options.Output), options.Units);
     if (options.Output.empty()) {
         context.Out << text;
         return kExitOk;
@@ -34,9 +35,13 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
 TCommand AddExportCommand(CLI::App& app, TCliContext& context) {
     auto options = std::make_shared<TExportOptions>();
     CLI::App* command = app.add_subcommand(
-        "export", "Write every engine of DIR/eng_cyl.dat, in file order, as CSV or JSON (m as stored).");
+        "export",
+        "Write every engine of DIR/eng_cyl.dat, in file order, as CSV or JSON (m as stored); in metric the "
+        "keys name the metric units (lap_mm, po_bar_g) and each value has the digits that import back to the "
+        "stored value.");
     AddDirOption(*command, options->Dir);
     AddFormatOption(*command, options->Format);
+    AddUnitsOption(*command, options->Units);
     command->add_option("-o,--output", options->Output, "Write to FILE instead of standard output.")
         ->type_name("FILE");
     return {command, [options, &context] { return ExportLibrary(*options, context); }};

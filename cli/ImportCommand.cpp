@@ -46,7 +46,8 @@ TCommand AddImportCommand(CLI::App& app, TCliContext& context) {
     CLI::App* command = app.add_subcommand(
         "import",
         "Add the engines of a CSV or JSON file to DIR/eng_cyl.dat as 'Save Current Engine' does (an "
-        "engine of a name already there is replaced in its place, others are added at the end).");
+        "engine of a name already there is replaced in its place, others are added at the end). Each key "
+        "names its units, imperial (lap_in) or metric (lap_mm): either is read.");
     command->add_option("FILE", options->File, "The CSV or JSON file (as written by export).")->required();
     AddDirOption(*command, options->Dir);
     AddFormatOption(*command, options->Format);

@@ -27,6 +27,7 @@ struct TRunOptions {
     bool Json = false;
     bool Display = false;
     bool Results = false;
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
 // The card is written as PNG only: any other name is refused before calculating.
@@ -44,15 +45,21 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     // The name as the engine selector hands it on: at most 29 characters, as the store
     // itself searches for it.
     options.Engine = options.Engine.substr(0, kMaxNameLength);
-    const TOperatingPoint& point = options.Point;
     const fs::path dir = options.Dir;
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(dir, options.Engine, messages);
+    // The point as given is what is printed and logged; a locomotive's speed is given in
+    // the units shown, and calculated in mph.
+    const TOperatingPoint& shown = options.Point;
+    TOperatingPoint point = shown;
+    if (engine.Loco != 0)
+        point.Speed = ToImperial(shown.Speed, TQuantity::LocoSpeed, options.Units);
 
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);  // closes the result files when it goes
     calc.SteamTableDir = dir;
     TPointSteps steps;
+    steps.Units = options.Units;
     // An operating point the model cannot mean is refused at once, with the form's
     // message, before the result files are touched.
     steps.Accepted = [&] {
@@ -73,18 +80,19 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     // Figures no engine can deliver are printed all the same, after a warning that says so.
     for (const std::string& warning : outcome.ResultWarnings) context.Err << "warning: " << warning << '\n';
     std::string logError;
-    if (!options.Log.empty() && !AppendResultsLog(options.Log, calc, point, logError))
+    if (!options.Log.empty() && !AppendResultsLog(options.Log, calc, shown, logError, options.Units))
         throw CommandFailure(logError);
 
     // The card first: when it cannot be written, the error is all that is printed.
     if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
         throw CommandFailure("Failed to write '" + options.Card + "'");
     if (options.Json)
-        PrintJson(context.Out, RunJson(calc, slots, options.Engine, point, outcome.Warnings()));
+        PrintJson(context.Out,
+                  RunJson(calc, slots, options.Engine, shown, outcome.Warnings(), options.Units));
     else if (options.Display)
         PrintDisplayTexts(context.Out, slots);
     else
-        PrintForPeople(context.Out, calc, slots, point);
+        PrintForPeople(context.Out, calc, slots, shown, options.Units);
     // A result file that could not be written has been told on the error stream.
     return calc.ResultFileProblem.empty() ? kExitOk : kExitFailed;
 }
@@ -100,13 +108,14 @@ TCommand AddRunCommand(CLI::App& app, TCliContext& context) {
         ->required()
         ->type_name("NAME");
     AddRealOption(*command, "-s,--speed", point.Speed,
-                  "Speed: mph for a locomotive, rev/min for a stationary engine.")
+                  "Speed: mph (metric: km/h) for a locomotive, rev/min for a stationary engine.")
         ->required();
     AddRealOption(*command, "-c,--cutoff", point.CutoffPercent, "Cut-off in percent of the stroke.")
         ->required();
     AddRealOption(*command, "-t,--tcover", point.Tcover, "Cylinder cover temperature, deg C.")->required();
     AddRealOption(*command, "--cb", point.Cb, "Blast-pipe discharge coefficient (default 0.9).");
     AddDirOption(*command, options->Dir);
+    AddUnitsOption(*command, options->Units);
     CLI::Option* json = AddJsonFlag(*command, context, options->Json);
     command->add_flag("--display", options->Display, "Print the display form's texts as 'Name: text' lines.")
         ->excludes(json);
@@ -117,7 +126,7 @@ TCommand AddRunCommand(CLI::App& app, TCliContext& context) {
     command
         ->add_option("--log", options->Log,
                      "Append a row of this calculation to the results log FILE (created with a header that "
-                     "carries the units; never truncated).")
+                     "carries the units; never truncated; a row is only added to a log of its units).")
         ->type_name("FILE");
     command->add_flag("--results", options->Results,
                       "Write Results.txt and detail.txt into DIR afresh, for this one calculation.");

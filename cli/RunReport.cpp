@@ -39,10 +39,10 @@ const TResultField& Field(std::string_view key) {
     return *FindResultField(key);  // keys named here are in the table; its test checks them all
 }
 
-TLine FigureLine(const TPCalcUnit& calc, std::string_view key) {
+TLine FigureLine(const TPCalcUnit& calc, std::string_view key, TUnitSystem units) {
     const TResultField& field = Field(key);
-    const double value = field.Value(calc);
-    const std::string unit = field.Unit == kNoUnit ? "" : std::string(field.Unit);
+    const double value = field.ValueIn(calc, units);
+    const std::string unit = field.Unit == kNoUnit ? "" : std::string(field.UnitIn(units));
     if (field.Kind == TFieldKind::Count)
         return {std::string(field.Caption), FormatInt(static_cast<long long>(value)), unit};
     return {std::string(field.Caption), FormatReadable(value), unit};
@@ -54,22 +54,27 @@ TLine EventLine(const TPCalcUnit& calc, std::string_view key) {
     return {std::string(field.Caption), FormatReadable(100 * field.Value(calc)), "% of stroke"};
 }
 
+// The unit of the speed: a locomotive's in the units shown, a stationary engine's rev/min.
+std::string SpeedUnit(const TPCalcUnit& calc, TUnitSystem units) {
+    return calc.Loco != 0 ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
+}
+
 }  // namespace
 
 void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlots& slots,
-                    const TOperatingPoint& point) {
+                    const TOperatingPoint& point, TUnitSystem units) {
     const bool loco = calc.Loco != 0;
     std::vector<TLine> lines = {
         {"Engine", Latin1ToUtf8(calc.Name), "", false},
-        {"Speed", FormatPlain(point.Speed), loco ? "mph" : "rpm"},
+        {"Speed", FormatPlain(point.Speed), SpeedUnit(calc, units)},
         {"Cut-off", FormatPlain(point.CutoffPercent), "%"},
         {"Cover temperature", FormatPlain(point.Tcover), "\u00b0C"},
     };
     if (loco)
         lines.push_back({"Blast-pipe coefficient", FormatPlain(point.Cb), ""});
-    lines.push_back(FigureLine(calc, "Stcons"));
+    lines.push_back(FigureLine(calc, "Stcons", units));
     if (calc.AdmRatio < 1)  // shown, as on the display form, only when it differs
-        lines.push_back(FigureLine(calc, "StconsMod"));
+        lines.push_back(FigureLine(calc, "StconsMod", units));
     // A steam rate or efficiency that means nothing is said so, as its warning explains.
     const bool meaningful = SteamRateAndEfficiencyMeaningful(calc);
     for (const char* key : {"Ihp", "SteamRate", "Effy", "Bpress", "Mep"}) {
@@ -77,12 +82,12 @@ void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlo
         if (!meaningful && (name == "SteamRate" || name == "Effy"))
             lines.push_back({std::string(Field(name).Caption), "not meaningful", "", false});
         else
-            lines.push_back(FigureLine(calc, key));
+            lines.push_back(FigureLine(calc, key, units));
     }
     if (loco)  // a stationary engine has no tractive effort
-        lines.push_back(FigureLine(calc, "Teff"));
+        lines.push_back(FigureLine(calc, "Teff", units));
     for (const char* key : {"MepFront", "MepBack", "MepF", "MepB", "StmF", "StmB", "passes"})
-        lines.push_back(FigureLine(calc, key));
+        lines.push_back(FigureLine(calc, key, units));
     for (const char* key : {"XadmF", "XadmB", "XcutF", "XcutB", "XrelF", "XrelB", "XcomF", "XcomB"})
         lines.push_back(EventLine(calc, key));
     lines.push_back({"Blast", slots.Text(TSlot::EdSonic), "", false});
@@ -111,31 +116,28 @@ void PrintDisplayTexts(std::ostream& out, const TDisplaySlots& slots) {
 
 nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slots,
                                const std::string& engineName, const TOperatingPoint& point,
-                               const std::vector<std::string>& warnings) {
+                               const std::vector<std::string>& warnings, TUnitSystem units) {
     nlohmann::ordered_json json;
-    json["inputs"] = {{"engine", Latin1ToUtf8(engineName)},
-                      {"speed", point.Speed},
-                      {"speed_unit", calc.Loco != 0 ? "mph" : "rpm"},
-                      {"cutoff_percent", point.CutoffPercent},
-                      {"tcover_degc", point.Tcover},
-                      {"cb", point.Cb}};
+    json["inputs"] = {{"engine", Latin1ToUtf8(engineName)},   {"speed", point.Speed},
+                      {"speed_unit", SpeedUnit(calc, units)}, {"cutoff_percent", point.CutoffPercent},
+                      {"tcover_degc", point.Tcover},          {"cb", point.Cb}};
     nlohmann::ordered_json& display = json["display"] = nlohmann::ordered_json::object();
     for (const TSlot slot : kPrintedSlots) display[SlotName(slot)] = Latin1ToUtf8(slots.Text(slot));
-    nlohmann::ordered_json units = nlohmann::ordered_json::object();
+    nlohmann::ordered_json unitTexts = nlohmann::ordered_json::object();
     for (const char* table : {"results", "derived"}) {
         nlohmann::ordered_json& figures = json[table] = nlohmann::ordered_json::object();
         for (const TResultField& field :
              table == std::string_view("results") ? ResultFields() : DerivedFields()) {
-            const std::string key(field.Name);
-            const double value = field.Value(calc);
+            const std::string key = field.NameIn(units);
+            const double value = field.ValueIn(calc, units);
             if (field.Kind == TFieldKind::Count)
                 figures[key] = static_cast<std::int64_t>(value);
             else
                 figures[key] = value;  // not a finite number: null
-            units[key] = std::string(field.Unit);
+            unitTexts[key] = std::string(field.UnitIn(units));
         }
     }
-    json["units"] = std::move(units);
+    json["units"] = std::move(unitTexts);
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
     return json;

@@ -12,16 +12,17 @@ struct TShowOptions {
     std::string Engine;
     std::string Dir = ".";
     bool Json = false;
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
 int ShowEngine(TShowOptions& options, TCliContext& context) {
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(options.Dir, options.Engine.substr(0, kMaxNameLength), messages);
     if (options.Json) {
-        context.Out << EngineJson(engine) << '\n';
+        context.Out << EngineJson(engine, options.Units) << '\n';
         return kExitOk;
     }
-    const std::vector<TFieldText> fields = EngineFieldTexts(engine);
+    const std::vector<TFieldText> fields = EngineFieldTexts(engine, options.Units);
     std::size_t width = 0;
     for (const TFieldText& field : fields) width = std::max(width, field.Caption.size());
     for (const TFieldText& field : fields) {
@@ -43,6 +44,7 @@ TCommand AddShowCommand(CLI::App& app, TCliContext& context) {
         ->required()
         ->type_name("NAME");
     AddDirOption(*command, options->Dir);
+    AddUnitsOption(*command, options->Units);
     AddJsonFlag(*command, context, options->Json);
     return {command, [options, &context] { return ShowEngine(*options, context); }};
 }

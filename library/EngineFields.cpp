@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "base/Errors.h"
 #include "base/Units.h"
@@ -23,19 +25,19 @@ constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
     {.Integer = &INDATA::Loco, .Key = "loco", .RecordName = "Loco",
      .Caption = "Loco (1) or stationary (0)", .FormCaption = "Loco (1) or stationary (0)"},
     {.Real = &INDATA::Lap, .Key = "lap_in", .RecordName = "Lap",
-     .Caption = "Steam lap", .Unit = "in", .FormCaption = "Steam lap  (in)"},
+     .Caption = "Steam lap", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Steam lap  (in)"},
     // A lead below minus the lap turns the valve's travel negative: the admission comes out
     // as large as with a positive travel.
     {.Real = &INDATA::lead, .Key = "lead_in", .RecordName = "lead",
-     .Caption = "Lead", .Unit = "in", .FormCaption = "Lead  (in)",
+     .Caption = "Lead", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Lead  (in)",
      .Check = {.Rule = GreaterThanMinusOther, .Other = "lap_in",
-               .Message = "Lead (in) must be greater than minus the steam lap"}},
+               .Message = "Lead ({unit}) must be greater than minus the steam lap"}},
     {.Real = &INDATA::Lex, .Key = "lex_in", .RecordName = "Lex",
-     .Caption = "Exhaust lap", .Unit = "in", .FormCaption = "Exhaust lap  (in)"},
+     .Caption = "Exhaust lap", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Exhaust lap  (in)"},
     {.Real = &INDATA::pw, .Key = "pw_in", .RecordName = "pw",
-     .Caption = "Port width", .Unit = "in", .FormCaption = "Port width  (in)"},
+     .Caption = "Port width", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Port width  (in)"},
     {.Real = &INDATA::perim, .Key = "perim_in", .RecordName = "perim",
-     .Caption = "Effective perimeter of ports", .Unit = "in", .FormCaption = "Effective. perim. of ports (in)"},
+     .Caption = "Effective perimeter of ports", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Effective. perim. of ports (in)"},
     {.Real = &INDATA::Cd, .Key = "cd", .RecordName = "Cd",
      .Caption = "Discharge coefficient", .FormCaption = "Discharge coefficient"},
     {.Real = &INDATA::xicv, .Key = "xicv", .RecordName = "xicv",
@@ -54,36 +56,36 @@ constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
      .Check = {.Rule = GreaterThan, .Limit = 0.5, .Message = "Con.rod / stroke must be greater than 0.5"}},
     // A locomotive exhausts into the atmosphere.
     {.Real = &INDATA::po, .Key = "po_psig", .RecordName = "po",
-     .Caption = "Steam chest pressure", .Unit = "psig", .FormCaption = "Steam chest pressure (psig)",
+     .Caption = "Steam chest pressure", .Unit = "psig", .Quantity = TQuantity::GaugePressure, .FormCaption = "Steam chest pressure (psig)",
      .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
-               .Message = "Steam chest pressure (psig) must be greater than 0"}},
+               .Message = "Steam chest pressure ({unit}) must be greater than 0"}},
     {.Real = &INDATA::suptemp, .Key = "suptemp_degc", .RecordName = "suptemp",
-     .Caption = "Steam temperature", .Unit = "deg C", .FormCaption = "Steam temperature  (deg.C)"},
+     .Caption = "Steam temperature", .Unit = "deg C", .Quantity = TQuantity::Temperature, .FormCaption = "Steam temperature  (deg.C)"},
     {.Real = &INDATA::Dp, .Key = "dp_in", .RecordName = "Dp",
-     .Caption = "Piston dia.", .Unit = "in", .FormCaption = "Piston dia.  (in)",
-     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Piston dia. (in) must be greater than 0"}},
+     .Caption = "Piston dia.", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Piston dia.  (in)",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Piston dia. ({unit}) must be greater than 0"}},
     {.Real = &INDATA::stroke, .Key = "stroke_in", .RecordName = "stroke",
-     .Caption = "Stroke", .Unit = "in", .FormCaption = "Stroke  (in)"},
+     .Caption = "Stroke", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Stroke  (in)"},
     {.Integer = &INDATA::Nc, .Key = "nc", .RecordName = "Nc",
      .Caption = "No. of cylinders", .FormCaption = "No. of cylinders",
      .Check = {.Rule = AtLeast, .Limit = 1, .Message = "No. of cylinders must be 1 or more"}},
     {.Real = &INDATA::Db, .Key = "db_in", .RecordName = "Db",
-     .Caption = "Blast orifice dia. (loco)", .Unit = "in", .FormCaption = " Blast orifice dia.  (in)",
+     .Caption = "Blast orifice dia. (loco)", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = " Blast orifice dia.  (in)",
      .UsedBy = Locomotive,
      .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
-               .Message = "Blast orifice dia. (in) must be greater than 0"}},
+               .Message = "Blast orifice dia. ({unit}) must be greater than 0"}},
     {.Real = &INDATA::wdia, .Key = "wdia_in", .RecordName = "wdia",
-     .Caption = "Wheel dia. (loco)", .Unit = "in", .FormCaption = " Wheel dia.  (in)",
+     .Caption = "Wheel dia. (loco)", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = " Wheel dia.  (in)",
      .UsedBy = Locomotive,
      .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
-               .Message = "Wheel dia. (in) must be greater than 0"}},
+               .Message = "Wheel dia. ({unit}) must be greater than 0"}},
     // A stationary engine exhausts into pex, which must lie between vacuum (-14.7 psig, the
     // atmosphere's negative) and the chest.
     {.Real = &INDATA::pex, .Key = "pex_psig", .RecordName = "pex",
-     .Caption = "Exhaust pressure (stationary)", .Unit = "psig", .FormCaption = " Exhaust pressure (psig)",
+     .Caption = "Exhaust pressure (stationary)", .Unit = "psig", .Quantity = TQuantity::GaugePressure, .FormCaption = " Exhaust pressure (psig)",
      .UsedBy = Stationary,
      .Check = {.Rule = AboveLimitBelowOther, .Limit = -kAtmospherePsi, .Other = "po_psig", .AppliesTo = Stationary,
-               .Message = "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest "
+               .Message = "Exhaust pressure ({unit}) must be greater than {limit} and less than the steam chest "
                           "pressure"}},
 }};
 // clang-format on
@@ -120,6 +122,38 @@ const TEngineField* FindEngineField(std::string_view key) {
         if (key == field.Key)
             return &field;
     return nullptr;
+}
+
+std::string EngineFieldKey(const TEngineField& field, TUnitSystem system) {
+    return UnitName(field.Key, field.Quantity, system);
+}
+
+const TEngineField* FindEngineFieldInUnits(std::string_view key, TUnitSystem& system) {
+    for (const TUnitSystem each : {TUnitSystem::Imperial, TUnitSystem::Metric})
+        for (const TEngineField& field : kFields)
+            if (key == EngineFieldKey(field, each)) {
+                system = each;
+                return &field;
+            }
+    return nullptr;
+}
+
+std::string EngineFieldUnit(const TEngineField& field, TUnitSystem system) {
+    return std::string(UnitText(field.Unit, field.Quantity, system));
+}
+
+std::string CheckMessage(const TEngineField& field, TUnitSystem system) {
+    std::string message = field.Check.Message;
+    // The limit as the user would type it: up to 6 significant digits.
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.6g", FromImperial(field.Check.Limit, field.Quantity, system));
+    for (const auto& [mark, text] :
+         {std::pair<std::string_view, std::string>{"{unit}", EngineFieldUnit(field, system)},
+          std::pair<std::string_view, std::string>{"{limit}", limit}}) {
+        if (const std::size_t at = message.find(mark); at != std::string::npos)
+            message.replace(at, mark.size(), text);
+    }
+    return message;
 }
 
 double RealField(const INDATA& engine, double INDATA::*member) {

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "base/Units.h"
 #include "library/Record.h"
 
 // The kinds of engine that read a field, or to which a check applies. A record is a
@@ -31,6 +33,8 @@ enum class TCheckRule {
 
 struct TFieldCheck {
     TCheckRule Rule = TCheckRule::None;
+    // The message's "{unit}" becomes the field's unit and "{limit}" the limit, each in the
+    // units shown (CheckMessage).
     double Limit = 0;
     // The key of the field a bound is taken from; the message then gives that bound in
     // brackets behind its text: "... minus the steam lap (-0.875)".
@@ -51,6 +55,8 @@ struct TEngineField {
     // For people (steamcard-cli show): "Steam lap" and its unit, "in" (may be empty).
     const char* Caption = "";
     const char* Unit = "";
+    // What the value measures, which gives its metric key ("lap_mm"), unit and conversion.
+    TQuantity Quantity = TQuantity::None;
     // The label on the engine definition form: "Steam lap  (in)".
     const char* FormCaption = "";
     TEngineKinds UsedBy = TEngineKinds::Both;
@@ -70,6 +76,20 @@ std::span<const TEngineField, kEngineFieldCount> EngineFields();
 
 // The field of a key ("lap_in"), or null for a key no number field has ("name", "lap").
 const TEngineField* FindEngineField(std::string_view key);
+
+// The field's key in a unit system: "lap_in", or in metric "lap_mm", "po_bar_g"; a field
+// without a unit keeps its key ("cd", "suptemp_degc").
+std::string EngineFieldKey(const TEngineField& field, TUnitSystem system);
+// The field of a key in either system, and the system the key names ("lap_mm" is metric);
+// null for a key no number field has. A key the same in both is imperial.
+const TEngineField* FindEngineFieldInUnits(std::string_view key, TUnitSystem& system);
+
+// The field's unit in a system: "in", "mm", "bar g"; empty for none.
+std::string EngineFieldUnit(const TEngineField& field, TUnitSystem system);
+
+// The message of the field's check with its unit and limit in the system: "Exhaust pressure
+// (bar g) must be greater than -1.01353 and less than the steam chest pressure".
+std::string CheckMessage(const TEngineField& field, TUnitSystem system);
 
 // The record packs its doubles on 4-byte boundaries: a double is read and written through
 // memcpy, never through a reference that assumes 8-byte alignment.

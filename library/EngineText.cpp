@@ -23,13 +23,6 @@ namespace {
 
 constexpr const char* kNameField = "name";
 
-// The shortest text that reads back to the same double.
-std::string RealText(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
@@ -70,7 +63,10 @@ std::optional<std::string> ReadInteger(std::string_view text, std::int32_t& valu
     return std::nullopt;
 }
 
-std::optional<std::string> ReadReal(std::string_view text, double& value) {
+// A real in the record's units. A value in metric units is read to a long double's
+// digits and converted: a text written by RecordValueText gives the stored double back.
+template <class Number>
+std::optional<std::string> ReadNumber(std::string_view text, Number& value) {
     const std::string_view s = Trimmed(text);
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) ||
@@ -81,18 +77,47 @@ std::optional<std::string> ReadReal(std::string_view text, double& value) {
     return std::nullopt;
 }
 
+std::optional<std::string> ReadReal(std::string_view text, const TEngineField& field, TUnitSystem units,
+                                    double& value) {
+    if (units == TUnitSystem::Imperial || !Converts(field.Quantity))
+        return ReadNumber(text, value);
+    long double metric = 0;
+    if (auto problem = ReadNumber(text, metric))
+        return problem;
+    value = ToImperial(metric, field.Quantity, units);
+    if (!std::isfinite(value))
+        return Quoted(text) + " is not a finite number";
+    return std::nullopt;
+}
+
+// A stored real as text in the units given.
+std::string ValueText(const INDATA& engine, const TEngineField& field, TUnitSystem units) {
+    return field.Real != nullptr ? RecordValueText(RealField(engine, field.Real), field.Quantity, units)
+                                 : std::to_string(engine.*field.Integer);
+}
+
+// The field of a column or JSON key, and the units its values are in; null for a name that
+// is no field of an engine.
+struct TNamedField {
+    const TEngineField* Field = nullptr;
+    TUnitSystem Units = TUnitSystem::Imperial;
+};
+TNamedField NamedField(std::string_view name) {
+    TNamedField named;
+    named.Field = FindEngineFieldInUnits(name, named.Units);
+    return named;
+}
+
 // ---- CSV ----
 
-std::string ExportCsv(const std::vector<INDATA>& engines) {
+std::string ExportCsv(const std::vector<INDATA>& engines, TUnitSystem units) {
     std::string text;
-    const std::vector<std::string>& names = EngineFieldNames();
+    const std::vector<std::string> names = EngineFieldNames(units);
     for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ",") + names[i];
     text += "\r\n";
     for (const INDATA& engine : engines) {
         text += CsvQuoted(Latin1ToUtf8(RecordName(engine)));
-        for (const TEngineField& field : EngineFields())
-            text += "," + (field.Real != nullptr ? RealText(RealField(engine, field.Real))
-                                                 : std::to_string(engine.*field.Integer));
+        for (const TEngineField& field : EngineFields()) text += "," + ValueText(engine, field, units);
         text += "\r\n";
     }
     return text;
@@ -167,17 +192,25 @@ TImportedEngines ParseCsv(std::string_view text) {
         result.Problems.push_back("line 1: no header line");
         return result;
     }
-    // The header names the columns; they may come in any order, each once.
+    // The header names the columns; they may come in any order, each field once, in either
+    // unit system. A column is found by the field's key in the record's units.
     const TCsvRow& header = reader.Rows.front();
     const std::vector<std::string>& names = EngineFieldNames();
     std::map<std::string, std::size_t> column;
+    std::map<std::string, TUnitSystem> unitsOf;
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
         const std::string& name = header.Fields[i];
         const std::string where = "line " + std::to_string(header.Line) + ": ";
-        if (std::find(names.begin(), names.end(), name) == names.end())
+        const TNamedField named = NamedField(name);
+        const std::string key = named.Field != nullptr ? std::string(named.Field->Key) : name;
+        if (named.Field == nullptr && name != kNameField)
             result.Problems.push_back(where + Quoted(name) + " is not a field of an engine");
-        else if (!column.emplace(name, i).second)
-            result.Problems.push_back(where + Quoted(name) + " is given twice");
+        else if (const auto [at, added] = column.emplace(key, i); !added)
+            result.Problems.push_back(
+                where + Quoted(name) + " is given twice" +
+                (header.Fields[at->second] == name ? "" : " (as " + Quoted(header.Fields[at->second]) + ")"));
+        else
+            unitsOf[key] = named.Units;
     }
     for (const std::string& name : names)
         if (column.count(name) == 0)
@@ -201,8 +234,9 @@ TImportedEngines ParseCsv(std::string_view text) {
         else
             SetRecordName(engine, name);
         for (const TEngineField& field : EngineFields()) {
-            if (const auto problem = ReadEngineField(field, row.Fields[column.at(field.Key)], engine))
-                result.Problems.push_back(line + ", " + field.Key + ": " + *problem);
+            const std::size_t at = column.at(field.Key);
+            if (const auto problem = ReadEngineField(field, row.Fields[at], engine, unitsOf.at(field.Key)))
+                result.Problems.push_back(line + ", " + header.Fields[at] + ": " + *problem);
         }
         engines.push_back(engine);
     }
@@ -214,12 +248,16 @@ TImportedEngines ParseCsv(std::string_view text) {
 // ---- JSON ----
 
 using Json = nlohmann::ordered_json;
+// The same text read with its reals as long doubles: a metric value has more digits than a
+// double holds.
+using LongJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                      std::uint64_t, long double>;
 
-std::string ExportJson(const std::vector<INDATA>& engines) {
+std::string ExportJson(const std::vector<INDATA>& engines, TUnitSystem units) {
     // One engine a line: a change to one engine is a change to one line under version control.
     std::string text = "{\"engines\": [";
     for (std::size_t i = 0; i < engines.size(); ++i)
-        text += (i == 0 ? "\n  " : ",\n  ") + EngineJson(engines[i]);
+        text += (i == 0 ? "\n  " : ",\n  ") + EngineJson(engines[i], units);
     return text + "\n]}\n";
 }
 
@@ -246,12 +284,71 @@ std::optional<std::string> JsonReal(const Json& value, double& out) {
     return std::nullopt;
 }
 
+// A metric value, `precise` the same value read to a long double's digits.
+std::optional<std::string> JsonMetricReal(const Json& value, const LongJson& precise,
+                                          const TEngineField& field, double& out) {
+    if (!value.is_number())
+        return value.dump() + " is not a number";
+    out = ToImperial(precise.get<long double>(), field.Quantity, TUnitSystem::Metric);
+    if (!std::isfinite(out))
+        return value.dump() + " is not a finite number";
+    return std::nullopt;
+}
+
+// The value with its reals as doubles (beyond a double's range: infinite). Only a text that
+// a double cannot read comes this way; its imperial reals are then the doubles nearest
+// their long doubles, which a value with more than 17 digits may miss by its last bit.
+Json Narrowed(const LongJson& value) {
+    if (value.is_object()) {
+        Json object = Json::object();
+        for (const auto& [key, member] : value.items()) object[key] = Narrowed(member);
+        return object;
+    }
+    if (value.is_array()) {
+        Json array = Json::array();
+        for (const LongJson& member : value) array.push_back(Narrowed(member));
+        return array;
+    }
+    if (value.is_number_float())
+        return static_cast<double>(value.get<long double>());
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_boolean())
+        return value.get<bool>();
+    return nullptr;
+}
+
+// True when an engine of the document names a field by its metric key.
+bool HasMetricKey(const LongJson& document) {
+    if (!document.is_object() || !document.contains("engines") || !document["engines"].is_array())
+        return false;
+    for (const LongJson& engine : document["engines"])
+        if (engine.is_object())
+            for (const auto& [key, value] : engine.items())
+                if (NamedField(key).Field != nullptr && NamedField(key).Units == TUnitSystem::Metric)
+                    return true;
+    return false;
+}
+
 TImportedEngines ParseJson(std::string_view text) {
     TImportedEngines result;
-    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    // Read only when a value is metric.
+    std::optional<LongJson> precise;
     if (document.is_discarded()) {
-        result.Problems.push_back("the text is not JSON");
-        return result;
+        // A metric value of a length near the largest double lies beyond a double's range:
+        // such a text reads only to long doubles.
+        LongJson wide = LongJson::parse(text.begin(), text.end(), nullptr, false);
+        if (wide.is_discarded() || !HasMetricKey(wide)) {
+            result.Problems.push_back("the text is not JSON");
+            return result;
+        }
+        document = Narrowed(wide);
+        precise = std::move(wide);
     }
     const Json* list = document.is_object() && document.contains("engines") ? &document["engines"] : nullptr;
     if (list == nullptr || !list->is_array()) {
@@ -267,8 +364,7 @@ TImportedEngines ParseJson(std::string_view text) {
             continue;
         }
         for (const auto& [key, value] : object.items()) {
-            const std::vector<std::string>& names = EngineFieldNames();
-            if (std::find(names.begin(), names.end(), key) == names.end())
+            if (key != kNameField && NamedField(key).Field == nullptr)
                 result.Problems.push_back(where + ": " + Quoted(key) + " is not a field of an engine");
         }
         INDATA engine{};
@@ -280,18 +376,35 @@ TImportedEngines ParseJson(std::string_view text) {
         else
             SetRecordName(engine, name);
         for (const TEngineField& field : EngineFields()) {
-            if (!object.contains(field.Key)) {
+            const std::string metricKey = EngineFieldKey(field, TUnitSystem::Metric);
+            const bool imperial = object.contains(field.Key);
+            const bool metric = metricKey != field.Key && object.contains(metricKey);
+            if (imperial && metric) {
+                result.Problems.push_back(where + ", " + metricKey + ": is given twice (as " +
+                                          Quoted(field.Key) + ")");
+                continue;
+            }
+            if (!imperial && !metric) {
                 result.Problems.push_back(where + ", " + field.Key + ": missing");
                 continue;
             }
-            const Json& value = object[field.Key];
+            const std::string key = metric ? metricKey : std::string(field.Key);
+            const Json& value = object[key];
             double real = 0;
-            const auto problem =
-                field.Real != nullptr ? JsonReal(value, real) : JsonInteger(value, engine.*field.Integer);
+            std::optional<std::string> problem;
+            if (field.Real == nullptr) {
+                problem = JsonInteger(value, engine.*field.Integer);
+            } else if (metric) {
+                if (!precise)
+                    precise = LongJson::parse(text.begin(), text.end());
+                problem = JsonMetricReal(value, (*precise)["engines"][i][key], field, real);
+            } else {
+                problem = JsonReal(value, real);
+            }
             if (field.Real != nullptr && !problem)
                 SetRealField(engine, field.Real, real);
             if (problem)
-                result.Problems.push_back(where + ", " + field.Key + ": " + *problem);
+                result.Problems.push_back(where + ", " + key + ": " + *problem);
         }
         engines.push_back(engine);
     }
@@ -306,7 +419,8 @@ std::optional<std::string> EngineNameProblem(std::string_view utf8, std::string&
     return NameProblem(utf8, latin1);
 }
 
-std::optional<std::string> ReadEngineField(const TEngineField& field, std::string_view text, INDATA& engine) {
+std::optional<std::string> ReadEngineField(const TEngineField& field, std::string_view text, INDATA& engine,
+                                           TUnitSystem units) {
     if (field.IsInteger()) {
         std::int32_t integer = 0;
         const auto problem = ReadInteger(text, integer);
@@ -315,13 +429,28 @@ std::optional<std::string> ReadEngineField(const TEngineField& field, std::strin
         return problem;
     }
     double real = 0;
-    const auto problem = ReadReal(text, real);
+    const auto problem = ReadReal(text, field, units, real);
     if (!problem)
         SetRealField(engine, field.Real, real);
     return problem;
 }
 
-std::string EngineJson(const INDATA& engine) {
+std::string EngineJson(const INDATA& engine, TUnitSystem units) {
+    if (units == TUnitSystem::Metric) {
+        // Written by hand: a metric value needs more digits than a double of it would print.
+        std::string text =
+            "{\"" + std::string(kNameField) + "\":" + Json(Latin1ToUtf8(RecordName(engine))).dump();
+        for (const TEngineField& field : EngineFields()) {
+            std::string value = ValueText(engine, field, units);
+            // A real keeps a point, as JSON readers take "-0" for the integer 0.
+            if (field.Real != nullptr && !std::isfinite(RealField(engine, field.Real)))
+                value = "null";  // as a double that is no number is written in imperial
+            else if (field.Real != nullptr && value.find_first_of(".e") == std::string::npos)
+                value += ".0";
+            text += ",\"" + EngineFieldKey(field, units) + "\":" + value;
+        }
+        return text + "}";
+    }
     Json object;
     object[kNameField] = Latin1ToUtf8(RecordName(engine));
     for (const TEngineField& field : EngineFields()) {
@@ -333,12 +462,11 @@ std::string EngineJson(const INDATA& engine) {
     return object.dump();
 }
 
-std::vector<TFieldText> EngineFieldTexts(const INDATA& engine) {
+std::vector<TFieldText> EngineFieldTexts(const INDATA& engine, TUnitSystem units) {
     std::vector<TFieldText> texts{{kNameField, "Engine name", "", Latin1ToUtf8(RecordName(engine))}};
     for (const TEngineField& field : EngineFields())
-        texts.push_back({field.Key, field.Caption, field.Unit,
-                         field.Real != nullptr ? RealText(RealField(engine, field.Real))
-                                               : std::to_string(engine.*field.Integer)});
+        texts.push_back({EngineFieldKey(field, units), field.Caption, EngineFieldUnit(field, units),
+                         ValueText(engine, field, units)});
     return texts;
 }
 
@@ -351,8 +479,14 @@ const std::vector<std::string>& EngineFieldNames() {
     return names;
 }
 
-std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format) {
-    return format == TTextFormat::Csv ? ExportCsv(engines) : ExportJson(engines);
+std::vector<std::string> EngineFieldNames(TUnitSystem units) {
+    std::vector<std::string> all{kNameField};
+    for (const TEngineField& field : EngineFields()) all.push_back(EngineFieldKey(field, units));
+    return all;
+}
+
+std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format, TUnitSystem units) {
+    return format == TTextFormat::Csv ? ExportCsv(engines, units) : ExportJson(engines, units);
 }
 
 TImportedEngines ParseEngines(std::string_view text, TTextFormat format) {

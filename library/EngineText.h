@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Units.h"
 #include "library/Record.h"
 
 class TShed;
@@ -17,26 +18,34 @@ enum class TTextFormat { Csv, Json };
 // The fields in record order, named as in the CSV header and the JSON keys, with the unit
 // in the name where there is one: name, loco, lap_in, lead_in, ..., wdia_in, pex_psig.
 const std::vector<std::string>& EngineFieldNames();
+// The same in a unit system: in metric lap_mm, ..., po_bar_g, ..., pex_bar_g.
+std::vector<std::string> EngineFieldNames(TUnitSystem units);
 
-// One engine as a JSON object on one line, with the keys of EngineFieldNames.
-std::string EngineJson(const INDATA& engine);
+// One engine as a JSON object on one line, with the keys of EngineFieldNames(units); a
+// metric value has the digits that give the stored value back (RecordValueText).
+std::string EngineJson(const INDATA& engine, TUnitSystem units = TUnitSystem::Imperial);
 
 // One engine's fields for people: key, caption, unit (may be empty) and value, the name
 // in UTF-8 and reals in their shortest exact form.
 struct TFieldText {
     std::string Key, Caption, Unit, Value;
 };
-std::vector<TFieldText> EngineFieldTexts(const INDATA& engine);
+std::vector<TFieldText> EngineFieldTexts(const INDATA& engine, TUnitSystem units = TUnitSystem::Imperial);
 
 // Every record in the order given (the file's order). Reals are written in the shortest
 // form that reads back to the same double; `m` as stored (the form shows it less 0.0001).
 // CSV: a header line, then one line per engine, names quoted, lines ended by CR LF.
 // JSON: {"engines": [{"name": ..., "loco": ..., ...}, ...]}, one engine a line.
-std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format);
+// In metric the keys name the metric units (lap_mm) and each value reads back, through
+// ParseEngines, to the same double of the record, bit for bit.
+std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format,
+                          TUnitSystem units = TUnitSystem::Imperial);
 
 // The engines of a text, in its order, and every problem found: "line 4, lap_in: 'abc' is
 // not a number" (CSV) or "engine 4, lap_in: ..." (JSON). Engines is empty unless the
 // whole text is good. A record made here has zero bytes wherever no field is assigned.
+// Each field may be named in either unit system (lap_in or lap_mm, not both); a metric
+// value is converted to the record's units.
 struct TImportedEngines {
     std::vector<INDATA> Engines;
     std::vector<std::string> Problems;
@@ -55,7 +64,9 @@ std::vector<INDATA> MergeEngines(std::vector<INDATA> library, const std::vector<
 // set. A field: a real that reads as a finite number, an integer as a whole number that
 // fits; the problem ("'abc' is not a number"), or none and the field of `engine` set.
 std::optional<std::string> EngineNameProblem(std::string_view utf8, std::string& latin1);
-std::optional<std::string> ReadEngineField(const TEngineField& field, std::string_view text, INDATA& engine);
+// `units` is the system the text is in: a metric length is read in mm.
+std::optional<std::string> ReadEngineField(const TEngineField& field, std::string_view text, INDATA& engine,
+                                           TUnitSystem units = TUnitSystem::Imperial);
 
 // The records of a loaded store in the order of its file.
 std::vector<INDATA> LibraryInFileOrder(const TShed& shed);

@@ -73,6 +73,28 @@ TEST(ResultFields, PublishedNamesEndInTheirUnit) {
         }
 }
 
+// Every figure in an imperial unit has a quantity that converts it, so that no figure is
+// left imperial under metric; its metric name replaces the imperial ending and is no other
+// figure's name in either system.
+TEST(ResultFields, ImperialFiguresHaveDistinctMetricNames) {
+    const std::set<std::string_view> imperial = {"lb/h", "hp", "psig", "psi", "lb", "lb/(hp h)"};
+    std::set<std::string> names;
+    for (const auto table : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : table) names.insert(std::string(field.Name));
+    for (const auto table : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : table) {
+            if (imperial.count(field.Unit) == 0) {
+                EXPECT_EQ(field.NameIn(TUnitSystem::Metric), field.Name) << field.Key;
+                continue;
+            }
+            ASSERT_TRUE(Converts(field.Quantity)) << field.Key;
+            EXPECT_TRUE(field.Name.ends_with(QuantityUnits(field.Quantity).ImperialSuffix)) << field.Name;
+            EXPECT_TRUE(names.insert(field.NameIn(TUnitSystem::Metric)).second)
+                << field.NameIn(TUnitSystem::Metric);
+            EXPECT_NE(field.UnitIn(TUnitSystem::Metric), field.Unit) << field.Key;
+        }
+}
+
 struct DerivedCase {
     const char* name;
     INDATA engine;

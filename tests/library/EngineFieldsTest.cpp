@@ -78,6 +78,55 @@ TEST(EngineFields, KeysOfNoNumberFieldFindNothing) {
         EXPECT_EQ(FindEngineField(key), nullptr) << key;
 }
 
+// Every field in inches or psig converts under metric; a key in either system finds its
+// field and tells the system, and no metric key is another field's.
+TEST(EngineFields, MetricKeysFindTheirFieldAndSystem) {
+    for (const TEngineField& field : EngineFields()) {
+        const std::string unit = field.Unit;
+        EXPECT_EQ(Converts(field.Quantity), unit == "in" || unit == "psig") << field.Key;
+        for (const TUnitSystem units : {TUnitSystem::Imperial, TUnitSystem::Metric}) {
+            TUnitSystem found = TUnitSystem::Imperial;
+            EXPECT_EQ(FindEngineFieldInUnits(EngineFieldKey(field, units), found), &field) << field.Key;
+            EXPECT_EQ(found, Converts(field.Quantity) ? units : TUnitSystem::Imperial) << field.Key;
+        }
+    }
+    TUnitSystem found = TUnitSystem::Imperial;
+    EXPECT_EQ(FindEngineFieldInUnits("lap_mm", found), FindEngineField("lap_in"));
+    EXPECT_EQ(found, TUnitSystem::Metric);
+    EXPECT_EQ(FindEngineFieldInUnits("po_bar_g", found), FindEngineField("po_psig"));
+    for (const char* key : {"lap", "lap_cm", "po_bar", "name"})
+        EXPECT_EQ(FindEngineFieldInUnits(key, found), nullptr) << key;
+}
+
+struct MessageCase {
+    std::string name;
+    const char* key;
+    TUnitSystem units;
+    std::string message;
+    friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckMessageOf : public ::testing::TestWithParam<MessageCase> {};
+
+// A check's message gives the unit and limit in the units shown.
+TEST_P(CheckMessageOf, GivesUnitAndLimitInTheUnitsShown) {
+    EXPECT_EQ(CheckMessage(*FindEngineField(GetParam().key), GetParam().units), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CheckMessageOf,
+    ::testing::Values(
+        MessageCase{
+            "Exhaust", "pex_psig", TUnitSystem::Imperial,
+            "Exhaust pressure (psig) must be greater than -14.7 and less than the steam chest pressure"},
+        MessageCase{
+            "ExhaustMetric", "pex_psig", TUnitSystem::Metric,
+            "Exhaust pressure (bar g) must be greater than -1.01353 and less than the steam chest pressure"},
+        MessageCase{"Piston", "dp_in", TUnitSystem::Imperial, "Piston dia. (in) must be greater than 0"},
+        MessageCase{"PistonMetric", "dp_in", TUnitSystem::Metric, "Piston dia. (mm) must be greater than 0"},
+        MessageCase{"NoUnit", "n", TUnitSystem::Metric, "Expansion index must be greater than 1"}),
+    testsupport::CaseName());
+
 // A real keeps every bit, -0 and the extremes included.
 TEST(EngineFields, RealsAreStoredBitForBit) {
     const TEngineField& lap = *FindEngineField("lap_in");

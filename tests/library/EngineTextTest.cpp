@@ -43,17 +43,19 @@ std::vector<INDATA> SampleEngines() {
 struct FormatCase {
     std::string name;
     TTextFormat format;
+    TUnitSystem units = TUnitSystem::Imperial;
     friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoundTrip : public ::testing::TestWithParam<FormatCase> {};
 
 // Records written by the program (unused bytes zero) come back byte for byte, and so does
-// the whole file after an import that replaces the library of an empty folder.
+// the whole file after an import that replaces the library of an empty folder; in metric
+// units too, the extremes among them (the largest double is no double in mm).
 TEST_P(RoundTrip, GivesBackEveryByte) {
     for (const std::vector<INDATA>& engines : {AwkwardEngines(), SampleEngines()}) {
         ASSERT_FALSE(engines.empty());
-        const std::string text = ExportEngines(engines, GetParam().format);
+        const std::string text = ExportEngines(engines, GetParam().format, GetParam().units);
         const TImportedEngines back = ParseEngines(text, GetParam().format);
         EXPECT_EQ(back.Problems, std::vector<std::string>{}) << text;
         ASSERT_EQ(back.Engines.size(), engines.size()) << text;
@@ -75,7 +77,9 @@ TEST_P(RoundTrip, GivesBackEveryByte) {
 
 INSTANTIATE_TEST_SUITE_P(Text, RoundTrip,
                          ::testing::Values(FormatCase{"Csv", TTextFormat::Csv},
-                                           FormatCase{"Json", TTextFormat::Json}),
+                                           FormatCase{"Json", TTextFormat::Json},
+                                           FormatCase{"MetricCsv", TTextFormat::Csv, TUnitSystem::Metric},
+                                           FormatCase{"MetricJson", TTextFormat::Json, TUnitSystem::Metric}),
                          testsupport::CaseName());
 
 TEST(CsvExport, HeaderOfFieldsWithUnitsAndOneQuotedNameALine) {
@@ -86,6 +90,19 @@ TEST(CsvExport, HeaderOfFieldsWithUnitsAndOneQuotedNameALine) {
               "name,loco,lap_in,lead_in,lex_in,pw_in,perim_in,cd,xicv,n,m,c_s,po_psig,suptemp_degc,dp_in,"
               "stroke_in,nc,db_in,wdia_in,pex_psig\r\n"
               "\"Caf\xC3\xA9\",1,1.0625,0,0,0,0,0,0,0,1.3001,0,225,0,0,0,2,0,0,0\r\n");
+}
+
+// Metric keys name their units; a length of few digits in inches has few in mm.
+TEST(CsvExport, MetricHeaderAndValues) {
+    INDATA engine = MakeEngine("A", 0.875);
+    engine.Dp = 18;
+    engine.po = 225;
+    engine.suptemp = 350;
+    engine.m = 1.3001;
+    EXPECT_EQ(ExportEngines({engine}, TTextFormat::Csv, TUnitSystem::Metric),
+              "name,loco,lap_mm,lead_mm,lex_mm,pw_mm,perim_mm,cd,xicv,n,m,c_s,po_bar_g,suptemp_degc,dp_mm,"
+              "stroke_mm,nc,db_mm,wdia_mm,pex_bar_g\r\n"
+              "\"A\",1,22.225,0,0,0,0,0,0,0,1.3001,0,15.513203909628812,350,457.2,0,2,0,0,0\r\n");
 }
 
 TEST(JsonExport, OneEngineALineWithTheSameKeys) {
@@ -181,6 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"engines\": [" + JsonEngine("A", "1") + ", " + JsonEngine("B", "\"abc\"", "1.5") + "]}",
                 {"engine 2, loco: 1.5 is not a whole number", "engine 2, lap_in: \"abc\" is not a number"}},
         BadCase{"JsonNotJson", TTextFormat::Json, "{\"engines\": [", {"the text is not JSON"}},
+        BadCase{"FieldInBothUnits",
+                TTextFormat::Csv,
+                "name,loco,lap_in,lead_in,lex_in,pw_in,perim_in,cd,xicv,n,m,c_s,po_psig,suptemp_degc,dp_in,"
+                "stroke_in,nc,db_in,wdia_in,pex_psig,lap_mm\n",
+                {"line 1: 'lap_mm' is given twice (as 'lap_in')"}},
+        BadCase{"MetricValueNamedByItsKey",
+                TTextFormat::Csv,
+                "name,loco,lap_mm,lead_in,lex_in,pw_in,perim_in,cd,xicv,n,m,c_s,po_psig,suptemp_degc,dp_in,"
+                "stroke_in,nc,db_in,wdia_in,pex_psig\n"
+                "Bad,1,abc,0.1,0,1.5,18,0.7,0.1,1.3,1.3001,3,200,300,18,26,2,5,68,0\n",
+                {"line 2, lap_mm: 'abc' is not a number"}},
+        BadCase{"JsonFieldInBothUnits",
+                TTextFormat::Json,
+                "{\"engines\": [" + JsonEngine("A", "1").insert(1, "\"lap_mm\": 25.4, ") + "]}",
+                {"engine 1, lap_mm: is given twice (as 'lap_in')"}},
         BadCase{"JsonWithoutEngines", TTextFormat::Json, "[]", {"no list \"engines\""}}),
     testsupport::CaseName());
 
@@ -200,6 +232,35 @@ TEST(CsvImport, ReadsWhatSpreadsheetsWrite) {
     EXPECT_EQ(double{result.Engines[0].Lap}, 1.5);
     EXPECT_EQ(double{result.Engines[0].po}, 200);
     EXPECT_EQ(result.Engines[0].Loco, 1);
+}
+
+// Each field is read in the units its key names, metric and imperial mixed in one text;
+// a metric value converts with the exact factor.
+TEST(Import, ReadsMetricKeysIntoTheRecordsUnits) {
+    const std::string csv =
+        "name,loco,lap_mm,lead_in,lex_mm,pw_in,perim_in,cd,xicv,n,m,c_s,po_bar_g,suptemp_degc,dp_mm,stroke_"
+        "in,"
+        "nc,db_in,wdia_mm,pex_psig\n"
+        "Metric,1,22.225,0.25,0,1.5,18,0.7,0.1,1.3,1.3001,3,15,350,457.2,26,2,5,1879.6,0\n";
+    for (const TImportedEngines& result :
+         {ParseEngines(csv, TTextFormat::Csv),
+          ParseEngines(
+              "{\"engines\": [{\"name\": \"Metric\", \"loco\": 1, \"lap_mm\": 22.225, \"lead_in\": "
+              "0.25, \"lex_mm\": 0, \"pw_in\": 1.5, \"perim_in\": 18, \"cd\": 0.7, \"xicv\": 0.1, \"n\": "
+              "1.3, \"m\": 1.3001, \"c_s\": 3, \"po_bar_g\": 15, \"suptemp_degc\": 350, \"dp_mm\": 457.2, "
+              "\"stroke_in\": 26, \"nc\": 2, \"db_in\": 5, \"wdia_mm\": 1879.6, \"pex_psig\": 0}]}",
+              TTextFormat::Json)}) {
+        ASSERT_EQ(result.Problems, std::vector<std::string>{});
+        ASSERT_EQ(result.Engines.size(), 1u);
+        const INDATA& e = result.Engines[0];
+        EXPECT_EQ(double{e.Lap}, 0.875);
+        EXPECT_EQ(double{e.lead}, 0.25);
+        EXPECT_EQ(double{e.Dp}, 18);
+        EXPECT_EQ(double{e.wdia}, 74);
+        EXPECT_EQ(double{e.suptemp}, 350);
+        EXPECT_NEAR(double{e.po}, 217.557, 0.001);  // 15 bar
+        EXPECT_EQ(e.Nc, 2);
+    }
 }
 
 // ---- adding to a library ----
