@@ -281,8 +281,6 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     }
     if (!result.Found) {
         const std::string why = result.Start.Feasible ? "" : ("; the start: " + result.Start.Problem);
-        if (args.Json)
-            PrintJson(context.Out, OptimiseJson(plan, result, {}));
         throw CommandFailure("no feasible candidate among " + std::to_string(result.Evaluations) +
                              " evaluations" + why);
     }

@@ -53,11 +53,11 @@ double RadicalInverse(unsigned index, unsigned base) {
 
 constexpr unsigned kPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71};
 
-// The `count` points of the Halton sequence from its second (the first is the box's corner),
-// in the unit cube.
-std::vector<std::vector<double>> HaltonSample(std::size_t dimensions, int count) {
+// The `count` points of the Halton sequence from its point `first` (1 at least: point 0 is
+// the box's corner), in the unit cube.
+std::vector<std::vector<double>> HaltonSample(std::size_t dimensions, int first, int count) {
     std::vector<std::vector<double>> points;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         std::vector<double> point(dimensions);
         for (std::size_t d = 0; d < dimensions; ++d)
             point[d] = RadicalInverse(static_cast<unsigned>(i), kPrimes[d % std::size(kPrimes)]);
@@ -194,8 +194,17 @@ class TBoxSearcher {
                 units.push_back(start);
             }
         }
-        for (std::vector<double>& point : HaltonSample(m_dimensions, SampleCount()))
+        const int count = SampleCount();
+        for (std::vector<double>& point : HaltonSample(m_dimensions, 1, count))
             units.push_back(std::move(point));
+        EvaluateInBatches(units);
+        // Nothing feasible yet: the sequence goes on, a sample's worth at a time, while the
+        // budget lasts.
+        for (int first = count + 1; !m_bestIndex && !m_ended; first += count)
+            EvaluateInBatches(HaltonSample(m_dimensions, first, count));
+    }
+
+    void EvaluateInBatches(const std::vector<std::vector<double>>& units) {
         const std::size_t batch =
             m_search.BatchSize > 0 ? static_cast<std::size_t>(m_search.BatchSize) : units.size();
         for (std::size_t from = 0; from < units.size() && !m_ended; from += batch) {

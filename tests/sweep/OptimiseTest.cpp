@@ -138,15 +138,15 @@ TEST(BoxSearch, InfeasibleCandidatesNeverWin) {
         EXPECT_NEAR(result.Value, 0.5, 1e-3);
         EXPECT_GE(lowestTold, 0.5);
     }
-    // Nothing feasible: no best, and the budget was spent on the sample alone.
+    // Nothing feasible: the sample goes on looking until the budget is spent, and there is no best.
     TBoxSearch search;
     search.Low = {0, 0};
     search.High = {0.4, 1};
     search.MaxEvaluations = 50;
     const TBoxResult none = SearchBox(search, objective);
     EXPECT_TRUE(none.Best.empty());
-    EXPECT_GT(none.Evaluations, 0);
-    EXPECT_LE(none.Evaluations, 50);
+    EXPECT_EQ(none.Evaluations, 50);
+    EXPECT_EQ(none.Stop, TOptimiseStop::MaxEvaluations);
 }
 
 // The budget ends the search, a stop request keeps the best of what was calculated, and
