@@ -187,9 +187,10 @@ std::string StopText(TOptimiseStop stop) {
 
 void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseResult& result) {
     out << "field" << std::string(11, ' ') << Padded("start", 14) << Padded("optimum", 14) << "bounds\n";
+    // The values to 5 significant digits, as people read them; --json gives them in full.
     for (std::size_t i = 0; i < plan.Vary.size(); ++i)
-        out << Padded(plan.Vary[i].Field->Key, 16) << Padded(FormatPlain(result.Start.Values[i]), 14)
-            << Padded(FormatPlain(result.Best.Values[i]), 14) << FormatPlain(plan.Vary[i].Low) << " to "
+        out << Padded(plan.Vary[i].Field->Key, 16) << Padded(FormatReadable(result.Start.Values[i], 5), 14)
+            << Padded(FormatReadable(result.Best.Values[i], 5), 14) << FormatPlain(plan.Vary[i].Low) << " to "
             << FormatPlain(plan.Vary[i].High) << '\n';
     const std::string unit = OptimiseObjectiveUnit(plan.Objective);
     out << Padded(OptimiseObjectiveName(plan.Objective), 16)

@@ -30,8 +30,8 @@ constexpr double kPowerTolerance = kEnvelopeTolerance;
 
 // A local search stops when a step changes no scaled field by more than this, or the
 // objective by less than this fraction of itself.
-constexpr double kStepTolerance = 1e-4;
-constexpr double kObjectiveTolerance = 1e-6;
+constexpr double kStepTolerance = 1e-3;
+constexpr double kObjectiveTolerance = 1e-5;
 
 std::string Number(double value) {
     char text[32];
