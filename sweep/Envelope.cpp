@@ -27,6 +27,8 @@ constexpr std::uintmax_t kMaxSearchPoints = 40;
 // A bracket this narrow, as a fraction of the cut-off, that still holds the target holds a
 // jump of the figure; bisection alone closes the range to it within the points allowed.
 constexpr double kJumpWidth = 1e-6;
+// A search given a guess starts from the cut-offs this far either side of it, percent.
+constexpr double kGuessHalfWidth = 4;
 
 std::string Number(double value) {
     char text[32];
@@ -70,33 +72,84 @@ class TCutoffSearcher {
                             " %, is beyond the longest, " + Number(hi) + " %";
             return std::move(m_row);
         }
-        TTrial shortest, longest;
+        const double guess = m_search.GuessPercent;
+        const double below = std::max(lo, guess - kGuessHalfWidth),
+                     above = std::min(hi, guess + kGuessHalfWidth);
+        if (guess > 0 && below < above)
+            return FromGuess(lo, below, above);
+        TTrial shortest;
         if (!Calculate(lo, shortest))
             return std::move(m_row);
-        if (Within(shortest))
-            return Found(std::move(shortest));
-        if (shortest.Excess > 0) {
-            m_row.Status = TEnvelopeStatus::ShortestUsesMore;
-            m_row.Message =
-                "even the shortest cut-off, " + Number(lo) + " %, " + m_target.Verb + " " + Amount(shortest);
-            m_row.Point = std::move(shortest.Point);
-            return std::move(m_row);
-        }
-        if (!Calculate(hi, longest))
-            return std::move(m_row);
-        if (Within(longest))
-            return Found(std::move(longest));
-        if (longest.Excess < 0) {
-            m_row.Status = TEnvelopeStatus::LongestUsesLess;
-            m_row.Message = "even the longest cut-off, " + Number(hi) + " %, " + m_target.Verb + " only " +
-                            Amount(longest);
-            m_row.Point = std::move(longest.Point);
-            return std::move(m_row);
-        }
-        return Bracketed(std::move(shortest), std::move(longest));
+        return AboveShortest(std::move(shortest), hi);
     }
 
   private:
+    // The search from the ends of the range: the shortest cut-off calculated, the longest next.
+    TEnvelopeRow AboveShortest(TTrial shortest, double hi) {
+        if (Within(shortest))
+            return Found(std::move(shortest));
+        if (shortest.Excess > 0)
+            return ShortestGivesMore(std::move(shortest));
+        TTrial longest;
+        if (!Calculate(hi, longest))
+            return std::move(m_row);
+        return Between(std::move(shortest), std::move(longest));
+    }
+
+    // `low` gives less than the target; the search goes on between it and `high`.
+    TEnvelopeRow Between(TTrial low, TTrial high) {
+        if (Within(high))
+            return Found(std::move(high));
+        if (high.Excess < 0) {
+            if (high.Point.CutoffPercent < kEnvelopeLongestCutoffPercent) {
+                TTrial longest;
+                if (!Calculate(kEnvelopeLongestCutoffPercent, longest))
+                    return std::move(m_row);
+                return Between(std::move(high), std::move(longest));
+            }
+            m_row.Status = TEnvelopeStatus::LongestUsesLess;
+            m_row.Message = "even the longest cut-off, " + Number(high.Point.CutoffPercent) + " %, " +
+                            m_target.Verb + " only " + Amount(high);
+            m_row.Point = std::move(high.Point);
+            return std::move(m_row);
+        }
+        return Bracketed(std::move(low), std::move(high));
+    }
+
+    TEnvelopeRow ShortestGivesMore(TTrial shortest) {
+        m_row.Status = TEnvelopeStatus::ShortestUsesMore;
+        m_row.Message = "even the shortest cut-off, " + Number(shortest.Point.CutoffPercent) + " %, " +
+                        m_target.Verb + " " + Amount(shortest);
+        m_row.Point = std::move(shortest.Point);
+        return std::move(m_row);
+    }
+
+    // The search from a bracket about the guess, widened to an end of the range when the
+    // target lies beyond it.
+    TEnvelopeRow FromGuess(double lo, double below, double above) {
+        TTrial low;
+        if (!Calculate(below, low))
+            return std::move(m_row);
+        if (Within(low))
+            return Found(std::move(low));
+        if (low.Excess > 0) {  // the cut-off sought is shorter
+            if (below <= lo)
+                return ShortestGivesMore(std::move(low));
+            TTrial shortest;
+            if (!Calculate(lo, shortest))
+                return std::move(m_row);
+            if (Within(shortest))
+                return Found(std::move(shortest));
+            if (shortest.Excess > 0)
+                return ShortestGivesMore(std::move(shortest));
+            return Bracketed(std::move(shortest), std::move(low));
+        }
+        TTrial high;
+        if (!Calculate(above, high))
+            return std::move(m_row);
+        return Between(std::move(low), std::move(high));
+    }
+
     // Calculates the point at `cutoff`; false, with the row's status set, when it faulted, was
     // stopped or has no such figure.
     bool Calculate(double cutoff, TTrial& trial) {

@@ -77,6 +77,10 @@ struct TCutoffSearch {
     TCutoffTarget Target;
     double TcoverC = 0;
     double Cb = 0.9;
+    // A cut-off near the one sought (that of a similar engine), percent, or 0: the search
+    // then starts from a few per cent either side of it rather than from the ends of the
+    // range, and reaches an end only when the target lies beyond.
+    double GuessPercent = 0;
 };
 
 // The cut-off of one search, between EnvelopeShortestCutoff and kEnvelopeLongestCutoffPercent,

@@ -357,7 +357,7 @@ std::string DutyLabel(const TOptimisePlan& plan, std::size_t i) {
 class TCandidateEvaluator {
   public:
     TCandidateEvaluator(const TOptimisePlan& plan, const TSweepOptions& options, std::stop_token stop)
-        : m_plan(plan), m_options(options), m_stop(std::move(stop)) {}
+        : m_plan(plan), m_options(options), m_stop(std::move(stop)), m_guesses(plan.Duty.size(), 0.0) {}
 
     std::vector<TCandidate> Evaluate(const std::vector<std::vector<double>>& batch) {
         std::vector<INDATA> engines;
@@ -388,9 +388,17 @@ class TCandidateEvaluator {
                     search.Target = IhpTarget(duty.Target, kPowerTolerance);
                     search.TcoverC = m_plan.TcoverC;
                     search.Cb = m_plan.Cb;
+                    search.GuessPercent = m_guesses[searches.size() % m_plan.Duty.size()];
                     searches.push_back(search);
                 }
             std::vector<TEnvelopeRow> rows = SearchCutoffs(searches, m_options, {}, m_stop);
+            // Later candidates search about the cut-off the earliest found at each duty point:
+            // the same cut-offs whatever the threads, since the candidates come in the same
+            // order and batches.
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (double& guess = m_guesses[i % m_plan.Duty.size()];
+                    guess == 0 && rows[i].Status == TEnvelopeStatus::Found)
+                    guess = rows[i].Point.CutoffPercent;
             for (std::size_t i = 0; i < figures.size(); ++i) {
                 TEnvelopeRow& row = rows[i];
                 figures[i].Point = std::move(row.Point);
@@ -442,6 +450,7 @@ class TCandidateEvaluator {
     const TOptimisePlan& m_plan;
     const TSweepOptions& m_options;
     std::stop_token m_stop;
+    std::vector<double> m_guesses;  // per duty point: the cut-off its searches start about, or 0
     long m_calculations = 0;
 };
 
