@@ -23,9 +23,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The power a steam-for-power duty point's cut-off gives is taken within this fraction of the
-// power wanted, as the envelope takes the steam: the power is not smooth enough in the
-// cut-off for much less (a step of a few hundredths of a per cent between neighbouring
-// cut-offs is common), and the steam used moves by about as much.
+// power wanted, as the envelope takes the steam: where the pass count changes the power can
+// step by a few tenths of a per cent between neighbouring cut-offs, and a tighter search
+// meets such steps more often.
 constexpr double kPowerTolerance = kEnvelopeTolerance;
 
 // A local search stops when a step changes no scaled field by more than this, or the
