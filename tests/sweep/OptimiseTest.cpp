@@ -380,4 +380,35 @@ TEST(Optimise, InfeasibleCandidatesAreToldAndNeverChosen) {
         << beyond.Start.Problem;
 }
 
+// A stop request from the progress callback (as the window's Stop gives one) ends the search
+// with the best so far, whose figures are whole.
+TEST(Optimise, StopKeepsTheBestSoFar) {
+    TOptimisePlan plan;
+    plan.Engine = testsupport::TwoCylinderLoco();
+    plan.Vary = {{Field("lap_in"), 1.0, 2.0}, {Field("lead_in"), 0.0, 0.35}};
+    plan.Duty = {{30, 35, 1}, {50, 25, 2}};
+    plan.TcoverC = 150;
+    plan.MaxEvaluations = 100;
+    std::stop_source stop;
+    double lastBest = NAN;
+    int told = 0;
+    const TOptimiseResult result = RunOptimise(
+        plan, Options(2),
+        [&](int evaluations, int most, double best) {
+            EXPECT_EQ(most, 100);
+            told = evaluations;
+            lastBest = best;
+            if (evaluations == 20)  // in the sample: the rest of its batch is kept, nothing after
+                stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_EQ(result.Stop, TOptimiseStop::Stopped);
+    EXPECT_EQ(result.Evaluations, told);
+    EXPECT_LT(result.Evaluations, 100);
+    ASSERT_TRUE(result.Found);
+    EXPECT_EQ(Bits(result.Best.Objective), Bits(lastBest));
+    EXPECT_LE(result.Best.Objective, result.Start.Objective);
+    for (const TDutyFigures& duty : result.Best.Duty) EXPECT_EQ(duty.Point.Status, TPointStatus::Ok);
+}
+
 }  // namespace
