@@ -121,6 +121,9 @@ const std::vector<std::string> kStudy = {
 
 const std::vector<std::string> kCompare = {"compare", "-e", kLoco, "-e",  "Broken", "-s", "0,45",
                                            "-c",      "25", "-t",  "150", "-j",     "1"};
+const std::vector<std::string> kOptimise = {"optimise", "-e",         kLoco, "--vary", "lap_in=1:1.25",
+                                            "-t",       "150",        "-j",  "1",      "--max-evals",
+                                            "4",        "--objective"};
 const std::vector<std::string> kEnvelope = {"envelope", "-e", kLoco, "--steam", "20000", "-s",
                                             "0,45",     "-t", "150", "-j",      "1"};
 
@@ -211,7 +214,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {"derive", "-e", kLoco, "--set", "lap_in=1", "-n", "Variant", "--json"},
                        TOutput::Json,
                        0,
-                       {"base", "engine", "lap_in"}}),
+                       {"base", "engine", "lap_in"}},
+        VocabularyCase{"OptimiseSteamRateJson",
+                       With(kOptimise, {"steam-rate", "--duty", "45:25:1", "--json"}),
+                       TOutput::Json,
+                       0,
+                       {"key", "speed", "speed_unit", "cutoff_percent", "tcover_degc", "cb",
+                        "steam_rate_lb_per_ihp_h", "improvement_percent", "evaluations"}},
+        VocabularyCase{
+            "OptimiseSteamForPowerJson",
+            With(kOptimise, {"steam-for-power", "--duty", "45:800:1", "--json"}),
+            TOutput::Json,
+            0,
+            {"speed", "cutoff_percent", "target_power_hp", "steam_consumption_lb_per_h", "weight"}},
+        VocabularyCase{"OptimiseRefusedJson",
+                       With(kOptimise, {"steam-for-power", "--duty", "45:90000:1", "--json"}),
+                       TOutput::Json,
+                       1,
+                       {"error", "exit"}}),
     testsupport::CaseName());
 
 // The rule itself: what it lets through and what it refuses.

@@ -77,6 +77,39 @@ TEST_P(EnvelopeFound, CutoffUsesTheSupplyAndEqualsASingleRun) {
     EXPECT_LE(std::abs(Steam(again) - plan.SteamLbPerH), kEnvelopeTolerance * plan.SteamLbPerH);
 }
 
+// The same search for the power the engine gives at that cut-off, to a tighter tolerance,
+// from the ends of the range and from guesses near it, far below and far above it.
+TEST_P(EnvelopeFound, CutoffGivesThePowerAndEqualsASingleRun) {
+    const FoundCase& c = GetParam();
+    const TPointResult reference = Single(c.engine, c.speed, c.cutoff);
+    ASSERT_EQ(reference.Status, TPointStatus::Ok) << reference.Message;
+    const double ihp = PointValue(reference, "Ihp");
+    for (const double guess : {0.0, c.cutoff + 1, 84.0, 2.0}) {
+        SCOPED_TRACE(guess);
+        TCutoffSearch search;
+        search.Engine = &c.engine;
+        search.Speed = c.speed;
+        search.Target = IhpTarget(ihp, 1e-5);
+        search.TcoverC = 150;
+        search.GuessPercent = guess;
+        const TEnvelopeRow row = SearchCutoffs({&search, 1}, Options(1)).at(0);
+        ASSERT_EQ(row.Status, TEnvelopeStatus::Found) << row.Message;
+        EXPECT_NEAR(row.Point.CutoffPercent, c.cutoff, 0.1);
+        EXPECT_LE(row.Calculations, guess == c.cutoff + 1 ? 6 : 14);
+        const TPointResult again = Single(c.engine, c.speed, row.Point.CutoffPercent);
+        ASSERT_EQ(again.Status, TPointStatus::Ok);
+        EXPECT_EQ(Bits(PointValue(again, "Ihp")), Bits(PointValue(row.Point, "Ihp")));
+        EXPECT_LE(std::abs(PointValue(again, "Ihp") - ihp), 1e-5 * ihp);
+        // A power beyond the longest cut-off's is told in the power's words.
+        search.Target = IhpTarget(ihp * 10, 1e-5);
+        const TEnvelopeRow beyond = SearchCutoff(search, Options(1));
+        EXPECT_EQ(beyond.Status, TEnvelopeStatus::LongestUsesLess);
+        EXPECT_EQ(beyond.Message.rfind("even the longest cut-off, 85 %, gives only ", 0), 0u)
+            << beyond.Message;
+        EXPECT_NE(beyond.Message.find(" hp"), std::string::npos) << beyond.Message;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, EnvelopeFound,
     ::testing::Values(FoundCase{"LocoSlowLongCutoff", testsupport::TwoCylinderLoco(), 15, 60},
@@ -123,6 +156,19 @@ TEST_F(EnvelopeFixture, LimitsAndFaultsAreRowsInPlanOrder) {
         EXPECT_EQ(rows[1].Speed, c.speed);
         EXPECT_EQ(rows[1].Status, c.status) << rows[1].Message;
         EXPECT_EQ(rows[1].Message.rfind(c.message, 0), 0u) << rows[1].Message;
+        // Started from a guess in the middle of the range, the search reaches the same end.
+        TCutoffSearch search;
+        search.Engine = &engine;
+        search.Speed = c.speed;
+        search.Target.Value = c.supply;
+        search.TcoverC = 150;
+        search.GuessPercent = 30;
+        const TEnvelopeRow guessed = SearchCutoff(search, Options(1));
+        EXPECT_EQ(guessed.Status, c.status);
+        if (c.status == TEnvelopeStatus::Fault)  // faulted at the first cut-off it tried
+            EXPECT_EQ(guessed.Message.rfind(c.message, 0), 0u) << guessed.Message;
+        else
+            EXPECT_EQ(guessed.Message, rows[1].Message);
     }
     const TEnvelopeRow refused = RunEnvelope(Plan(longestSteam, {0}), Options(1)).at(0);
     EXPECT_NE(refused.Message.find("Speed must be greater than 0"), std::string::npos) << refused.Message;

@@ -1,0 +1,177 @@
+// Optimising an engine for a duty: the fields of its valve gear and blast pipe that use
+// least steam for the work it does (a few speeds, each at a cut-off or at the power the
+// train needs). A coarse space-filling sample of the box of bounds is calculated first, on
+// the workers, then the best few feasible candidates are refined by a bounded
+// derivative-free local search. The same plan gives the same optimum bit for bit whatever
+// the number of threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/EngineFields.h"
+#include "sweep/Sweep.h"
+
+enum class TOptimiseObjective {
+    // Duty points at a speed and a cut-off: the weighted mean steam rate, lb per IHP-hour.
+    SteamRate,
+    // Duty points at a speed and an indicated horsepower: at each the cut-off that gives
+    // that power is searched for, and the weighted mean steam consumption there, lb/h, is
+    // minimised.
+    SteamForPower,
+};
+
+// "steam-rate", "steam-for-power"; null for another text.
+const char* OptimiseObjectiveName(TOptimiseObjective objective);
+std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name);
+// The unit of the objective's value: "lb/(hp h)", "lb/h".
+const char* OptimiseObjectiveUnit(TOptimiseObjective objective);
+
+// A field to vary and the closed range it may take, as the record stores it.
+struct TOptimiseBound {
+    const TEngineField* Field = nullptr;
+    double Low = 0;
+    double High = 0;
+};
+
+// One point of the duty.
+struct TDutyPoint {
+    double Speed = 0;   // mph for a locomotive, rev/min for a stationary engine
+    double Target = 0;  // SteamRate: the cut-off, percent; SteamForPower: the IHP wanted
+    double Weight = 1;  // its share of the objective (> 0)
+};
+
+// How the best few samples are refined.
+enum class TLocalMethod { Sbplx, Bobyqa };
+
+// The local method's name as the benchmark and the note give it: "sbplx", "bobyqa".
+const char* LocalMethodName(TLocalMethod method);
+
+struct TOptimisePlan {
+    INDATA Engine{};                   // the engine as stored: the start
+    std::vector<TOptimiseBound> Vary;  // at least one, each field once
+    std::vector<TDutyPoint> Duty;      // at least one
+    TOptimiseObjective Objective = TOptimiseObjective::SteamRate;
+    double TcoverC = 0;        // cylinder cover temperature, deg C
+    double Cb = 0.9;           // blast-pipe discharge coefficient
+    int MaxEvaluations = 200;  // candidates calculated, the start included
+    TLocalMethod Method = TLocalMethod::Sbplx;
+};
+
+// What is wrong with a field to vary on `engine`, or empty: a key a study cannot vary
+// (StudyFieldProblem), a whole-number field, bounds that are not numbers or not
+// Low < High.
+std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound);
+
+// Every problem of the plan, in the order of its parts, or none: each bound's
+// (OptimiseBoundProblem), a field given twice, no field, no duty point, a duty point whose
+// speed, target or weight is not above 0 (or a cut-off above 100 %), a maximum of
+// evaluations below 2.
+std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan);
+
+// The figures of one duty point of a candidate.
+struct TDutyFigures {
+    TDutyPoint Duty;
+    // The calculation at the duty point: for SteamForPower at the cut-off found. Its
+    // figures are those of a single run of the candidate engine at (Speed,
+    // Point.CutoffPercent). Status Cancelled when the point was not reached.
+    TPointResult Point;
+    bool Feasible = false;
+    std::string Problem;   // why it is not feasible: a fault, a cut-off the gear cannot
+                           // give, a power it cannot reach, figures no engine can deliver
+    double Value = 0;      // the point's share of the objective before weighting:
+                           // steam rate, or steam consumption, when Feasible
+    int Calculations = 0;  // points calculated for it (more than one for SteamForPower)
+};
+
+// One engine tried: its fields, whether every duty point is feasible, the objective.
+struct TCandidate {
+    std::vector<double> Values;  // one per TOptimisePlan::Vary, in its order
+    bool Feasible = false;
+    std::string Problem;             // the first duty point's problem when not Feasible
+    double Objective = 0;            // when Feasible
+    std::vector<TDutyFigures> Duty;  // one per duty point, in plan order
+};
+
+enum class TOptimiseStop {
+    Converged,       // the local searches met their tolerances within the evaluations allowed
+    MaxEvaluations,  // the evaluations allowed were used
+    Stopped,         // a stop request: the best so far is kept
+};
+
+// "converged", "max_evaluations", "stopped".
+const char* OptimiseStopName(TOptimiseStop stop);
+
+struct TOptimiseResult {
+    TCandidate Start;  // the engine as stored (it may lie outside the bounds)
+    // The best feasible candidate found; when none was found (Found false) the start.
+    TCandidate Best;
+    bool Found = false;
+    int Evaluations = 0;    // candidates calculated, the start included
+    long Calculations = 0;  // points calculated over all candidates
+    TOptimiseStop Stop = TOptimiseStop::Converged;
+
+    // (start - best) / start * 100 when both are feasible, else not a number.
+    double ImprovementPercent() const;
+};
+
+// Told after each candidate, on the thread that runs the search; calls never overlap.
+// `bestObjective` is the best feasible objective so far, not a number while there is none.
+using TOptimiseProgress = std::function<void(int evaluations, int maxEvaluations, double bestObjective)>;
+
+// The plan's engine with the candidate's values set: what --save stores under a new name.
+INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values);
+
+// Optimises the plan (OptimisePlanProblems must be empty: std::invalid_argument
+// otherwise). Duty points of a candidate, and the candidates of the sample, run on the
+// workers of `options`. A stop request ends the search at the next candidate, keeping the
+// best so far. Throws SteamFileError when the steam table cannot be read, before any
+// point runs.
+TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& options,
+                            const TOptimiseProgress& progress = {}, std::stop_token stop = {});
+
+// The search itself, on any objective over a box.
+
+// The outcome of one candidate of a batch.
+struct TBoxValue {
+    enum Kind { Feasible, Infeasible, Cancelled } State = Infeasible;
+    double Value = 0;  // when Feasible
+};
+
+// Evaluates the candidates of a batch (points of the box, each one value per dimension),
+// one outcome per candidate in order; may calculate them in parallel.
+using TBatchObjective =
+    std::function<std::vector<TBoxValue>(const std::vector<std::vector<double>>& candidates)>;
+
+struct TBoxSearch {
+    std::vector<double> Low, High;  // the box, Low < High in each dimension
+    int MaxEvaluations = 200;
+    // Candidates of the coarse sample; 0: chosen from the dimensions and MaxEvaluations.
+    int Samples = 0;
+    int Refinements = 3;  // the best feasible samples refined locally, at most
+    // Candidates handed to the objective at once while sampling; 0: the whole sample.
+    int BatchSize = 0;
+    // A point calculated first, with the sample (the engine as stored), when inside the box.
+    std::vector<double> Start;
+    TLocalMethod Method = TLocalMethod::Sbplx;
+};
+
+struct TBoxResult {
+    std::vector<double> Best;  // empty when no candidate was feasible
+    double Value = 0;          // the objective at Best
+    int Evaluations = 0;
+    TOptimiseStop Stop = TOptimiseStop::Converged;
+};
+
+// Minimises the objective over the box: the coarse sample in one batch, then the local
+// searches one candidate at a time. An infeasible candidate never becomes the best; a
+// cancelled one ends the search (Stopped). `progress` is told after each candidate with
+// the evaluations so far and the best value (not a number while none is feasible).
+TBoxResult SearchBox(const TBoxSearch& search, const TBatchObjective& objective,
+                     const TOptimiseProgress& progress = {}, std::stop_token stop = {});

@@ -1,0 +1,183 @@
+// steamcard-cli optimise in-process: the optimum stored with --save gives, at every duty point,
+// the very figures "run" gives for it, the thread count changes no bit of the answer, and the
+// refusals of arguments, engines and names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/CsvText.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestNaming.h"
+
+namespace {
+
+constexpr const char* kLoco = "Test 2-cyl loco";
+
+void WriteEngines(const testsupport::TempDir& dir, const std::vector<INDATA>& engines) {
+    std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(engines.data(), sizeof(INDATA), engines.size(), file), engines.size());
+    std::fclose(file);
+}
+
+struct SavedCase {
+    const char* name;
+    std::vector<std::string> vary;  // --vary texts
+    const char* objective;
+    const char* duty;
+    const char* objectiveKey;
+};
+
+class OptimiseSaved : public ::testing::TestWithParam<SavedCase> {
+  protected:
+    testsupport::TempDir dir;
+};
+
+TEST_P(OptimiseSaved, OptimumIsARunOfTheSavedEngineWhateverTheThreads) {
+    const SavedCase& c = GetParam();
+    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco)});
+    std::vector<std::string> args = {
+        "optimise", "-e",  kLoco,         "--objective", c.objective, "--duty", c.duty,
+        "-t",       "150", "--max-evals", "10",          "--json",    "--dir",  dir.Path().string()};
+    for (const std::string& vary : c.vary) args.insert(args.end(), {"--vary", vary});
+    std::vector<std::string> saving = args;
+    saving.insert(saving.end(), {"--save", "Optimum", "-j", "2"});
+    const testsupport::CliRun run = testsupport::Cli(saving);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("Engine 'Optimum' stored in "), std::string::npos) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_TRUE(json["optimum"]["feasible"].get<bool>());
+    EXPECT_LE(json["optimum"][c.objectiveKey].get<double>(), json["start"][c.objectiveKey].get<double>());
+    EXPECT_GE(json["improvement_percent"].get<double>(), 0);
+    EXPECT_LE(json["evaluations"].get<int>(), 10);
+    EXPECT_EQ(json["saved"], "Optimum");
+
+    // The stored engine holds the optimum's values, every other field as the start's.
+    const testsupport::CliRun shown =
+        testsupport::Cli({"show", "-e", "Optimum", "--json", "--dir", dir.Path().string()});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    const nlohmann::json stored = nlohmann::json::parse(shown.out);
+    for (const nlohmann::json& field : json["vary"]) {
+        const std::string key = field["key"];
+        EXPECT_EQ(stored.at(key).get<double>(), field["optimum"].get<double>()) << key;
+    }
+
+    // Every duty point of the optimum: a run of the saved engine at its speed and cut-off.
+    ASSERT_EQ(json["optimum"]["duty"].size(), json["start"]["duty"].size());
+    for (const nlohmann::json& duty : json["optimum"]["duty"]) {
+        const testsupport::CliRun single =
+            testsupport::Cli({"run", "-e", "Optimum", "-s", ExactNumber(duty["speed"].get<double>()), "-c",
+                              ExactNumber(duty["cutoff_percent"].get<double>()), "-t", "150", "--json",
+                              "--dir", dir.Path().string()});
+        ASSERT_EQ(single.code, 0) << single.err;
+        const nlohmann::json figures = nlohmann::json::parse(single.out);
+        EXPECT_EQ(figures["results"], duty["results"]);
+    }
+
+    // One thread: the same answer, bit for bit (JSON numbers are written to the last digit).
+    std::vector<std::string> one = args;
+    one.insert(one.end(), {"-j", "1"});
+    const testsupport::CliRun again = testsupport::Cli(one);
+    ASSERT_EQ(again.code, 0) << again.err;
+    nlohmann::json same = nlohmann::json::parse(again.out);
+    same["saved"] = "Optimum";
+    EXPECT_EQ(same, json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objectives, OptimiseSaved,
+                         ::testing::Values(SavedCase{"SteamRate",
+                                                     {"lap_in=1.0:1.5", "lead_in=0.1:0.3"},
+                                                     "steam-rate",
+                                                     "30:35:1,50:25:2",
+                                                     "steam_rate_lb_per_ihp_h"},
+                                           SavedCase{"SteamForPower",
+                                                     {"db_in=4.5:5.5"},
+                                                     "steam-for-power",
+                                                     "40:700,60:900:2",
+                                                     "steam_consumption_lb_per_h"}),
+                         testsupport::CaseName());
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;  // replacing or adding to the good ones
+    int code;
+    const char* message;
+};
+
+class OptimiseRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(OptimiseRefusals, AreNamedAndCalculateNothing) {
+    const RefusalCase& c = GetParam();
+    testsupport::TempDir dir;
+    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
+    // The good arguments, each replaced by the case's of the same option.
+    std::vector<std::pair<std::string, std::string>> options = {
+        {"-e", kLoco}, {"--vary", "lap_in=1:2"}, {"--duty", "45:25:1"}, {"--objective", "steam-rate"},
+        {"-t", "150"}, {"--max-evals", "4"}};
+    for (std::size_t i = 0; i + 1 < c.args.size(); i += 2) {
+        bool replaced = false;
+        for (auto& [option, value] : options)
+            if (option == c.args[i]) {
+                value = c.args[i + 1];
+                replaced = true;
+            }
+        if (!replaced)
+            options.emplace_back(c.args[i], c.args[i + 1]);
+    }
+    std::vector<std::string> args = {"optimise", "--dir", dir.Path().string()};
+    for (const auto& [option, value] : options) args.insert(args.end(), {option, value});
+    const testsupport::CliRun run = testsupport::Cli(args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OptimiseRefusals,
+    ::testing::Values(
+        RefusalCase{"UnknownKey", {"--vary", "lap=1:2"}, 2, "'lap' is not a field a study can vary"},
+        RefusalCase{"FieldTheEngineDoesNotRead",
+                    {"-e", "Mill", "--vary", "db_in=4:5"},
+                    2,
+                    "db_in is not used by a stationary engine"},
+        RefusalCase{"WholeNumberField", {"--vary", "nc=1:4"}, 2, "nc is a whole number"},
+        RefusalCase{
+            "BoundsNotKeyLowHigh", {"--vary", "lap_in=1"}, 2, "--vary: 'lap_in=1' is not KEY=LOW:HIGH"},
+        RefusalCase{"BoundNotANumber", {"--vary", "lap_in=a:2"}, 2, "--vary lap_in=a:2: "},
+        RefusalCase{"LowNotBelowHigh",
+                    {"--vary", "lap_in=2:1"},
+                    2,
+                    "lap_in: the low bound, 2, must be below the high bound, 1"},
+        RefusalCase{"DutyOnePart", {"--duty", "45"}, 2, "--duty: '45' is not SPEED:CUTOFF:WEIGHT"},
+        RefusalCase{
+            "DutyFourParts", {"--duty", "45:25:1:1"}, 2, "--duty: '45:25:1:1' is not SPEED:CUTOFF:WEIGHT"},
+        RefusalCase{"DutyNotANumber", {"--duty", "45:x:1"}, 2, "--duty 45:x:1: "},
+        RefusalCase{"DutyWeightZero", {"--duty", "45:25:0"}, 2, "duty point 1: the weight must be above 0"},
+        RefusalCase{"PowerDutySyntax",
+                    {"--objective", "steam-for-power", "--duty", "45"},
+                    2,
+                    "is not SPEED:IHP:WEIGHT"},
+        RefusalCase{"UnknownObjective",
+                    {"--objective", "coal"},
+                    2,
+                    "--objective: 'coal' is not steam-rate or steam-for-power"},
+        RefusalCase{"UnknownMethod", {"--method", "newton"}, 2, "--method: 'newton' is not sbplx or bobyqa"},
+        RefusalCase{"TooFewEvaluations", {"--max-evals", "1"}, 2, "--max-evals"},
+        RefusalCase{"SaveNameTaken", {"--save", "Mill"}, 1, "Engine 'Mill' is already stored in "},
+        RefusalCase{"SaveNameTooLong", {"--save", std::string(30, 'x')}, 2, "--save "},
+        RefusalCase{"EngineNotFound", {"-e", "Nobody"}, 1, "Engine not found: 'Nobody'"},
+        // Every candidate gives less power than wanted: nothing is feasible, nothing stored.
+        RefusalCase{
+            "NothingFeasible",
+            {"--objective", "steam-for-power", "--duty", "45:90000", "--save", "Never"},
+            1,
+            "no feasible candidate among 4 evaluations; the start: duty point 1 (45, 90000 hp): even the "
+            "longest cut-off"}),
+    testsupport::CaseName());
+
+}  // namespace
