@@ -1,15 +1,18 @@
-// The boiler-limited curve: at each speed the steam used is calculated at both ends of
-// the valve gear's range of cut-off and, when the supply lies between, the cut-off that
-// uses it is found by Brent's method (inverse quadratic interpolation kept inside the
-// bracket by bisection), which needs a handful of points on a curve as smooth as this.
+// The boiler-limited curve: at each speed the figure searched for (the steam used) is
+// calculated at both ends of the valve gear's range of cut-off and, when the target lies
+// between, the cut-off that reaches it is found by Alefeld, Potra and Shi's TOMS 748 method,
+// which keeps a bracket and needs a handful of points on a curve as smooth as this.
 #include "sweep/Envelope.h"
 
 #include <algorithm>
 #include <atomic>
+#include <boost/math/tools/roots.hpp>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -18,9 +21,9 @@
 
 namespace {
 
-// The most points a speed's search may calculate after its two ends: far more than a
-// smooth curve needs, so reached only where the steam used jumps across the supply.
-constexpr int kMaxSearchPoints = 40;
+// The most points a search may calculate after its two ends: far more than a smooth curve
+// needs, so reached only where the figure jumps across the target.
+constexpr std::uintmax_t kMaxSearchPoints = 40;
 
 std::string Number(double value) {
     char text[32];
@@ -28,28 +31,35 @@ std::string Number(double value) {
     return text;
 }
 
-std::string SteamText(double lbPerH) {
+std::string Rounded(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", lbPerH);
+    std::snprintf(text, sizeof text, "%.0f", value);
     return text;
 }
 
-// One point of a speed's search: the calculation and the steam it uses above the supply.
+// One point of a search: the calculation and its figure above the target.
 struct TTrial {
     TPointResult Point;
-    double Excess = 0;  // lb/h
+    double Excess = 0;
 };
 
-class TSpeedSearch {
+// Thrown out of the root finder when a point faulted or was stopped: the row says which.
+struct TSearchEnded {};
+
+class TCutoffSearcher {
   public:
-    TSpeedSearch(const TEnvelopePlan& plan, double speed, const TSweepOptions& options, std::stop_token stop,
-                 TAngleCaches* carried)
-        : m_plan(plan), m_options(options), m_stop(std::move(stop)), m_carried(carried) {
-        m_row.Speed = speed;
+    TCutoffSearcher(const TCutoffSearch& search, const TSweepOptions& options, std::stop_token stop,
+                    TAngleCaches* carried)
+        : m_search(search),
+          m_target(search.Target),
+          m_options(options),
+          m_stop(std::move(stop)),
+          m_carried(carried) {
+        m_row.Speed = search.Speed;
     }
 
     TEnvelopeRow Run() {
-        const double lo = EnvelopeShortestCutoff(m_plan.Engine);
+        const double lo = EnvelopeShortestCutoff(*m_search.Engine);
         const double hi = kEnvelopeLongestCutoffPercent;
         if (!(lo < hi)) {
             m_row.Status = TEnvelopeStatus::NotFound;
@@ -64,8 +74,8 @@ class TSpeedSearch {
             return Found(std::move(shortest));
         if (shortest.Excess > 0) {
             m_row.Status = TEnvelopeStatus::ShortestUsesMore;
-            m_row.Message = "even the shortest cut-off, " + Number(lo) + " %, uses " +
-                            SteamText(shortest.Excess + m_plan.SteamLbPerH) + " lb/h";
+            m_row.Message =
+                "even the shortest cut-off, " + Number(lo) + " %, " + m_target.Verb + " " + Amount(shortest);
             m_row.Point = std::move(shortest.Point);
             return std::move(m_row);
         }
@@ -75,20 +85,20 @@ class TSpeedSearch {
             return Found(std::move(longest));
         if (longest.Excess < 0) {
             m_row.Status = TEnvelopeStatus::LongestUsesLess;
-            m_row.Message = "even the longest cut-off, " + Number(hi) + " %, uses only " +
-                            SteamText(longest.Excess + m_plan.SteamLbPerH) + " lb/h";
+            m_row.Message = "even the longest cut-off, " + Number(hi) + " %, " + m_target.Verb + " only " +
+                            Amount(longest);
             m_row.Point = std::move(longest.Point);
             return std::move(m_row);
         }
-        return Brent(std::move(shortest), std::move(longest));
+        return Bracketed(std::move(shortest), std::move(longest));
     }
 
   private:
-    // Calculates the point at `cutoff`; false, with the row's status set, when it faulted or
-    // was stopped.
+    // Calculates the point at `cutoff`; false, with the row's status set, when it faulted, was
+    // stopped or has no such figure.
     bool Calculate(double cutoff, TTrial& trial) {
-        const TOperatingPoint at{m_row.Speed, cutoff, m_plan.TcoverC, m_plan.Cb};
-        trial.Point = RunPoint(m_plan.Engine, at, m_options, m_stop, m_carried);
+        const TOperatingPoint at{m_search.Speed, cutoff, m_search.TcoverC, m_search.Cb};
+        trial.Point = RunPoint(*m_search.Engine, at, m_options, m_stop, m_carried);
         ++m_row.Calculations;
         if (trial.Point.Status == TPointStatus::Cancelled) {
             m_row.Status = TEnvelopeStatus::Cancelled;
@@ -100,19 +110,23 @@ class TSpeedSearch {
             m_row.Point = std::move(trial.Point);
             return false;
         }
-        const double used = PointValue(trial.Point, "Stcons");
-        if (!std::isfinite(used)) {
+        const double figure = PointValue(trial.Point, m_target.Key);
+        if (!std::isfinite(figure)) {
             m_row.Status = TEnvelopeStatus::Fault;
-            m_row.Message = "cut-off " + Number(cutoff) + " %: the steam used is not a number";
+            m_row.Message = "cut-off " + Number(cutoff) + " %: " + m_target.Noun + " is not a number";
             m_row.Point = std::move(trial.Point);
             return false;
         }
-        trial.Excess = used - m_plan.SteamLbPerH;
+        trial.Excess = figure - m_target.Value;
         return true;
     }
 
     bool Within(const TTrial& trial) const {
-        return std::abs(trial.Excess) <= kEnvelopeTolerance * m_plan.SteamLbPerH;
+        return std::abs(trial.Excess) <= m_target.Tolerance * std::abs(m_target.Value);
+    }
+
+    std::string Amount(const TTrial& trial) const {
+        return Rounded(trial.Excess + m_target.Value) + " " + m_target.Unit;
     }
 
     TEnvelopeRow Found(TTrial trial) {
@@ -121,86 +135,85 @@ class TSpeedSearch {
         return std::move(m_row);
     }
 
-    // Brent's method on a bracket whose ends use less and more than the supply, as
-    // zeroin has it: b is the best point so far, c the other end of the bracket, a the
-    // previous b. Points are kept by their place in `trials`.
-    TEnvelopeRow Brent(TTrial low, TTrial high) {
+    // TOMS 748 on a bracket whose ends give less and more than the target. A point within
+    // the tolerance is handed to it as an exact root, which ends the search there.
+    TEnvelopeRow Bracketed(TTrial low, TTrial high) {
         std::vector<TTrial> trials;
         trials.push_back(std::move(low));
         trials.push_back(std::move(high));
-        const auto x = [&trials](std::size_t i) { return trials[i].Point.CutoffPercent; };
-        const auto f = [&trials](std::size_t i) { return trials[i].Excess; };
-        std::size_t a = 0, b = 1, c = 1;
-        double d = x(b) - x(a), e = d;
-        for (int n = 0; n < kMaxSearchPoints; ++n) {
-            if ((f(b) > 0) == (f(c) > 0)) {
-                c = a;
-                d = e = x(b) - x(a);
-            }
-            if (std::abs(f(c)) < std::abs(f(b))) {
-                a = b;
-                b = c;
-                c = a;
-            }
-            const double tol = 4 * std::numeric_limits<double>::epsilon() * std::abs(x(b));
-            const double half = (x(c) - x(b)) / 2;
-            if (std::abs(half) <= tol) {
-                m_row.Status = TEnvelopeStatus::NotFound;
-                m_row.Message = "the steam used jumps from " + SteamText(f(b) + m_plan.SteamLbPerH) + " to " +
-                                SteamText(f(c) + m_plan.SteamLbPerH) + " lb/h at cut-off " + Number(x(b)) +
-                                " %";
-                return std::move(m_row);
-            }
-            if (std::abs(e) >= tol && std::abs(f(a)) > std::abs(f(b))) {
-                const double s = f(b) / f(a);
-                double p, q;
-                if (a == c) {  // two points: the secant
-                    p = 2 * half * s;
-                    q = 1 - s;
-                } else {  // three: inverse quadratic interpolation
-                    const double qa = f(a) / f(c), r = f(b) / f(c);
-                    p = s * (2 * half * qa * (qa - r) - (x(b) - x(a)) * (r - 1));
-                    q = (qa - 1) * (r - 1) * (s - 1);
-                }
-                if (p > 0)
-                    q = -q;
-                p = std::abs(p);
-                if (2 * p < std::min(3 * half * q - std::abs(tol * q), std::abs(e * q))) {
-                    e = d;
-                    d = p / q;
-                } else {  // the interpolation leaves the bracket or converges slowly: bisect
-                    d = e = half;
-                }
-            } else {
-                d = e = half;
-            }
-            a = b;
-            const double next = x(b) + (std::abs(d) > tol ? d : std::copysign(tol, half));
+        std::optional<std::size_t> found;
+        const auto excess = [&](double cutoff) {
             TTrial trial;
-            if (!Calculate(next, trial))
-                return std::move(m_row);
-            if (Within(trial))
-                return Found(std::move(trial));
+            if (!Calculate(cutoff, trial))
+                throw TSearchEnded{};
+            const bool within = Within(trial);
+            const double value = trial.Excess;
             trials.push_back(std::move(trial));
-            b = trials.size() - 1;
+            if (within) {
+                found = trials.size() - 1;
+                return 0.0;
+            }
+            return value;
+        };
+        // The bracket has closed on two neighbouring numbers: the figure jumps between them.
+        const auto closed = [](double a, double b) {
+            return std::abs(b - a) <=
+                   4 * std::numeric_limits<double>::epsilon() * std::min(std::abs(a), std::abs(b));
+        };
+        std::uintmax_t points = kMaxSearchPoints;
+        std::pair<double, double> bracket;
+        try {
+            bracket = boost::math::tools::toms748_solve(excess, trials[0].Point.CutoffPercent,
+                                                        trials[1].Point.CutoffPercent, trials[0].Excess,
+                                                        trials[1].Excess, closed, points);
+        } catch (const TSearchEnded&) {
+            return std::move(m_row);
         }
+        if (found)
+            return Found(std::move(trials[*found]));
+        if (points >= kMaxSearchPoints) {
+            m_row.Status = TEnvelopeStatus::NotFound;
+            m_row.Message = std::string("no cut-off ") + m_target.Verb + " " + m_target.Aim + " to within " +
+                            Number(m_target.Tolerance * 100) + " % after " +
+                            std::to_string(m_row.Calculations) + " points";
+            return std::move(m_row);
+        }
+        const auto at = [&trials](double cutoff) -> const TTrial& {
+            for (const TTrial& trial : trials)
+                if (trial.Point.CutoffPercent == cutoff)
+                    return trial;
+            return trials.back();
+        };
+        const TTrial& below = at(bracket.first);
+        const TTrial& above = at(bracket.second);
         m_row.Status = TEnvelopeStatus::NotFound;
-        m_row.Message = "no cut-off uses the supply to within " + Number(kEnvelopeTolerance * 100) +
-                        " % after " + std::to_string(m_row.Calculations) + " points";
+        m_row.Message = std::string(m_target.Noun) + " jumps from " + Amount(below) + " to " + Amount(above) +
+                        " at cut-off " + Number(below.Point.CutoffPercent) + " %";
         return std::move(m_row);
     }
 
-    const TEnvelopePlan& m_plan;
+    const TCutoffSearch& m_search;
+    const TCutoffTarget& m_target;
     const TSweepOptions& m_options;
     std::stop_token m_stop;
     TAngleCaches* m_carried;
     TEnvelopeRow m_row;
 };
 
-unsigned ThreadCount(const TSweepOptions& options, std::size_t speeds) {
+unsigned ThreadCount(const TSweepOptions& options, std::size_t searches) {
     unsigned threads = options.Threads != 0 ? options.Threads : std::thread::hardware_concurrency();
     threads = std::max(threads, 1u);
-    return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(speeds, 1)));
+    return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(searches, 1)));
+}
+
+TCutoffSearch SpeedSearch(const TEnvelopePlan& plan, double speed) {
+    TCutoffSearch search;
+    search.Engine = &plan.Engine;
+    search.Speed = speed;
+    search.Target.Value = plan.SteamLbPerH;
+    search.TcoverC = plan.TcoverC;
+    search.Cb = plan.Cb;
+    return search;
 }
 
 }  // namespace
@@ -209,21 +222,38 @@ double EnvelopeShortestCutoff(const INDATA& engine) {
     return std::max(ShortestCutoffPercent(engine), kEnvelopeFloorCutoffPercent);
 }
 
-TEnvelopeRow RunEnvelopeSpeed(const TEnvelopePlan& plan, double speed, const TSweepOptions& options,
-                              std::stop_token stop, TAngleCaches* carried) {
-    return TSpeedSearch(plan, speed, options, std::move(stop), carried).Run();
+TCutoffTarget IhpTarget(double ihp, double tolerance) {
+    TCutoffTarget target;
+    target.Key = "Ihp";
+    target.Value = ihp;
+    target.Tolerance = tolerance;
+    target.Verb = "gives";
+    target.Unit = "hp";
+    target.Noun = "the indicated horsepower";
+    target.Aim = "the power";
+    return target;
 }
 
-std::vector<TEnvelopeRow> RunEnvelope(const TEnvelopePlan& plan, const TSweepOptions& options,
-                                      const TSweepProgress& progress, std::stop_token stop) {
+TEnvelopeRow SearchCutoff(const TCutoffSearch& search, const TSweepOptions& options, std::stop_token stop,
+                          TAngleCaches* carried) {
+    return TCutoffSearcher(search, options, std::move(stop), carried).Run();
+}
+
+TEnvelopeRow RunEnvelopeSpeed(const TEnvelopePlan& plan, double speed, const TSweepOptions& options,
+                              std::stop_token stop, TAngleCaches* carried) {
+    return SearchCutoff(SpeedSearch(plan, speed), options, std::move(stop), carried);
+}
+
+std::vector<TEnvelopeRow> SearchCutoffs(std::span<const TCutoffSearch> searches, const TSweepOptions& options,
+                                        const TSweepProgress& progress, std::stop_token stop) {
     {
-        // A missing steam table stops the curve before it starts, as it does a map.
+        // A missing steam table stops the searches before they start, as it does a map.
         TCollectedMessages messages;
         const TStmData table(messages, options.SteamTableDir, options.SteamTableBesideExe);
     }
-    const std::size_t total = plan.Speeds.size();
+    const std::size_t total = searches.size();
     std::vector<TEnvelopeRow> rows(total);
-    for (std::size_t i = 0; i < total; ++i) rows[i].Speed = plan.Speeds[i];
+    for (std::size_t i = 0; i < total; ++i) rows[i].Speed = searches[i].Speed;
 
     std::atomic<std::size_t> next{0};
     std::mutex progressMutex;
@@ -241,8 +271,7 @@ std::vector<TEnvelopeRow> RunEnvelope(const TEnvelopePlan& plan, const TSweepOpt
                 const std::size_t i = next.fetch_add(1);
                 if (i >= total)
                     return;
-                TEnvelopeRow row =
-                    RunEnvelopeSpeed(plan, plan.Speeds[i], options, halt.get_token(), &carried);
+                TEnvelopeRow row = SearchCutoff(searches[i], options, halt.get_token(), &carried);
                 const bool finished = row.Status != TEnvelopeStatus::Cancelled;
                 rows[i] = std::move(row);
                 if (finished) {
@@ -268,6 +297,14 @@ std::vector<TEnvelopeRow> RunEnvelope(const TEnvelopePlan& plan, const TSweepOpt
     if (failure)
         std::rethrow_exception(failure);
     return rows;
+}
+
+std::vector<TEnvelopeRow> RunEnvelope(const TEnvelopePlan& plan, const TSweepOptions& options,
+                                      const TSweepProgress& progress, std::stop_token stop) {
+    std::vector<TCutoffSearch> searches;
+    searches.reserve(plan.Speeds.size());
+    for (const double speed : plan.Speeds) searches.push_back(SpeedSearch(plan, speed));
+    return SearchCutoffs(searches, options, progress, std::move(stop));
 }
 
 const char* EnvelopeStatusName(TEnvelopeStatus status) {

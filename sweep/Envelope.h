@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct TEnvelopePlan {
     double Cb = 0.9;             // blast-pipe discharge coefficient
 };
 
+// For a search of another figure (TCutoffTarget) read "the target" for "the supply".
 enum class TEnvelopeStatus {
     Found,             // the point's cut-off uses the supply to within kEnvelopeTolerance
     ShortestUsesMore,  // even the shortest cut-off uses more than the supply
@@ -51,8 +53,46 @@ struct TEnvelopeRow {
 // (at least kEnvelopeFloorCutoffPercent) to kEnvelopeLongestCutoffPercent.
 double EnvelopeShortestCutoff(const INDATA& engine);
 
-// One speed of the curve. `carried`, when given, lends each point the geometry caches of
-// the previous one (RunPoint).
+// What a cut-off search looks for: the cut-off at which a figure of the calculation, one that
+// grows with the cut-off, reaches a target. The envelope's figure is the steam used.
+struct TCutoffTarget {
+    const char* Key = "Stcons";             // a key of ResultFields() or DerivedFields()
+    double Value = 0;                       // the target, in the figure's unit
+    double Tolerance = kEnvelopeTolerance;  // a cut-off is taken within this fraction of Value
+    // For the messages: "uses 12000 lb/h", "uses only ...", "the steam used jumps ...",
+    // "no cut-off uses the supply ...".
+    const char* Verb = "uses";
+    const char* Unit = "lb/h";
+    const char* Noun = "the steam used";
+    const char* Aim = "the supply";
+};
+
+// The figures told for power, "gives 1200 hp".
+TCutoffTarget IhpTarget(double ihp, double tolerance);
+
+// One search: an engine (which must outlive it) at a speed and the target.
+struct TCutoffSearch {
+    const INDATA* Engine = nullptr;
+    double Speed = 0;
+    TCutoffTarget Target;
+    double TcoverC = 0;
+    double Cb = 0.9;
+};
+
+// The cut-off of one search, between EnvelopeShortestCutoff and kEnvelopeLongestCutoffPercent,
+// as a row of the curve: the statuses and messages of the envelope with the target's words.
+// `carried`, when given, lends each point the geometry caches of the previous one (RunPoint).
+TEnvelopeRow SearchCutoff(const TCutoffSearch& search, const TSweepOptions& options,
+                          std::stop_token stop = {}, TAngleCaches* carried = nullptr);
+
+// Every search of the list, one per worker at a time, in list order whatever the thread
+// count; `progress` counts searches. Throws SteamFileError when the steam table cannot be
+// read, before any point runs.
+std::vector<TEnvelopeRow> SearchCutoffs(std::span<const TCutoffSearch> searches, const TSweepOptions& options,
+                                        const TSweepProgress& progress = {}, std::stop_token stop = {});
+
+// One speed of the curve (SearchCutoff for the plan's supply). `carried`, when given, lends each point the
+// geometry caches of the previous one (RunPoint).
 TEnvelopeRow RunEnvelopeSpeed(const TEnvelopePlan& plan, double speed, const TSweepOptions& options,
                               std::stop_token stop = {}, TAngleCaches* carried = nullptr);
 

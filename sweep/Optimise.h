@@ -155,6 +155,10 @@ struct TBoxSearch {
     // Candidates of the coarse sample; 0: chosen from the dimensions and MaxEvaluations.
     int Samples = 0;
     int Refinements = 3;  // the best feasible samples refined locally, at most
+    // Candidates handed to the objective at once while sampling; 0: the whole sample.
+    int BatchSize = 0;
+    // A point calculated first, with the sample (the engine as stored), when inside the box.
+    std::vector<double> Start;
     TLocalMethod Method = TLocalMethod::Sbplx;
 };
 

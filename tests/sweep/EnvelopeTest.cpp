@@ -77,6 +77,33 @@ TEST_P(EnvelopeFound, CutoffUsesTheSupplyAndEqualsASingleRun) {
     EXPECT_LE(std::abs(Steam(again) - plan.SteamLbPerH), kEnvelopeTolerance * plan.SteamLbPerH);
 }
 
+// The same search for the power the engine gives at that cut-off, to a tighter tolerance.
+TEST_P(EnvelopeFound, CutoffGivesThePowerAndEqualsASingleRun) {
+    const FoundCase& c = GetParam();
+    const TPointResult reference = Single(c.engine, c.speed, c.cutoff);
+    ASSERT_EQ(reference.Status, TPointStatus::Ok) << reference.Message;
+    const double ihp = PointValue(reference, "Ihp");
+    TCutoffSearch search;
+    search.Engine = &c.engine;
+    search.Speed = c.speed;
+    search.Target = IhpTarget(ihp, 1e-5);
+    search.TcoverC = 150;
+    const TEnvelopeRow row = SearchCutoffs({&search, 1}, Options(1)).at(0);
+    ASSERT_EQ(row.Status, TEnvelopeStatus::Found) << row.Message;
+    EXPECT_NEAR(row.Point.CutoffPercent, c.cutoff, 0.1);
+    EXPECT_LE(row.Calculations, 14);
+    const TPointResult again = Single(c.engine, c.speed, row.Point.CutoffPercent);
+    ASSERT_EQ(again.Status, TPointStatus::Ok);
+    EXPECT_EQ(Bits(PointValue(again, "Ihp")), Bits(PointValue(row.Point, "Ihp")));
+    EXPECT_LE(std::abs(PointValue(again, "Ihp") - ihp), 1e-5 * ihp);
+    // A power beyond the longest cut-off's is told in the power's words.
+    search.Target = IhpTarget(ihp * 10, 1e-5);
+    const TEnvelopeRow beyond = SearchCutoff(search, Options(1));
+    EXPECT_EQ(beyond.Status, TEnvelopeStatus::LongestUsesLess);
+    EXPECT_EQ(beyond.Message.rfind("even the longest cut-off, 85 %, gives only ", 0), 0u) << beyond.Message;
+    EXPECT_NE(beyond.Message.find(" hp"), std::string::npos) << beyond.Message;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, EnvelopeFound,
     ::testing::Values(FoundCase{"LocoSlowLongCutoff", testsupport::TwoCylinderLoco(), 15, 60},
