@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Errors.h"
 #include "tests/ui/MainModelFixture.h"
 #include "ui/forms/OptimiseModel.h"
 
@@ -130,41 +131,48 @@ void Choose(TOptimiseModel& m, const std::string& key, const std::string& low, c
 
 INSTANTIATE_TEST_SUITE_P(
     Model, OptimiseRefused,
-    ::testing::Values(
-        RefusedCase{"CellsThatDoNotConvertEachNamed",
-                    [](TOptimiseModel& m) {
-                        Choose(m, "lap_in", "abc", "2");
-                        Choose(m, "lead_in", "0", "");
-                        m.Duty[1].Speed = "fast";
-                    },
-                    true,
-                    {"Steam lap (in), low: 'abc' is not a valid floating point value",
-                     "Lead (in), high: give a number",
-                     "Duty point 2, Speed (mph): 'fast' is not a valid floating point value"}},
-        RefusedCase{"MaxEvaluationsNotWhole",
-                    [](TOptimiseModel& m) { m.MaxEvaluations = "2.5"; },
-                    true,
-                    {"Maximum evaluations: '2.5' is not a valid integer value"}},
-        RefusedCase{"NoFieldChosen",
-                    [](TOptimiseModel& m) {
-                        for (auto& row : m.Vary) row.Chosen = false;
-                    },
-                    false,
-                    {"field"}},
-        RefusedCase{"BoundsTheWrongWayRound",
-                    [](TOptimiseModel& m) { Choose(m, "lap_in", "2", "1"); },
-                    false,
-                    {"lap_in"}},
-        RefusedCase{"NoDutyPoint",
-                    [](TOptimiseModel& m) {
-                        m.Duty = {{"", "", ""}};
-                    },
-                    false,
-                    {"duty"}},
-        RefusedCase{"ACutOffAbove100", [](TOptimiseModel& m) { m.Duty[2].Target = "120"; }, false, {"100"}},
-        RefusedCase{"AWeightOfZero", [](TOptimiseModel& m) { m.Duty[0].Weight = "0"; }, false, {"weight"}},
-        RefusedCase{
-            "OneEvaluation", [](TOptimiseModel& m) { m.MaxEvaluations = "1"; }, false, {"evaluations"}}),
+    ::testing::Values(RefusedCase{"CellsThatDoNotConvertEachNamed",
+                                  [](TOptimiseModel& m) {
+                                      Choose(m, "lap_in", "abc", "2");
+                                      Choose(m, "lead_in", "0", "");
+                                      m.Duty[1].Speed = "fast";
+                                  },
+                                  true,
+                                  {"Steam lap (in), low: 'abc' is not a valid floating point value",
+                                   "Lead (in), high: give a number",
+                                   "Duty point 2, Speed (mph): 'fast' is not a valid floating point value"}},
+                      RefusedCase{"MaxEvaluationsNotWhole",
+                                  [](TOptimiseModel& m) { m.MaxEvaluations = "2.5"; },
+                                  true,
+                                  {"Maximum evaluations: '2.5' is not a valid integer value"}},
+                      RefusedCase{"NoFieldChosen",
+                                  [](TOptimiseModel& m) {
+                                      for (auto& row : m.Vary) row.Chosen = false;
+                                  },
+                                  false,
+                                  {"no field to vary"}},
+                      RefusedCase{"BoundsTheWrongWayRound",
+                                  [](TOptimiseModel& m) { Choose(m, "lap_in", "2", "1"); },
+                                  false,
+                                  {"lap_in: the low bound, 2, must be below the high bound, 1"}},
+                      RefusedCase{"NoDutyPoint",
+                                  [](TOptimiseModel& m) {
+                                      m.Duty = {{"", "", ""}};
+                                  },
+                                  false,
+                                  {"no duty point"}},
+                      RefusedCase{"ACutOffAbove100",
+                                  [](TOptimiseModel& m) { m.Duty[2].Target = "120"; },
+                                  false,
+                                  {"duty point 3: the cut-off must be at most 100 %"}},
+                      RefusedCase{"AWeightOfZero",
+                                  [](TOptimiseModel& m) { m.Duty[0].Weight = "0"; },
+                                  false,
+                                  {"duty point 1: the weight must be above 0"}},
+                      RefusedCase{"OneEvaluation",
+                                  [](TOptimiseModel& m) { m.MaxEvaluations = "1"; },
+                                  false,
+                                  {"at least 2 evaluations are needed"}}),
     CaseName());
 
 TEST_F(OptimiseModel, WithoutAnEngineOnTheFormAsksForOne) {
