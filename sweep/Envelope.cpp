@@ -24,6 +24,9 @@ namespace {
 // The most points a search may calculate after its two ends: far more than a smooth curve
 // needs, so reached only where the figure jumps across the target.
 constexpr std::uintmax_t kMaxSearchPoints = 40;
+// A bracket this narrow, as a fraction of the cut-off, that still holds the target holds a
+// jump of the figure; bisection alone closes the range to it within the points allowed.
+constexpr double kJumpWidth = 1e-6;
 
 std::string Number(double value) {
     char text[32];
@@ -155,10 +158,10 @@ class TCutoffSearcher {
             }
             return value;
         };
-        // The bracket has closed on two neighbouring numbers: the figure jumps between them.
+        // The bracket has closed to a millionth of the cut-off without reaching the target:
+        // the figure jumps across it there.
         const auto closed = [](double a, double b) {
-            return std::abs(b - a) <=
-                   4 * std::numeric_limits<double>::epsilon() * std::min(std::abs(a), std::abs(b));
+            return std::abs(b - a) <= kJumpWidth * std::max(std::abs(a), std::abs(b));
         };
         std::uintmax_t points = kMaxSearchPoints;
         std::pair<double, double> bracket;

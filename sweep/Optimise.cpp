@@ -23,9 +23,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The power a steam-for-power duty point's cut-off gives is taken within this fraction of the
-// power wanted: the steam used there then moves by less than the objective's resolution
-// needs, yet the search stays a handful of points.
-constexpr double kPowerTolerance = 1e-4;
+// power wanted, as the envelope takes the steam: the power is not smooth enough in the
+// cut-off for much less (a step of a few hundredths of a per cent between neighbouring
+// cut-offs is common), and the steam used moves by about as much.
+constexpr double kPowerTolerance = kEnvelopeTolerance;
 
 // A local search stops when a step changes no scaled field by more than this, or the
 // objective by less than this fraction of itself.
@@ -310,8 +311,10 @@ class TBoxSearcher {
     TOptimiseStop m_stopReason = TOptimiseStop::Converged;
 };
 
-// The figures of a duty point: feasible when the point ran, gave figures an engine can
-// deliver, with no warning about them.
+// The figures of a duty point: feasible when the point ran and gave figures an engine can
+// deliver (power and steam above 0, an efficiency that can be believed). A warning that the
+// passes stopped short of the converged cycle leaves the point feasible: the same figures are
+// what a run gives.
 void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
     const TPointResult& point = figures.Point;
     figures.Feasible = false;
@@ -321,14 +324,13 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
     }
     if (point.Status != TPointStatus::Ok)
         return;
-    if (!point.Warnings.empty()) {
-        figures.Problem = point.Warnings.front();
-        return;
-    }
-    const double value = objective == TOptimiseObjective::SteamRate ? PointValue(point, "SteamRate")
-                                                                    : PointValue(point, "Stcons");
-    if (!std::isfinite(value) || !std::isfinite(PointValue(point, "SteamRate"))) {
-        figures.Problem = "the steam rate is not meaningful";
+    // The steam rate is a number only for figures an engine can deliver; the warnings say
+    // why when it is not, the first of them being about those figures.
+    const double rate = PointValue(point, "SteamRate");
+    const double value = objective == TOptimiseObjective::SteamRate ? rate : PointValue(point, "Stcons");
+    if (!std::isfinite(rate) || !std::isfinite(value)) {
+        figures.Problem =
+            point.Warnings.empty() ? "the steam rate is not meaningful" : point.Warnings.front();
         return;
     }
     figures.Value = value;
