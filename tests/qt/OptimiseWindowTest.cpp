@@ -146,7 +146,15 @@ TEST_F(OptimiseWindow, ShowsTheCoresResultForThePlanItRan) {
 // A stop keeps the best candidate found so far: a real candidate, whose engine calculated
 // at each duty point gives the figures shown.
 TEST_F(OptimiseWindow, StopKeepsTheBestSoFar) {
-    TOptimiseForm& window = Open(QStringLiteral("400"));
+    // Four fields and many evaluations: a search far longer than the wait for its first
+    // feasible candidates.
+    TOptimiseForm& window = Open(QStringLiteral("2000"));
+    for (const char* key : {"pw_in", "db_in"}) {
+        ASSERT_GE(VaryRow(window, key), 0) << key;
+        window.VaryTable->item(VaryRow(window, key), 0)->setCheckState(Qt::Checked);
+        EXPECT_FALSE(window.VaryTable->item(VaryRow(window, key), 2)->text().isEmpty())
+            << key;  // bounds suggested
+    }
     QSignalSpy finished(&window, &TOptimiseForm::Finished);
     QSignalSpy progressed(&window, &TOptimiseForm::Progressed);
     QTest::mouseClick(window.BtnStart, Qt::LeftButton);
@@ -157,7 +165,8 @@ TEST_F(OptimiseWindow, StopKeepsTheBestSoFar) {
 
     const TOptimiseResult& result = window.Result();
     EXPECT_EQ(result.Stop, TOptimiseStop::Stopped);
-    EXPECT_LT(result.Evaluations, 400);
+    EXPECT_EQ(window.Plan().Vary.size(), 4u);
+    EXPECT_LT(result.Evaluations, 2000);
     ASSERT_TRUE(result.Found);
     EXPECT_TRUE(result.Best.Feasible);
     const QLineSeries& best = *window.BestSeries;
@@ -197,8 +206,9 @@ TEST_P(OptimiseRefused, NamesTheProblemAndRunsNothing) {
     ASSERT_EQ(m_messages.Shown.size(), 1u);
     const TShownBox& box = m_messages.Shown[0];
     EXPECT_EQ(box.IsError, c.error);
-    if (!c.error)
+    if (!c.error) {
         EXPECT_EQ(box.Caption, "Message");
+    }
     for (const std::string& text : c.named) EXPECT_NE(box.Text.find(text), std::string::npos) << box.Text;
 }
 

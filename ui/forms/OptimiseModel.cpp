@@ -78,7 +78,7 @@ void TOptimiseModel::SuggestValues() {
     }
     const double speeds[] = {30, 50, 70};
     const double stationarySpeeds[] = {60, 90, 120};
-    const double cutoffs[] = {25, 20, 15};
+    const double cutoffs[] = {35, 25, 20};
     Duty.clear();
     for (std::size_t i = 0; i < 3; ++i)
         Duty.push_back({FormatPlain(stationary ? stationarySpeeds[i] : speeds[i], sep),
