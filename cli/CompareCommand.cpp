@@ -9,25 +9,15 @@
 #include "calc/InputChecks.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
-#include "cli/MapOutput.h"
+#include "cli/MapCommand.h"
 #include "sweep/Sweep.h"
 #include "sweep/SweepCsv.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 struct TCompareArgs {
     std::vector<std::string> Engines;
-    std::string Speeds;
-    std::string Cutoffs;
-    double Tcover = 0;
-    double Cb = 0.9;
-    unsigned Jobs = 0;
-    std::string Csv;
-    std::string Plot;
-    std::string Dir = ".";
-    bool Json = false;
+    TMapArgs Map;
 };
 
 // The engines as the selector hands their names on (at most 29 characters): at least two,
@@ -44,9 +34,8 @@ std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context
                 throw UsageError("--engine '" + name + "' is given twice");
         names.push_back(name);
     }
-    TStreamMessages messages(context.Err);
     std::vector<INDATA> engines;
-    for (const std::string& name : names) engines.push_back(SelectEngine(args.Dir, name, messages));
+    for (const std::string& name : names) engines.push_back(SelectMapEngine(args.Map, name, context));
     for (const INDATA& engine : engines)
         if ((engine.Loco != 0) != (engines.front().Loco != 0))
             throw UsageError(
@@ -77,14 +66,10 @@ void WriteCompareCsv(std::ostream& out, const std::vector<TSweepPlan>& plans,
 }
 
 int Compare(const TCompareArgs& args, TCliContext& context) {
-    if (args.Json && args.Csv == "-")
-        throw UsageError("--json and --csv - would both write to standard output");
+    CheckMapOutputs(args.Map);
     TSweepPlan common;
-    common.Speeds = ListOf("--speeds", args.Speeds);
-    common.CutoffPercent = ListOf("--cutoffs", args.Cutoffs);
-    common.TcoverC = args.Tcover;
-    common.Cb = args.Cb;
-    if (!args.Plot.empty()) {
+    ReadMapPoints(args.Map, common);
+    if (!args.Map.Plot.empty()) {
         if (args.Engines.size() > kMaxPlottedEngines)
             throw UsageError("--plot tells at most " + std::to_string(kMaxPlottedEngines) +
                              " engines apart by colour");
@@ -97,18 +82,16 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
                              " cut-offs apart by line style");
     }
     // The plugin before the maps, so that no map is calculated for charts that cannot be drawn.
-    const TPlotCompareEntry plotCompare = args.Plot.empty() ? nullptr : LoadCompareChartPlugin();
+    const TPlotCompareEntry plotCompare = args.Map.Plot.empty() ? nullptr : LoadCompareChartPlugin();
     const std::vector<INDATA> engines = SelectEngines(args, context);
 
-    TSweepOptions options;
-    options.Threads = args.Jobs;
-    options.SteamTableDir = args.Dir;
+    const TSweepOptions options = MapSweepOptions(args.Map);
     std::vector<TSweepPlan> plans;
     std::vector<std::vector<std::string>> warnings;
     for (const INDATA& engine : engines) {
         plans.push_back(common);
         plans.back().Engine = engine;
-        warnings.push_back(InputWarnings(engine, fs::path(args.Dir)));
+        warnings.push_back(InputWarnings(engine, options.SteamTableDir));
         for (const std::string& warning : warnings.back())
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
     }
@@ -132,31 +115,27 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
         PrintPointWarnings(
             context.Err, plans[e].Engine, maps[e],
             [name = Latin1ToUtf8(RecordName(plans[e].Engine))](std::size_t) { return name + ", "; });
-    if (args.Csv == "-")
-        WriteCompareCsv(context.Out, plans, maps);
-    else if (!args.Csv.empty())
-        WriteFile(args.Csv, [&](std::ostream& file) { WriteCompareCsv(file, plans, maps); });
-    if (args.Json) {
-        PrintJson(context.Out, CompareJson(plans, maps, warnings));
-    } else if (args.Csv != "-") {
+    TMapOutputs outputs;
+    outputs.Csv = [&](std::ostream& out) { WriteCompareCsv(out, plans, maps); };
+    outputs.Json = [&] { return CompareJson(plans, maps, warnings); };
+    outputs.Table = [&](std::ostream& out) {
         for (std::size_t e = 0; e < plans.size(); ++e) {
-            context.Out << (e == 0 ? "" : "\n") << Latin1ToUtf8(RecordName(plans[e].Engine)) << '\n';
-            PrintMapTable(context.Out, plans[e].Engine, maps[e]);
+            out << (e == 0 ? "" : "\n") << Latin1ToUtf8(RecordName(plans[e].Engine)) << '\n';
+            PrintMapTable(out, plans[e].Engine, maps[e]);
         }
-    }
-    for (std::size_t e = 0; e < plans.size(); ++e) {
-        std::size_t faults = 0;
-        for (const TPointResult& point : maps[e]) faults += point.Status != TPointStatus::Ok;
-        if (faults != 0)
-            context.Err << Latin1ToUtf8(RecordName(plans[e].Engine)) << ": " << faults << " of "
-                        << maps[e].size() << " points faulted\n";
-    }
-
-    if (plotCompare != nullptr) {
-        const std::string error = plotCompare(plans, maps, args.Plot);
-        if (!error.empty())
-            throw CommandFailure(error);
-    }
+    };
+    outputs.Summary = [&](std::ostream& err) {
+        for (std::size_t e = 0; e < plans.size(); ++e) {
+            std::size_t faults = 0;
+            for (const TPointResult& point : maps[e]) faults += point.Status != TPointStatus::Ok;
+            if (faults != 0)
+                err << Latin1ToUtf8(RecordName(plans[e].Engine)) << ": " << faults << " of " << maps[e].size()
+                    << " points faulted\n";
+        }
+    };
+    if (plotCompare != nullptr)
+        outputs.Plot = [&] { return plotCompare(plans, maps, args.Map.Plot); };
+    WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }
 
@@ -181,32 +160,16 @@ TCommand AddCompareCommand(CLI::App& app, TCliContext& context) {
         ->required()
         ->type_name("NAME")
         ->allow_extra_args(false);
-    command
-        ->add_option("-s,--speeds", args->Speeds,
-                     "Speeds: mph for locomotives, rev/min for stationary engines.")
-        ->required()
-        ->type_name("LIST");
-    command->add_option("-c,--cutoffs", args->Cutoffs, "Cut-offs in percent of the stroke.")
-        ->required()
-        ->type_name("LIST");
-    AddRealOption(*command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
-    AddRealOption(*command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    command->add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    command
-        ->add_option("--csv", args->Csv,
-                     "Write the points of every engine as one CSV (RFC 4180) to FILE, or to standard output "
-                     "with -.")
-        ->type_name("FILE|-");
-    AddJsonFlag(*command, context, args->Json);
-    command
-        ->add_option("--plot", args->Plot,
-                     "Draw the IHP and steam-rate charts to FILE (.png or .svg), one below the other: each "
-                     "engine in its own colour (at most 8), one line style per cut-off (at most 6), titled "
-                     "with the engines compared, the cover temperature and the blast coefficient.")
-        ->type_name("FILE")
-        ->check(CLI::Validator(ChartName, ""));
-    AddDirOption(*command, args->Dir);
+    TMapOptionTexts texts;
+    texts.Speeds = "Speeds: mph for locomotives, rev/min for stationary engines.";
+    texts.Csv =
+        "Write the points of every engine as one CSV (RFC 4180) to FILE, or to standard output with -.";
+    texts.Plot =
+        "Draw the IHP and steam-rate charts to FILE (.png or .svg), one below the other: each engine in its "
+        "own "
+        "colour (at most 8), one line style per cut-off (at most 6), titled with the engines compared, the "
+        "cover "
+        "temperature and the blast coefficient.";
+    AddMapOptions(*command, context, args->Map, texts);
     return {command, [args, &context] { return Compare(*args, context); }};
 }

@@ -2,7 +2,6 @@
 // uses a given steam supply at each speed, printed as a table for people, as CSV or JSON.
 #include <cmath>
 #include <iomanip>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,36 +11,19 @@
 #include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
-#include "cli/MapOutput.h"
+#include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
 #include "sweep/Envelope.h"
 #include "sweep/EnvelopeCsv.h"
 #include "sweep/SweepCsv.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 struct TEnvelopeArgs {
     std::string Engine;
     double Steam = 0;
-    std::string Speeds;
-    double Tcover = 0;
-    double Cb = 0.9;
-    unsigned Jobs = 0;
-    std::string Csv;
-    std::string Plot;
-    std::string Dir = ".";
-    bool Json = false;
+    TMapArgs Map;
 };
-
-std::string Cell(double value) {
-    return std::isfinite(value) ? FormatReadable(value) : std::string("-");
-}
-
-std::string Column(const std::string& text, std::size_t width) {
-    return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
-}
 
 // One line per speed: the cut-off found and the figures there, or why there is none.
 void PrintTable(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
@@ -66,10 +48,6 @@ void PrintTable(std::ostream& out, const TEnvelopePlan& plan, const std::vector<
             out << Column(Cell(PointValue(point, "Teff")), 10);
         out << Column(Cell(PointValue(point, "Stcons")), 12) << row.Calculations << '\n';
     }
-}
-
-nlohmann::ordered_json JsonNumber(double value) {
-    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
 nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
@@ -111,26 +89,19 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
 }
 
 int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
-    if (args.Json && args.Csv == "-")
-        throw UsageError("--json and --csv - would both write to standard output");
+    CheckMapOutputs(args.Map);
     if (!(args.Steam > 0) || !std::isfinite(args.Steam))
         throw UsageError("--steam: the steam supply must be a number of lb/h greater than 0");
     TEnvelopePlan plan;
     plan.SteamLbPerH = args.Steam;
-    plan.Speeds = ListOf("--speeds", args.Speeds);
-    plan.TcoverC = args.Tcover;
-    plan.Cb = args.Cb;
+    ReadMapPoints(args.Map, plan);
     // The plugin before the curve, so that it is not calculated for charts that cannot be drawn.
-    const TPlotEnvelopeEntry plot = args.Plot.empty() ? nullptr : LoadEnvelopeChartPlugin();
-    const fs::path dir = args.Dir;
-    TStreamMessages messages(context.Err);
-    plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+    const TPlotEnvelopeEntry plot = args.Map.Plot.empty() ? nullptr : LoadEnvelopeChartPlugin();
+    plan.Engine = SelectMapEngine(args.Map, args.Engine, context);
 
-    TSweepOptions options;
-    options.Threads = args.Jobs;
-    options.SteamTableDir = dir;
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, dir);
-    for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
+    const TSweepOptions options = MapSweepOptions(args.Map);
+    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir);
+    PrintWarnings(context.Err, warnings);
 
     const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);
 
@@ -143,22 +114,17 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
                             << ", cut-off " << FormatSlot(row.Point.CutoffPercent) << " %: " << warning
                             << '\n';
     }
-    if (args.Csv == "-") {
-        WriteEnvelopeCsv(context.Out, plan, rows);
-    } else if (!args.Csv.empty()) {
-        WriteFile(args.Csv, [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows); });
-    }
-    if (args.Json)
-        PrintJson(context.Out, EnvelopeJson(plan, rows, warnings));
-    else if (args.Csv != "-")
-        PrintTable(context.Out, plan, rows);
-    if (missing != 0)
-        context.Err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
-    if (plot != nullptr) {
-        const std::string error = plot(plan, rows, args.Plot);
-        if (!error.empty())
-            throw CommandFailure(error);
-    }
+    TMapOutputs outputs;
+    outputs.Csv = [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows); };
+    outputs.Json = [&] { return EnvelopeJson(plan, rows, warnings); };
+    outputs.Table = [&](std::ostream& out) { PrintTable(out, plan, rows); };
+    outputs.Summary = [&](std::ostream& err) {
+        if (missing != 0)
+            err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
+    };
+    if (plot != nullptr)
+        outputs.Plot = [&] { return plot(plan, rows, args.Map.Plot); };
+    WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }
 
@@ -182,28 +148,13 @@ TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
         ->required()
         ->type_name("NAME");
     AddRealOption(*command, "--steam", args->Steam, "Steam supply of the boiler, lb/h.")->required();
-    command
-        ->add_option("-s,--speeds", args->Speeds,
-                     "Speeds: mph for a locomotive, rev/min for a stationary engine.")
-        ->required()
-        ->type_name("LIST");
-    AddRealOption(*command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
-    AddRealOption(*command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    command->add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    command
-        ->add_option("--csv", args->Csv,
-                     "Write the curve as CSV (RFC 4180) to FILE, or to standard output with -.")
-        ->type_name("FILE|-");
-    AddJsonFlag(*command, context, args->Json);
-    command
-        ->add_option(
-            "--plot", args->Plot,
-            "Draw the curve to FILE (.png or .svg): IHP above the cut-off found, both against speed, "
-            "titled with the supply, the engine, the cover temperature and the blast coefficient.")
-        ->type_name("FILE")
-        ->check(CLI::Validator(ChartName, ""));
-    AddDirOption(*command, args->Dir);
+    TMapOptionTexts texts;
+    texts.Cutoffs = false;
+    texts.Csv = "Write the curve as CSV (RFC 4180) to FILE, or to standard output with -.";
+    texts.Plot =
+        "Draw the curve to FILE (.png or .svg): IHP above the cut-off found, both against speed, titled with "
+        "the "
+        "supply, the engine, the cover temperature and the blast coefficient.";
+    AddMapOptions(*command, context, args->Map, texts);
     return {command, [args, &context] { return Envelope(*args, context); }};
 }

@@ -20,14 +20,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string Cell(double value) {
     return std::isfinite(value) ? FormatReadable(value) : std::string("-");
 }
 
-// A cell of the table, left-aligned in its column; a text that fills the column has a
-// blank after it, so that it does not run into the next (a cut-off of 0.000000001 %).
 std::string Column(const std::string& text, std::size_t width) {
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
 }
@@ -35,8 +31,6 @@ std::string Column(const std::string& text, std::size_t width) {
 nlohmann::ordered_json JsonNumber(double value) {
     return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
-
-}  // namespace
 
 std::vector<double> ListOf(const std::string& option, const std::string& text) {
     try {

@@ -31,6 +31,15 @@ class TProgressBar {
     bool m_drawn = false;
 };
 
+// A figure in a cell of a table, in the display's number format; "-" when it is not a
+// finite number.
+std::string Cell(double value);
+// A cell of a table, left-aligned in its column; a text that fills the column has a blank
+// after it, so that it does not run into the next (a cut-off of 0.000000001 %).
+std::string Column(const std::string& text, std::size_t width);
+// A figure for JSON: null when it is not a finite number.
+nlohmann::ordered_json JsonNumber(double value);
+
 // A column of the table before the map's own: its heading and the value of each point.
 struct TLeadingColumn {
     std::string Heading;

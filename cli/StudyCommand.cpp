@@ -1,6 +1,7 @@
 // steamcard-cli study: one engine field given each of a list of values, every variant over
 // the same speeds and cut-offs on worker threads, printed as the map's table, CSV or JSON
 // with the field's value first.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,27 +10,17 @@
 #include "calc/InputChecks.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
-#include "cli/MapOutput.h"
+#include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
 #include "sweep/Study.h"
 #include "sweep/SweepCsv.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 struct TStudyArgs {
     std::string Engine;
     std::string Vary;
-    std::string Speeds;
-    std::string Cutoffs;
-    double Tcover = 0;
-    double Cb = 0.9;
-    unsigned Jobs = 0;
-    std::string Csv;
-    std::string Plot;
-    std::string Dir = ".";
-    bool Json = false;
+    TMapArgs Map;
 };
 
 // "lap_in=0.875,1,1.125": the key and its values; the key is checked against the engine
@@ -72,25 +63,19 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
 }
 
 int Study(const TStudyArgs& args, TCliContext& context) {
-    if (args.Json && args.Csv == "-")
-        throw UsageError("--json and --csv - would both write to standard output");
+    CheckMapOutputs(args.Map);
     TStudyPlan plan;
     auto [key, values] = ReadVary(args.Vary);
     plan.Values = std::move(values);
-    plan.Speeds = ListOf("--speeds", args.Speeds);
-    plan.CutoffPercent = ListOf("--cutoffs", args.Cutoffs);
-    plan.TcoverC = args.Tcover;
-    plan.Cb = args.Cb;
+    ReadMapPoints(args.Map, plan);
     // The plugin before the study, so that no study is calculated for charts that cannot be drawn.
-    const TPlotStudyEntry plotStudy = args.Plot.empty() ? nullptr : LoadStudyChartPlugin();
-    const fs::path dir = args.Dir;
-    TStreamMessages messages(context.Err);
-    // The name as the engine selector hands it on: at most 29 characters.
-    plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+    const TPlotStudyEntry plotStudy = args.Map.Plot.empty() ? nullptr : LoadStudyChartPlugin();
+    plan.Engine = SelectMapEngine(args.Map, args.Engine, context);
     if (const std::string problem = StudyFieldProblem(plan.Engine, key); !problem.empty())
         throw UsageError("--vary: " + problem);
     plan.Field = FindEngineField(key);
 
+    const TSweepOptions options = MapSweepOptions(args.Map);
     // Each variant as a derived engine holds it, its warnings named by its value.
     std::vector<std::string> warnings;
     for (const double value : plan.Values) {
@@ -100,41 +85,35 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         } catch (const ConversionError& e) {
             throw UsageError(std::string("--vary: ") + e.what());
         }
-        for (const std::string& warning : InputWarnings(variant, dir))
+        for (const std::string& warning : InputWarnings(variant, options.SteamTableDir))
             warnings.push_back(ValueLabel(plan, value) + ": " + warning);
     }
-    for (const std::string& warning : warnings) context.Err << "warning: " << warning << '\n';
+    PrintWarnings(context.Err, warnings);
 
-    TSweepOptions options;
-    options.Threads = args.Jobs;
-    options.SteamTableDir = dir;
     std::vector<TPointResult> points;
     {
         TProgressBar bar(context.Err);
-        points = RunStudy(plan, options, [&bar](std::size_t done, std::size_t total) { bar(done, total); });
+        points = RunStudy(plan, options, std::ref(bar));
     }
 
     std::size_t faults = 0;
     for (const TPointResult& point : points) faults += point.Status != TPointStatus::Ok;
     PrintPointWarnings(context.Err, plan.Engine, points,
                        [&plan](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i)) + ", "; });
-    if (args.Csv == "-")
-        WriteStudyCsv(context.Out, plan, points);
-    else if (!args.Csv.empty())
-        WriteFile(args.Csv, [&](std::ostream& file) { WriteStudyCsv(file, plan, points); });
-    if (args.Json) {
-        PrintJson(context.Out, StudyJson(plan, points, warnings));
-    } else if (args.Csv != "-") {
+    TMapOutputs outputs;
+    outputs.Csv = [&](std::ostream& out) { WriteStudyCsv(out, plan, points); };
+    outputs.Json = [&] { return StudyJson(plan, points, warnings); };
+    outputs.Table = [&](std::ostream& out) {
         const TLeadingColumn column{plan.Field->Key, [&plan](std::size_t i) { return plan.ValueAt(i); }};
-        PrintMapTable(context.Out, plan.Engine, points, &column);
-    }
-    if (faults != 0)
-        context.Err << faults << " of " << points.size() << " points faulted\n";
-    if (plotStudy != nullptr) {
-        const std::string error = plotStudy(plan, points, args.Plot);
-        if (!error.empty())
-            throw CommandFailure(error);
-    }
+        PrintMapTable(out, plan.Engine, points, &column);
+    };
+    outputs.Summary = [&](std::ostream& err) {
+        if (faults != 0)
+            err << faults << " of " << points.size() << " points faulted\n";
+    };
+    if (plotStudy != nullptr)
+        outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot); };
+    WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }
 
@@ -159,31 +138,15 @@ TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
     command->add_option("--vary", args->Vary, "The field and its values: lap_in=0.875,1,1.125.")
         ->required()
         ->type_name("KEY=LIST");
-    command
-        ->add_option("-s,--speeds", args->Speeds,
-                     "Speeds: mph for a locomotive, rev/min for a stationary engine.")
-        ->required()
-        ->type_name("LIST");
-    command->add_option("-c,--cutoffs", args->Cutoffs, "Cut-offs in percent of the stroke.")
-        ->required()
-        ->type_name("LIST");
-    AddRealOption(*command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
-    AddRealOption(*command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    command->add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    command
-        ->add_option("--csv", args->Csv,
-                     "Write the points as CSV (RFC 4180) to FILE, or to standard output with -: the field's "
-                     "value first, then the columns of sweep --csv.")
-        ->type_name("FILE|-");
-    AddJsonFlag(*command, context, args->Json);
-    command
-        ->add_option("--plot", args->Plot,
-                     "Draw the IHP and steam-rate charts against the field's value, one curve per operating "
-                     "point, to FILE (.png or .svg), one below the other.")
-        ->type_name("FILE")
-        ->check(CLI::Validator(ChartName, ""));
-    AddDirOption(*command, args->Dir);
+    TMapOptionTexts texts;
+    texts.Csv =
+        "Write the points as CSV (RFC 4180) to FILE, or to standard output with -: the field's value first, "
+        "then "
+        "the columns of sweep --csv.";
+    texts.Plot =
+        "Draw the IHP and steam-rate charts against the field's value, one curve per operating point, to "
+        "FILE "
+        "(.png or .svg), one below the other.";
+    AddMapOptions(*command, context, args->Map, texts);
     return {command, [args, &context] { return Study(*args, context); }};
 }

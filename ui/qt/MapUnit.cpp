@@ -65,7 +65,7 @@ TMapForm::TMapForm(TMainFormModel& form, IMessageService& messages, QWidget* par
 }
 
 TMapForm::~TMapForm() {
-    StopWorker();
+    m_job->Stop();
 }
 
 void TMapForm::CreateControls() {
@@ -134,6 +134,7 @@ void TMapForm::CreateControls() {
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
 
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &TMapForm::Cancel);
     connect(BtnCompare, &QPushButton::clicked, this, &TMapForm::CompareClick);
@@ -159,7 +160,7 @@ void TMapForm::ReadInputs() {
 
 void TMapForm::showEvent(QShowEvent* event) {
     // Before the first map the boxes suit the kind of engine the form shows now.
-    if (m_points.empty() && !m_running) {
+    if (m_points.empty() && !Running()) {
         m_model.SuggestValues();
         ShowInputs();
     }
@@ -167,7 +168,7 @@ void TMapForm::showEvent(QShowEvent* event) {
 }
 
 void TMapForm::Start() {
-    if (m_running)
+    if (Running())
         return;
     ReadInputs();
     TSweepPlan plan;
@@ -200,10 +201,7 @@ void TMapForm::Start() {
                                          return more;
                                      }())
                           : QString()));
-    m_running = true;
     Status->clear();
-    BtnStart->setEnabled(false);
-    BtnCancel->setEnabled(true);
     // The boiler-limited curve of the form's engine, when asked for, over the map's speeds
     // after the maps: the progress counts its speeds after every map's points.
     TEnvelopePlan supplyPlan;
@@ -215,73 +213,47 @@ void TMapForm::Start() {
         supplyPlan.Cb = plan.Cb;
     }
     const std::size_t mapPoints = plan.PointCount() * plans.size();
-    Progress->setRange(0, static_cast<int>(mapPoints + supplyPlan.Speeds.size()));
-    Progress->setValue(0);
-
     const TSweepOptions options = m_model.Options();
+    struct TMapRun {
+        std::vector<std::vector<TPointResult>> Maps;
+        std::vector<TEnvelopeRow> SupplyRows;
+    };
     // One engine's map after another, each on every worker, then the curve.
-    m_worker = std::jthread([this, plans, supplyPlan, mapPoints, options](std::stop_token stop) {
-        auto maps = std::make_shared<std::vector<std::vector<TPointResult>>>();
-        auto rows = std::make_shared<std::vector<TEnvelopeRow>>();
-        QString error;
-        const auto progressFrom = [this](std::size_t before) {
-            return [this, before](std::size_t done, std::size_t) {
-                QMetaObject::invokeMethod(
-                    this, [this, done = before + done] { Progress->setValue(static_cast<int>(done)); },
-                    Qt::QueuedConnection);
+    m_job->Run<TMapRun>(
+        mapPoints + supplyPlan.Speeds.size(),
+        [plans, supplyPlan, mapPoints, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
+            const auto progressFrom = [&progress](std::size_t before) {
+                return [&progress, before](std::size_t done, std::size_t) { progress(before + done); };
             };
-        };
-        try {
+            TMapRun run;
             for (const TSweepPlan& each : plans)
-                maps->push_back(
-                    RunSweep(each, options, progressFrom(each.PointCount() * maps->size()), stop));
+                run.Maps.push_back(
+                    RunSweep(each, options, progressFrom(each.PointCount() * run.Maps.size()), stop));
             if (!supplyPlan.Speeds.empty() && !stop.stop_requested()) {
                 TSweepOptions curveOptions = options;
                 curveOptions.KeepCards = false;
-                *rows = RunEnvelope(supplyPlan, curveOptions, progressFrom(mapPoints), stop);
+                run.SupplyRows = RunEnvelope(supplyPlan, curveOptions, progressFrom(mapPoints), stop);
             }
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, plans, maps, supplyPlan, rows, error] {
-                Finish(plans, std::move(*maps), supplyPlan, std::move(*rows), error);
-            },
-            Qt::QueuedConnection);
-    });
+            return run;
+        },
+        [this, plans, supplyPlan](TMapRun run) {
+            Finish(plans, std::move(run.Maps), supplyPlan, std::move(run.SupplyRows));
+        },
+        [this] { emit Finished(); });
 }
 
 void TMapForm::Cancel() {
-    m_worker.request_stop();
-}
-
-void TMapForm::StopWorker() {
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_worker.join();
-    }
+    m_job->Cancel();
 }
 
 void TMapForm::closeEvent(QCloseEvent* event) {
     // The point being calculated ends at its next pass; its map arrives as cancelled.
-    StopWorker();
+    m_job->Stop();
     QWidget::closeEvent(event);
 }
 
 void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
-                      const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows,
-                      const QString& error) {
-    if (m_worker.joinable())
-        m_worker.join();  // it has posted this as its last act
-    m_running = false;
-    BtnStart->setEnabled(true);
-    BtnCancel->setEnabled(false);
-    if (!error.isEmpty()) {
-        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
-        emit Finished();
-        return;
-    }
+                      const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows) {
     m_plan = plans.front();
     m_points = std::move(maps.front());
     m_supplyPlan = supplyPlan;
@@ -336,7 +308,6 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
     }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(Tabs->count() > 0);
-    emit Finished();
 }
 
 void TMapForm::DrawCharts() {

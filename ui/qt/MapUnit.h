@@ -6,13 +6,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "sweep/Sweep.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/forms/MapModel.h"
+#include "ui/qt/WindowJob.h"
 
 class QChartView;
 class QLabel;
@@ -35,7 +34,7 @@ class TMapForm : public QWidget {
     void Start();
     // Asks a running map to stop: the point being calculated ends at its next pass.
     void Cancel();
-    bool Running() const { return m_running; }
+    bool Running() const { return m_job->Running(); }
 
     // The last map: its plan and its points in plan order (empty before the first).
     const TSweepPlan& Plan() const { return m_plan; }
@@ -101,7 +100,7 @@ class TMapForm : public QWidget {
     void ShowInputs();
     void ReadInputs();
     void Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
-                const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows, const QString& error);
+                const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows);
     void DrawCharts();
     void DrawCompareCharts();
     void CompareClick();
@@ -111,14 +110,12 @@ class TMapForm : public QWidget {
     void PointClicked(std::size_t index);
     void ExportCsvClick();
     void ExportChartClick();
-    void StopWorker();
 
     TMainFormModel& m_form;
     TMapModel m_model;
     IMessageService& m_messages;
     QLabel* m_conditions = nullptr;
-    bool m_running = false;
-    std::jthread m_worker;
+    std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TSweepPlan m_plan;
     std::vector<TPointResult> m_points;
     TEnvelopePlan m_supplyPlan;

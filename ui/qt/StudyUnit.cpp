@@ -49,7 +49,7 @@ TStudyForm::TStudyForm(TMainFormModel& form, IMessageService& messages, QWidget*
 }
 
 TStudyForm::~TStudyForm() {
-    StopWorker();
+    m_job->Stop();
 }
 
 void TStudyForm::CreateControls() {
@@ -103,6 +103,7 @@ void TStudyForm::CreateControls() {
     layout->addWidget(Tabs, 1);
     layout->addLayout(bottom);
 
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &TStudyForm::Cancel);
     connect(BtnExportCsv, &QPushButton::clicked, this, &TStudyForm::ExportCsvClick);
@@ -128,7 +129,7 @@ void TStudyForm::ReadInputs() {
 
 void TStudyForm::showEvent(QShowEvent* event) {
     // Before the first study the boxes suit the kind of engine the form shows now.
-    if (m_points.empty() && !m_running) {
+    if (m_points.empty() && !Running()) {
         m_model.SuggestValues();
         ShowInputs();
     }
@@ -136,7 +137,7 @@ void TStudyForm::showEvent(QShowEvent* event) {
 }
 
 void TStudyForm::Start() {
-    if (m_running)
+    if (Running())
         return;
     ReadInputs();
     TStudyPlan plan;
@@ -149,58 +150,27 @@ void TStudyForm::Start() {
         m_messages.ShowError(error.what());
         return;
     }
-    m_running = true;
-    BtnStart->setEnabled(false);
-    BtnCancel->setEnabled(true);
-    Progress->setRange(0, static_cast<int>(plan.PointCount()));
-    Progress->setValue(0);
-
     const TSweepOptions options = m_model.Options();
-    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
-        auto points = std::make_shared<std::vector<TPointResult>>();
-        QString error;
-        try {
-            const auto progress = [this](std::size_t done, std::size_t) {
-                QMetaObject::invokeMethod(
-                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
-            };
-            *points = RunStudy(plan, options, progress, stop);
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, plan, points, error] { Finish(plan, std::move(*points), error); },
-            Qt::QueuedConnection);
-    });
+    m_job->Run<std::vector<TPointResult>>(
+        plan.PointCount(),
+        [plan, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
+            return RunStudy(
+                plan, options, [&progress](std::size_t done, std::size_t) { progress(done); }, stop);
+        },
+        [this, plan](std::vector<TPointResult> points) { Finish(plan, std::move(points)); },
+        [this] { emit Finished(); });
 }
 
 void TStudyForm::Cancel() {
-    m_worker.request_stop();
-}
-
-void TStudyForm::StopWorker() {
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_worker.join();
-    }
+    m_job->Cancel();
 }
 
 void TStudyForm::closeEvent(QCloseEvent* event) {
-    StopWorker();
+    m_job->Stop();
     QWidget::closeEvent(event);
 }
 
-void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points, const QString& error) {
-    if (m_worker.joinable())
-        m_worker.join();  // it has posted this as its last act
-    m_running = false;
-    BtnStart->setEnabled(true);
-    BtnCancel->setEnabled(false);
-    if (!error.isEmpty()) {
-        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
-        emit Finished();
-        return;
-    }
+void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points) {
     m_plan = plan;
     m_points = std::move(points);
     DrawCharts();
@@ -217,7 +187,6 @@ void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points
     }
     BtnExportCsv->setEnabled(true);
     BtnExportChart->setEnabled(!m_charts.empty());
-    emit Finished();
 }
 
 void TStudyForm::DrawCharts() {

@@ -6,12 +6,12 @@
 
 #include <QWidget>
 #include <filesystem>
-#include <stop_token>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "sweep/Study.h"
 #include "ui/forms/StudyModel.h"
+#include "ui/qt/WindowJob.h"
 
 class QChart;
 class QComboBox;
@@ -32,7 +32,7 @@ class TStudyForm : public QWidget {
     // Reads the plan and starts the study on a worker thread; the boxes' errors are shown.
     void Start();
     void Cancel();
-    bool Running() const { return m_running; }
+    bool Running() const { return m_job->Running(); }
 
     const TStudyPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
@@ -66,17 +66,15 @@ class TStudyForm : public QWidget {
     void CreateControls();
     void ShowInputs();
     void ReadInputs();
-    void Finish(const TStudyPlan& plan, std::vector<TPointResult> points, const QString& error);
+    void Finish(const TStudyPlan& plan, std::vector<TPointResult> points);
     void DrawCharts();
     void ExportCsvClick();
     void ExportChartClick();
-    void StopWorker();
 
     TMainFormModel& m_form;
     TStudyModel m_model;
     IMessageService& m_messages;
-    bool m_running = false;
-    std::jthread m_worker;
+    std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TStudyPlan m_plan;
     std::vector<TPointResult> m_points;
     std::vector<QChart*> m_charts;  // owned by their views in the tabs

@@ -1,0 +1,79 @@
+// The command-line plumbing the map commands (sweep, compare, study, envelope) share: the
+// options each takes after its own, the plan and worker settings read from them, and the
+// writing of the table, --csv, --json and --plot.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+#include "cli/Common.h"
+#include "cli/MapOutput.h"
+#include "sweep/Sweep.h"
+
+// What the options of AddMapOptions hold once parsed.
+struct TMapArgs {
+    std::string Speeds;
+    std::string Cutoffs;  // a command without -c leaves it empty
+    double Tcover = 0;
+    double Cb = 0.9;
+    unsigned Jobs = 0;
+    std::string Csv;
+    std::string Plot;
+    std::string Dir = ".";
+    bool Json = false;
+};
+
+// The help texts that differ from one map command to another.
+struct TMapOptionTexts {
+    std::string Speeds = "Speeds: mph for a locomotive, rev/min for a stationary engine.";
+    bool Cutoffs = true;  // whether the command takes -c/--cutoffs
+    std::string Csv;
+    std::string Plot;
+};
+
+// -s, [-c,] -t, --cb, -j, --csv, --json, --plot and -d, in that order, after the command's
+// own options.
+void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts);
+
+// UsageError when --json and --csv - would both write to standard output.
+void CheckMapOutputs(const TMapArgs& args);
+
+// The speeds, the cut-offs (of a plan that has them), the cover temperature and the blast
+// coefficient; UsageError naming the option of a list that does not read.
+template <class Plan>
+void ReadMapPoints(const TMapArgs& args, Plan& plan) {
+    plan.Speeds = ListOf("--speeds", args.Speeds);
+    if constexpr (requires { plan.CutoffPercent; })
+        plan.CutoffPercent = ListOf("--cutoffs", args.Cutoffs);
+    plan.TcoverC = args.Tcover;
+    plan.Cb = args.Cb;
+}
+
+// The engine of --engine `name` in --dir, as the engine selector hands the name on (at most
+// 29 characters); the store's messages on the error stream.
+INDATA SelectMapEngine(const TMapArgs& args, const std::string& name, TCliContext& context);
+
+// The worker threads of -j and the steam table of --dir.
+TSweepOptions MapSweepOptions(const TMapArgs& args);
+
+// "warning: <text>" on the error stream, one line each.
+void PrintWarnings(std::ostream& err, const std::vector<std::string>& warnings);
+
+// What a map command writes once it has its results.
+struct TMapOutputs {
+    std::function<void(std::ostream&)> Csv;
+    std::function<nlohmann::ordered_json()> Json;
+    std::function<void(std::ostream&)> Table;
+    // The count of faults and the like on the error stream, after the table.
+    std::function<void(std::ostream&)> Summary;
+    // Draws --plot and returns the reason it could not, empty when it could; left empty
+    // without --plot.
+    std::function<std::string()> Plot;
+};
+
+// --csv to its file or standard output, then --json or else the table (unless the CSV went
+// to standard output), then the summary and the charts; CommandFailure when a file cannot
+// be written or the charts cannot be drawn.
+void WriteMapOutputs(const TMapArgs& args, TCliContext& context, const TMapOutputs& outputs);
