@@ -74,7 +74,7 @@ TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget
 }
 
 TOptimiseForm::~TOptimiseForm() {
-    StopWorker();
+    m_job->Stop();
 }
 
 void TOptimiseForm::CreateControls() {
@@ -173,6 +173,7 @@ void TOptimiseForm::CreateControls() {
     layout->addLayout(run);
     layout->addLayout(outputs, 3);
 
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnStop, *Progress);
     connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
     connect(BtnStop, &QPushButton::clicked, this, &TOptimiseForm::Stop);
     connect(BtnSave, &QPushButton::clicked, this,
@@ -265,7 +266,7 @@ void TOptimiseForm::ReadInputs() {
 void TOptimiseForm::showEvent(QShowEvent* event) {
     // Before the first search the tables suit the kind of engine the form shows now, and
     // show its stored values.
-    if (!m_hasResult && !m_running) {
+    if (!m_hasResult && !Running()) {
         m_model.SuggestValues();
         ShowInputs();
     }
@@ -273,7 +274,7 @@ void TOptimiseForm::showEvent(QShowEvent* event) {
 }
 
 void TOptimiseForm::Start() {
-    if (m_running)
+    if (Running())
         return;
     ReadInputs();
     TOptimisePlan plan;
@@ -288,59 +289,40 @@ void TOptimiseForm::Start() {
     }
     // The duty's blank rows are gone; the stored values are those of the engine read.
     ShowInputs();
-    m_running = true;
-    BtnStart->setEnabled(false);
-    BtnStop->setEnabled(true);
     BtnSave->setEnabled(false);
-    Progress->setRange(0, plan.MaxEvaluations);
-    Progress->setValue(0);
     Status->clear();
     BestSeries->clear();
-    BestChart->setTitle(QStringLiteral("Best objective found"));
     m_axisX->setRange(0, plan.MaxEvaluations);
     m_axisY->setTitleText(ObjectiveTitle(plan.Objective));
 
     const TSweepOptions options = m_model.Options();
-    m_worker = std::jthread([this, plan, options](std::stop_token stop) {
-        auto result = std::make_shared<TOptimiseResult>();
-        QString error;
-        try {
-            const auto progress = [this](int evaluations, int maxEvaluations, double best) {
+    m_job->Run<TOptimiseResult>(
+        static_cast<std::size_t>(plan.MaxEvaluations),
+        [this, plan, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
+            // The bar moves with the evaluations; the chart and the status line take the best
+            // so far, posted behind the bar's step.
+            const auto told = [this, &progress](int evaluations, int maxEvaluations, double best) {
+                progress(static_cast<std::size_t>(std::min(evaluations, maxEvaluations)));
                 QMetaObject::invokeMethod(
-                    this,
-                    [this, evaluations, maxEvaluations, best] {
-                        ShowProgress(evaluations, maxEvaluations, best);
-                    },
+                    this, [this, evaluations, best] { ShowProgress(evaluations, best); },
                     Qt::QueuedConnection);
             };
-            *result = RunOptimise(plan, options, progress, stop);
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, plan, result, error] { Finish(plan, std::move(*result), error); },
-            Qt::QueuedConnection);
-    });
+            return RunOptimise(plan, options, told, stop);
+        },
+        [this, plan](TOptimiseResult result) { Finish(plan, std::move(result)); },
+        [this] { emit Finished(); });
 }
 
 void TOptimiseForm::Stop() {
-    m_worker.request_stop();
-}
-
-void TOptimiseForm::StopWorker() {
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_worker.join();
-    }
+    m_job->Cancel();
 }
 
 void TOptimiseForm::closeEvent(QCloseEvent* event) {
-    StopWorker();
+    m_job->Stop();
     QWidget::closeEvent(event);
 }
 
-void TOptimiseForm::ShowProgress(int evaluations, int maxEvaluations, double best) {
-    Progress->setValue(std::min(evaluations, maxEvaluations));
+void TOptimiseForm::ShowProgress(int evaluations, double best) {
     if (std::isfinite(best)) {
         if (BestSeries->count() == 0) {
             m_lowest = best;
@@ -360,24 +342,12 @@ void TOptimiseForm::ShowProgress(int evaluations, int maxEvaluations, double bes
     emit Progressed(evaluations);
 }
 
-void TOptimiseForm::Finish(const TOptimisePlan& plan, TOptimiseResult result, const QString& error) {
-    if (m_worker.joinable())
-        m_worker.join();  // it has posted this as its last act
-    m_running = false;
-    BtnStart->setEnabled(true);
-    BtnStop->setEnabled(false);
-    if (!error.isEmpty()) {
-        Status->clear();
-        m_messages.Show(FromQt(error), "Message", TButtons::Ok);
-        emit Finished();
-        return;
-    }
+void TOptimiseForm::Finish(const TOptimisePlan& plan, TOptimiseResult result) {
     m_plan = plan;
     m_result = std::move(result);
     m_hasResult = true;
     ShowResult();
     BtnSave->setEnabled(m_result.Found);
-    emit Finished();
 }
 
 void TOptimiseForm::ShowResult() {

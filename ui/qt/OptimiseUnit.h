@@ -7,11 +7,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <stop_token>
-#include <thread>
+#include <memory>
 
 #include "sweep/Optimise.h"
 #include "ui/forms/OptimiseModel.h"
+#include "ui/qt/WindowJob.h"
 
 class QChart;
 class QComboBox;
@@ -37,7 +37,7 @@ class TOptimiseForm : public QWidget {
     // Asks a running search to stop: it ends after the candidate being calculated, keeping
     // the best found so far.
     void Stop();
-    bool Running() const { return m_running; }
+    bool Running() const { return m_job->Running(); }
 
     // The last search's plan and result; HasResult() is false before the first.
     bool HasResult() const { return m_hasResult; }
@@ -87,17 +87,15 @@ class TOptimiseForm : public QWidget {
     void ReadInputs();
     void ShowTargetCaption();
     void VaryItemChanged(int row, int column);
-    void ShowProgress(int evaluations, int maxEvaluations, double best);
-    void Finish(const TOptimisePlan& plan, TOptimiseResult result, const QString& error);
+    void ShowProgress(int evaluations, double best);
+    void Finish(const TOptimisePlan& plan, TOptimiseResult result);
     void ShowResult();
-    void StopWorker();
 
     TMainForm& m_main;
     TOptimiseModel m_model;
     IMessageService& m_messages;
-    bool m_running = false;
     bool m_showing = false;  // the tables are being filled from the model
-    std::jthread m_worker;
+    std::unique_ptr<TWindowJob> m_job;
     bool m_hasResult = false;
     TOptimisePlan m_plan;
     TOptimiseResult m_result;
