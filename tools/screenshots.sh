@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes pictures of the five windows after one calculation into docs/ (main.png,
 # display.png, pressure.png, flow.png, film.png), of a performance map (map.png), of a design
-# study (study.png) and of the valve events (events.png),
+# study (study.png), of an optimisation (optimise.png) and of the valve events (events.png),
 # drawn headless by the Qt test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

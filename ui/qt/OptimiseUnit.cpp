@@ -82,6 +82,7 @@ void TOptimiseForm::CreateControls() {
     VaryTable->setHorizontalHeaderLabels(
         {QStringLiteral("Field"), QStringLiteral("Stored"), QStringLiteral("Low"), QStringLiteral("High")});
     VaryTable->verticalHeader()->hide();
+    VaryTable->horizontalHeader()->setMinimumSectionSize(70);
     VaryTable->horizontalHeader()->setSectionResizeMode(kField, QHeaderView::Stretch);
     auto* varyBox =
         new QGroupBox(QStringLiteral("Fields to vary (tick each; bounds as the library stores them)"), this);
@@ -167,6 +168,10 @@ void TOptimiseForm::CreateControls() {
     auto* outputs = new QHBoxLayout;
     outputs->addWidget(chartView, 1);
     outputs->addLayout(resultLayout, 1);
+
+    // Rows as high as their text, so that the result shows whole.
+    for (QTableWidget* table : {VaryTable, DutyTable, ResultTable})
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs, 2);
@@ -334,6 +339,7 @@ void TOptimiseForm::ShowProgress(int evaluations, double best) {
         const double margin =
             m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(best) / 100);
         m_axisY->setRange(m_lowest - margin, m_highest + margin);
+        m_axisY->applyNiceNumbers();
         Status->setText(QStringLiteral("Best so far %1 after %2 evaluations")
                             .arg(ToQt(FormatReadable(best, 5)), QString::number(evaluations)));
     } else {
