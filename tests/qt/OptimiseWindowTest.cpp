@@ -95,20 +95,39 @@ class OptimiseWindow : public WindowsFixture {
     }
 };
 
-TEST_F(OptimiseWindow, ShowsTheCoresResultForThePlanItRan) {
-    TOptimiseForm& window = Open(QStringLiteral("12"));
+struct RunCase {
+    std::string name;
+    int objective;                  // the chooser's entry
+    std::vector<QStringList> duty;  // the duty table's rows; empty: as suggested
+    QString maxEvaluations;
+    QString targetCaption;  // the duty table's second column
+};
+
+class OptimiseRun : public OptimiseWindow, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(OptimiseRun, ShowsTheCoresResultForThePlanItRan) {
+    const RunCase& c = GetParam();
+    TOptimiseForm& window = Open(c.maxEvaluations);
     ASSERT_GE(VaryRow(window, "lap_in"), 0);
     EXPECT_EQ(window.VaryTable->item(VaryRow(window, "lap_in"), 0)->text(), QStringLiteral("Steam lap (in)"));
     EXPECT_LT(VaryRow(window, "nc"), 0);  // a whole number
-    EXPECT_EQ(window.DutyTable->horizontalHeaderItem(1)->text(), QStringLiteral("Cut-off (%)"));
+    window.CbObjective->setCurrentIndex(c.objective);
+    EXPECT_EQ(window.DutyTable->horizontalHeaderItem(1)->text(), c.targetCaption);
+    if (!c.duty.empty()) {
+        window.DutyTable->setRowCount(static_cast<int>(c.duty.size()));
+        for (std::size_t r = 0; r < c.duty.size(); ++r)
+            for (int k = 0; k < 3; ++k) SetCell(window.DutyTable, static_cast<int>(r), k, c.duty[r][k]);
+    }
     RunToEnd(window);
 
     const TOptimisePlan& plan = window.Plan();
     ASSERT_EQ(plan.Vary.size(), 2u);
     EXPECT_STREQ(plan.Vary[0].Field->Key, "lap_in");
     EXPECT_EQ(plan.Vary[1].High, 0.35);
-    ASSERT_EQ(plan.Duty.size(), 3u);
-    EXPECT_EQ(plan.MaxEvaluations, 12);
+    EXPECT_EQ(plan.Objective,
+              c.objective == 0 ? TOptimiseObjective::SteamRate : TOptimiseObjective::SteamForPower);
+    ASSERT_EQ(plan.Duty.size(), c.duty.empty() ? 3u : c.duty.size());
+    EXPECT_EQ(plan.MaxEvaluations, c.maxEvaluations.toInt());
     EXPECT_EQ(plan.TcoverC, 150);
     EXPECT_EQ(RecordName(plan.Engine), FromQt(kBlackFive));
 
@@ -142,6 +161,17 @@ TEST_F(OptimiseWindow, ShowsTheCoresResultForThePlanItRan) {
     EXPECT_TRUE(window.BtnStart->isEnabled());
     EXPECT_FALSE(window.BtnStop->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, OptimiseRun,
+    ::testing::Values(RunCase{"SteamRate", 0, {}, QStringLiteral("12"), QStringLiteral("Cut-off (%)")},
+                      RunCase{"SteamForPower",
+                              1,
+                              {{QStringLiteral("40"), QStringLiteral("800"), QStringLiteral("1")},
+                               {QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("2")}},
+                              QStringLiteral("6"),
+                              QStringLiteral("IHP")}),
+    testsupport::CaseName());
 
 // A stop keeps the best candidate found so far: a real candidate, whose engine calculated
 // at each duty point gives the figures shown.
