@@ -27,7 +27,9 @@ constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCo
                                        // design studies
                                        AddCompareCommand, AddDeriveCommand, AddStudyCommand,
                                        // the boiler-limited curve
-                                       AddEnvelopeCommand};
+                                       AddEnvelopeCommand,
+                                       // optimising an engine for a duty
+                                       AddOptimiseCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

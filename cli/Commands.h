@@ -27,3 +27,6 @@ TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context);
 
 // study: one engine field given each of a list of values, over the same points.
 TCommand AddStudyCommand(CLI::App& app, TCliContext& context);
+
+// optimise: the values of some fields, within bounds, that use least steam for a duty.
+TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context);

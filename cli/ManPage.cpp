@@ -14,9 +14,10 @@ namespace {
 constexpr const char* kFiles = R"(.TP
 .B eng_cyl.dat
 The engine library in DIR, 200\-byte records.
-.B import
-and
+.BR import ,
 .B derive
+and
+.B "optimise \-\-save"
 write it: created by import when missing, else rewritten once through a temporary file
 that replaces it only when complete; a read\-only library is refused.
 Every other command only reads it.
@@ -49,6 +50,9 @@ steamcard\-cli envelope \-e "LMS Black Five 4\-6\-0" \-\-steam 20000 \e
 steamcard\-cli study \-e "LMS Black Five 4\-6\-0" \e
     \-\-vary lap_in=1.25:1.75:0.125 \-s 20:80:20 \-c 15,25,40 \-t 180 \e
     \-\-csv \- \-\-plot lap.svg
+steamcard\-cli optimise \-e "LMS Black Five 4\-6\-0" \e
+    \-\-vary lap_in=1.0:2.0 \-\-vary lead_in=0:0.35 \e
+    \-\-duty 30:35:1,50:25:2,70:18:1 \-\-objective steam\-rate \-t 180
 .fi
 )";
 
