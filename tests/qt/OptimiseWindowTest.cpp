@@ -173,9 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("IHP")}),
     testsupport::CaseName());
 
-// A stop keeps the best candidate found so far: a real candidate, whose engine calculated
-// at each duty point gives the figures shown.
-TEST_F(OptimiseWindow, StopKeepsTheBestSoFar) {
+// Stop, or closing the window, keeps the best candidate found so far: a real candidate,
+// whose engine calculated at each duty point gives the figures shown.
+class OptimiseStop : public OptimiseWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OptimiseStop, KeepsTheBestSoFar) {
+    const bool close = GetParam();
     // Four fields and many evaluations: a search far longer than the wait for its first
     // feasible candidates.
     TOptimiseForm& window = Open(QStringLiteral("2000"));
@@ -190,8 +193,12 @@ TEST_F(OptimiseWindow, StopKeepsTheBestSoFar) {
     QTest::mouseClick(window.BtnStart, Qt::LeftButton);
     ASSERT_TRUE(window.Running());
     while (window.BestSeries->count() < 3 && finished.isEmpty()) ASSERT_TRUE(progressed.wait(60000));
-    QTest::mouseClick(window.BtnStop, Qt::LeftButton);
+    if (close)
+        window.close();  // returns once the worker has ended
+    else
+        QTest::mouseClick(window.BtnStop, Qt::LeftButton);
     ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(window.Running());
 
     const TOptimiseResult& result = window.Result();
     EXPECT_EQ(result.Stop, TOptimiseStop::Stopped);
@@ -214,6 +221,11 @@ TEST_F(OptimiseWindow, StopKeepsTheBestSoFar) {
             EXPECT_EQ(Bits(point.Values[k]), Bits(duty.Point.Values[k])) << duty.Duty.Speed << " " << k;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, OptimiseStop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                             return std::string(way.param ? "Closed" : "Stopped");
+                         });
 
 struct RefusedCase {
     std::string name;
