@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes pictures of the five windows after one calculation into docs/ (main.png,
-# display.png, pressure.png, flow.png, film.png), of a performance map (map.png) and of one comparing engines (map_compare.png), of a design
-# study (study.png) and of the valve events (events.png),
+# display.png, pressure.png, flow.png, film.png), of a performance map (map.png) and of one
+# comparing engines (map_compare.png), of a design study (study.png), of an optimisation
+# (optimise.png) and of the valve events (events.png),
 # drawn headless by the Qt test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

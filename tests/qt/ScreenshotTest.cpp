@@ -1,12 +1,14 @@
 // Pictures of the five windows after one calculation, of a performance map alone and
-// comparing engines, of a design study and of the valve events, for the documentation. Runs when STEAMCARD_SCREENSHOTS names the folder
-// to write them to (tools/screenshots.sh).
+// comparing engines, of a design study, of an optimisation and of the valve events, for the
+// documentation. Runs when STEAMCARD_SCREENSHOTS names the folder to write them to
+// (tools/screenshots.sh).
 #include <QSignalSpy>
 #include <cstdlib>
 
 #include "tests/qt/QtTestSupport.h"
 #include "ui/qt/EventsUnit.h"
 #include "ui/qt/MapUnit.h"
+#include "ui/qt/OptimiseUnit.h"
 #include "ui/qt/StudyUnit.h"
 
 namespace {
@@ -103,6 +105,23 @@ TEST_F(Screenshots, DesignStudy) {
     QTest::qWait(100);
     const fs::path path = m_folder / "study.png";
     EXPECT_TRUE(study.grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+// The "Optimise" window after the Black Five's steam lap and lead were optimised for the
+// least steam rate at three working points.
+TEST_F(Screenshots, Optimise) {
+    TSteamcardWindows& w = Start();
+    SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
+    Type(Main().Ed_Tcover, QStringLiteral("150"));
+    TOptimiseForm& optimise = w.ShowOptimiseForm();
+    optimise.EdMaxEvaluations->setText(QStringLiteral("100"));
+    QSignalSpy finished(&optimise, &TOptimiseForm::Finished);
+    optimise.Start();
+    ASSERT_TRUE(finished.wait(300000));
+    ASSERT_TRUE(optimise.HasResult());
+    QTest::qWait(100);
+    const fs::path path = m_folder / "optimise.png";
+    EXPECT_TRUE(optimise.grab().save(QString::fromStdString(path.string()))) << path;
 }
 
 // The "Valve events" window of the Black Five at 25 % cut-off.

@@ -123,4 +123,64 @@ INSTANTIATE_TEST_SUITE_P(
                       VariantCase{"NoName", "", "1.25", "3", {}, {Box("Engine name required")}, nullptr}),
     CaseName());
 
+// An engine made elsewhere (an optimum) stored under a new name: every byte its own but the
+// name, asked about as a variant is; a refusal of the checks focuses no box, since the
+// slots do not show that engine.
+struct EngineAsCase {
+    std::string name;
+    std::string storedName;
+    double rod;  // the engine's con.rod / stroke
+    std::vector<TModalResult> answers;
+    std::vector<TShownBox> shown;
+    bool stored;
+};
+
+class SaveEngineAs : public MainModelTest, public ::testing::WithParamInterface<EngineAsCase> {};
+
+TEST_P(SaveEngineAs, StoresTheEngineUnderTheNameAndSelectsIt) {
+    const EngineAsCase& c = GetParam();
+    const std::vector<INDATA> before = {Engine("A"), Engine("B")};
+    Start(before);
+    Select("A");
+    TakeShown();
+    INDATA made = Variant(before[0], "made elsewhere", 1.3125, c.rod);
+    made.lead = 0.21875;
+    messages.Answers.assign(c.answers.begin(), c.answers.end());
+    const std::vector<char> fileBefore = libtest::ReadBytes(DataFile());
+
+    form->Dispatch([&] { form->SaveEngineAs(made, c.storedName); });
+
+    EXPECT_EQ(TakeShown(), c.shown);
+    EXPECT_EQ(form->FocusBox, nullptr);
+    if (!c.stored) {
+        EXPECT_EQ(libtest::ReadBytes(DataFile()), fileBefore);
+        EXPECT_EQ(form->EdName.Text, "A");
+        return;
+    }
+    const INDATA expected = Variant(made, c.storedName.c_str(), 1.3125, c.rod);
+    EXPECT_TRUE(libtest::SameBytes(FileEngine(c.storedName), expected));
+    const std::vector<std::string> names = Names(before);
+    const bool replaced = std::find(names.begin(), names.end(), c.storedName) != names.end();
+    EXPECT_EQ(FileEngines().size(), replaced ? before.size() : before.size() + 1);
+    EXPECT_EQ(form->CbEngineText, c.storedName);
+    EXPECT_TRUE(libtest::SameBytes(form->CurrentEngine, expected));
+    EXPECT_EQ(form->Slot(TDataSlot::Ed_lead).Text, "0.21875");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, SaveEngineAs,
+    ::testing::Values(
+        EngineAsCase{"ANewName", "A optimised", 3, {}, {}, true},
+        EngineAsCase{"AStoredNameReplacedAfterOk", "B", 3, {TModalResult::Ok}, {ReplaceQuestion("B")}, true},
+        EngineAsCase{
+            "AStoredNameKeptAfterCancel", "B", 3, {TModalResult::Cancel}, {ReplaceQuestion("B")}, false},
+        EngineAsCase{"ARefusedEngineKeptAfterCancel",
+                     "A short rod",
+                     0.5,
+                     {TModalResult::Cancel},
+                     {SaveAnywayQuestion("Con.rod / stroke must be greater than 0.5")},
+                     false},
+        EngineAsCase{"NoName", "", 3, {}, {Box("Engine name required")}, false}),
+    CaseName());
+
 }  // namespace

@@ -181,6 +181,19 @@ void TMainFormModel::SaveAsVariant(const std::string& name) {
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
         return;
     }
+    StoreNewEngine(variant, true);
+}
+
+void TMainFormModel::SaveEngineAs(const INDATA& engine, const std::string& name) {
+    const INDATA stored = DeriveEngine(engine, {}, TakeText(name));
+    if (RecordName(stored).empty()) {
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    StoreNewEngine(stored, false);
+}
+
+void TMainFormModel::StoreNewEngine(const INDATA& variant, bool slotsShowIt) {
     const std::string stored = RecordName(variant);
     ReloadEngineItems();
     if (!Shed->ReadOnly()) {
@@ -191,7 +204,8 @@ void TMainFormModel::SaveAsVariant(const std::string& name) {
         if (const std::optional<TInputProblem> problem = FindEngineProblem(variant)) {
             if (m_messages.Show(problem->Message + ": save anyway?", "Message",
                                 TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
-                FocusBox = BoxOfField(problem->Field);
+                if (slotsShowIt)
+                    FocusBox = BoxOfField(problem->Field);
                 return;
             }
         }

@@ -76,6 +76,10 @@ class TMainFormModel {
     // checks; Cancel leaves the file and the form as they were. The variant is then
     // selected, as if picked in the selector.
     void SaveAsVariant(const std::string& name);
+    // An engine made elsewhere (an optimiser's optimum) stored under `name` as "Save as
+    // variant..." stores the slots: every byte of `engine` but its name, the same questions
+    // asked, the same atomic rewrite, and the engine then selected.
+    void SaveEngineAs(const INDATA& engine, const std::string& name);
     void BtnPerformClick();
     // The user typed into EdLoco: a 1 or a 0 sets the slots' enabling and the speed unit
     // at once, as a selection does, so that a new engine can be entered in one pass.
@@ -165,6 +169,10 @@ class TMainFormModel {
     // The box of a record field or operating-point input named by an input check.
     TEditBox* BoxOfField(const std::string& field);
     void ApplyLocoRules(std::int32_t loco);
+    // Stores a variant under its own name, asking first when the library holds that name
+    // or the input checks refuse it (a box the slots show then takes the focus), and
+    // selects it.
+    void StoreNewEngine(const INDATA& variant, bool slotsShowIt);
     // The figures of an abandoned calculation are not left under its heading.
     void ClearAbandonedResults();
 

@@ -61,6 +61,8 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
                      [this] { MainForm->Run([this] { MainForm->Model().ValveEventsClick(); }); });
     QAction* study = MainForm->ToolsMenu()->addAction(QStringLiteral("Design study..."));
     QObject::connect(study, &QAction::triggered, MainForm.get(), [this] { ShowStudyForm(); });
+    QAction* optimise = MainForm->ToolsMenu()->addAction(QStringLiteral("Optimise..."));
+    QObject::connect(optimise, &QAction::triggered, MainForm.get(), [this] { ShowOptimiseForm(); });
 }
 
 TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures& figures) {
@@ -85,10 +87,17 @@ TStudyForm& TSteamcardWindows::ShowStudyForm() {
     return *StudyForm;
 }
 
+TOptimiseForm& TSteamcardWindows::ShowOptimiseForm() {
+    if (!OptimiseForm)
+        OptimiseForm = std::make_unique<TOptimiseForm>(*MainForm, m_messages);
+    ShowAndRaise(*OptimiseForm);
+    return *OptimiseForm;
+}
+
 void TSteamcardWindows::CloseOtherWindows() {
     for (QWidget* form :
-         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), EventsForm.get(), ValveForm.get(),
-                                         FlowForm.get(), FilmForm.get(), DisplayForm.get()})
+         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), OptimiseForm.get(), EventsForm.get(),
+                                         ValveForm.get(), FlowForm.get(), FilmForm.get(), DisplayForm.get()})
         if (form != nullptr)
             form->close();
 }

@@ -12,6 +12,7 @@
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
 #include "ui/qt/MapUnit.h"
+#include "ui/qt/OptimiseUnit.h"
 #include "ui/qt/StudyUnit.h"
 #include "ui/qt/ValveUnit.h"
 
@@ -42,6 +43,8 @@ class TSteamcardWindows {
 
     // Tools > Design study...: the study window, made at its first opening.
     TStudyForm& ShowStudyForm();
+    // Tools > Optimise...: the optimiser's window, made at its first opening.
+    TOptimiseForm& ShowOptimiseForm();
 
     // Closes every window but the engine definition form: done when that form closes.
     void CloseOtherWindows();
@@ -55,6 +58,7 @@ class TSteamcardWindows {
     std::unique_ptr<TMapForm> MapForm;             // null until first opened
     std::unique_ptr<TValveEventsForm> EventsForm;  // null until first opened
     std::unique_ptr<TStudyForm> StudyForm;         // null until first opened
+    std::unique_ptr<TOptimiseForm> OptimiseForm;   // null until first opened
 
   private:
     IMessageService& m_messages;

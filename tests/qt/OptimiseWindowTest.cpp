@@ -1,0 +1,344 @@
+// The "Optimise" window on the engine of the engine definition form: opened from the Tools
+// menu, its result is the core's for the same plan, Stop keeps the best so far, refused
+// inputs are named before anything runs, and "Save as engine..." stores the optimum.
+#include <QAction>
+#include <QChart>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <bit>
+#include <cstdint>
+
+#include "library/EngineVariant.h"
+#include "sweep/Optimise.h"
+#include "tests/qt/QtTestSupport.h"
+#include "tests/support/EngineFiles.h"
+#include "tests/support/TestNaming.h"
+#include "ui/qt/OptimiseUnit.h"
+
+namespace {
+
+const QString kBlackFive = QStringLiteral("LMS Black Five 4-6-0");
+
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text) {
+    if (table->item(row, column) == nullptr)
+        table->setItem(row, column, new QTableWidgetItem);
+    table->item(row, column)->setText(text);
+}
+
+// The row of a field in the table of fields to vary; -1 when it is not offered.
+int VaryRow(const TOptimiseForm& window, const char* key) {
+    for (int r = 0; r < window.VaryTable->rowCount(); ++r)
+        if (window.VaryTable->item(r, 0)->data(Qt::UserRole).toString() == QString::fromLatin1(key))
+            return r;
+    return -1;
+}
+
+// The figures of two candidates are the same, bit for bit.
+void ExpectSameCandidate(const TCandidate& shown, const TCandidate& core) {
+    ASSERT_EQ(shown.Values.size(), core.Values.size());
+    for (std::size_t i = 0; i < core.Values.size(); ++i)
+        EXPECT_EQ(Bits(shown.Values[i]), Bits(core.Values[i])) << i;
+    EXPECT_EQ(shown.Feasible, core.Feasible);
+    EXPECT_EQ(Bits(shown.Objective), Bits(core.Objective));
+    ASSERT_EQ(shown.Duty.size(), core.Duty.size());
+    for (std::size_t d = 0; d < core.Duty.size(); ++d) {
+        EXPECT_EQ(Bits(shown.Duty[d].Point.CutoffPercent), Bits(core.Duty[d].Point.CutoffPercent)) << d;
+        ASSERT_EQ(shown.Duty[d].Point.Values.size(), core.Duty[d].Point.Values.size()) << d;
+        for (std::size_t k = 0; k < core.Duty[d].Point.Values.size(); ++k)
+            EXPECT_EQ(Bits(shown.Duty[d].Point.Values[k]), Bits(core.Duty[d].Point.Values[k]))
+                << d << " " << k;
+    }
+}
+
+class OptimiseWindow : public WindowsFixture {
+  protected:
+    // The Black Five selected (unless `select` is false), a cover temperature typed, and the
+    // window opened from the Tools menu with its suggested plan (the steam lap over 1 to 2 in
+    // and the lead over 0 to 0.35 in, steam rate at three points) and `maxEvaluations`.
+    TOptimiseForm& Open(const QString& maxEvaluations, bool select = true) {
+        TSteamcardWindows& w = Start();
+        if (select)
+            SelectEngine(kBlackFive);
+        Type(Main().Ed_Tcover, QStringLiteral("150"));
+        for (QAction* action : Main().ToolsMenu()->actions())
+            if (action->text() == QStringLiteral("Optimise..."))
+                action->trigger();
+        if (!w.OptimiseForm || !w.OptimiseForm->isVisible())
+            throw std::runtime_error("the optimise window did not open from the Tools menu");
+        w.OptimiseForm->EdMaxEvaluations->setText(maxEvaluations);
+        return *w.OptimiseForm;
+    }
+
+    void RunToEnd(TOptimiseForm& window) {
+        QSignalSpy finished(&window, &TOptimiseForm::Finished);
+        QTest::mouseClick(window.BtnStart, Qt::LeftButton);
+        ASSERT_TRUE(window.Running());
+        ASSERT_TRUE(finished.wait(120000));
+        EXPECT_FALSE(window.Running());
+    }
+
+    TSweepOptions Options() const {
+        TSweepOptions options;
+        options.SteamTableDir = m_dir;
+        return options;
+    }
+};
+
+struct RunCase {
+    std::string name;
+    int objective;                  // the chooser's entry
+    std::vector<QStringList> duty;  // the duty table's rows; empty: as suggested
+    QString maxEvaluations;
+    QString targetCaption;  // the duty table's second column
+};
+
+class OptimiseRun : public OptimiseWindow, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(OptimiseRun, ShowsTheCoresResultForThePlanItRan) {
+    const RunCase& c = GetParam();
+    TOptimiseForm& window = Open(c.maxEvaluations);
+    ASSERT_GE(VaryRow(window, "lap_in"), 0);
+    EXPECT_EQ(window.VaryTable->item(VaryRow(window, "lap_in"), 0)->text(), QStringLiteral("Steam lap (in)"));
+    EXPECT_LT(VaryRow(window, "nc"), 0);  // a whole number
+    window.CbObjective->setCurrentIndex(c.objective);
+    EXPECT_EQ(window.DutyTable->horizontalHeaderItem(1)->text(), c.targetCaption);
+    if (!c.duty.empty()) {
+        window.DutyTable->setRowCount(static_cast<int>(c.duty.size()));
+        for (std::size_t r = 0; r < c.duty.size(); ++r)
+            for (int k = 0; k < 3; ++k) SetCell(window.DutyTable, static_cast<int>(r), k, c.duty[r][k]);
+    }
+    RunToEnd(window);
+
+    const TOptimisePlan& plan = window.Plan();
+    ASSERT_EQ(plan.Vary.size(), 2u);
+    EXPECT_STREQ(plan.Vary[0].Field->Key, "lap_in");
+    EXPECT_EQ(plan.Vary[1].High, 0.35);
+    EXPECT_EQ(plan.Objective,
+              c.objective == 0 ? TOptimiseObjective::SteamRate : TOptimiseObjective::SteamForPower);
+    ASSERT_EQ(plan.Duty.size(), c.duty.empty() ? 3u : c.duty.size());
+    EXPECT_EQ(plan.MaxEvaluations, c.maxEvaluations.toInt());
+    EXPECT_EQ(plan.TcoverC, 150);
+    EXPECT_EQ(RecordName(plan.Engine), FromQt(kBlackFive));
+
+    const TOptimiseResult core = RunOptimise(plan, Options());
+    const TOptimiseResult& shown = window.Result();
+    EXPECT_EQ(shown.Found, core.Found);
+    EXPECT_EQ(shown.Evaluations, core.Evaluations);
+    EXPECT_EQ(shown.Stop, core.Stop);
+    ExpectSameCandidate(shown.Start, core.Start);
+    ExpectSameCandidate(shown.Best, core.Best);
+    ASSERT_TRUE(core.Found);
+    EXPECT_LE(core.Best.Objective, core.Start.Objective);
+
+    const std::vector<TOptimiseRow> rows = OptimiseResultRows(plan, core);
+    ASSERT_EQ(window.ResultTable->rowCount(), static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(i);
+        EXPECT_EQ(FromQt(window.ResultTable->item(r, 0)->text()), rows[i].Item);
+        EXPECT_EQ(FromQt(window.ResultTable->item(r, 1)->text()), rows[i].Start) << rows[i].Item;
+        EXPECT_EQ(FromQt(window.ResultTable->item(r, 2)->text()), rows[i].Optimum) << rows[i].Item;
+    }
+
+    // The chart: the best so far never rises, and ends at the optimum after the last candidate.
+    const QLineSeries& best = *window.BestSeries;
+    ASSERT_GE(best.count(), 1);
+    for (int i = 1; i < best.count(); ++i) EXPECT_LE(best.at(i).y(), best.at(i - 1).y()) << i;
+    EXPECT_EQ(Bits(best.at(best.count() - 1).y()), Bits(core.Best.Objective));
+    EXPECT_EQ(best.at(best.count() - 1).x(), core.Evaluations);
+    EXPECT_EQ(window.Progress->value(), core.Evaluations);
+    EXPECT_TRUE(window.BtnSave->isEnabled());
+    EXPECT_TRUE(window.BtnStart->isEnabled());
+    EXPECT_FALSE(window.BtnStop->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, OptimiseRun,
+    ::testing::Values(RunCase{"SteamRate", 0, {}, QStringLiteral("12"), QStringLiteral("Cut-off (%)")},
+                      RunCase{"SteamForPower",
+                              1,
+                              {{QStringLiteral("40"), QStringLiteral("800"), QStringLiteral("1")},
+                               {QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("2")}},
+                              QStringLiteral("6"),
+                              QStringLiteral("IHP")}),
+    testsupport::CaseName());
+
+// Stop, or closing the window, keeps the best candidate found so far: a real candidate,
+// whose engine calculated at each duty point gives the figures shown.
+class OptimiseStop : public OptimiseWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OptimiseStop, KeepsTheBestSoFar) {
+    const bool close = GetParam();
+    // Four fields and many evaluations: a search far longer than the wait for its first
+    // feasible candidates.
+    TOptimiseForm& window = Open(QStringLiteral("2000"));
+    for (const char* key : {"pw_in", "db_in"}) {
+        ASSERT_GE(VaryRow(window, key), 0) << key;
+        window.VaryTable->item(VaryRow(window, key), 0)->setCheckState(Qt::Checked);
+        EXPECT_FALSE(window.VaryTable->item(VaryRow(window, key), 2)->text().isEmpty())
+            << key;  // bounds suggested
+    }
+    QSignalSpy finished(&window, &TOptimiseForm::Finished);
+    QSignalSpy progressed(&window, &TOptimiseForm::Progressed);
+    QTest::mouseClick(window.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(window.Running());
+    while (window.BestSeries->count() < 3 && finished.isEmpty()) ASSERT_TRUE(progressed.wait(60000));
+    if (close)
+        window.close();  // returns once the worker has ended
+    else
+        QTest::mouseClick(window.BtnStop, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(window.Running());
+
+    const TOptimiseResult& result = window.Result();
+    EXPECT_EQ(result.Stop, TOptimiseStop::Stopped);
+    EXPECT_EQ(window.Plan().Vary.size(), 4u);
+    EXPECT_LT(result.Evaluations, 2000);
+    ASSERT_TRUE(result.Found);
+    EXPECT_TRUE(result.Best.Feasible);
+    const QLineSeries& best = *window.BestSeries;
+    EXPECT_EQ(Bits(best.at(best.count() - 1).y()), Bits(result.Best.Objective));
+    EXPECT_EQ(FromQt(window.ResultTable->item(window.ResultTable->rowCount() - 1, 2)->text()), "stopped");
+    EXPECT_TRUE(window.BtnSave->isEnabled());
+
+    const INDATA optimum = OptimisedEngine(window.Plan(), result.Best.Values);
+    for (const TDutyFigures& duty : result.Best.Duty) {
+        const TPointResult point = RunPoint(
+            optimum, {duty.Duty.Speed, duty.Duty.Target, window.Plan().TcoverC, window.Plan().Cb}, Options());
+        ASSERT_EQ(point.Status, TPointStatus::Ok) << duty.Duty.Speed;
+        ASSERT_EQ(point.Values.size(), duty.Point.Values.size());
+        for (std::size_t k = 0; k < point.Values.size(); ++k)
+            EXPECT_EQ(Bits(point.Values[k]), Bits(duty.Point.Values[k])) << duty.Duty.Speed << " " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OptimiseStop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                             return std::string(way.param ? "Closed" : "Stopped");
+                         });
+
+struct RefusedCase {
+    std::string name;
+    std::function<void(TOptimiseForm&)> change;
+    bool select;                     // an engine selected on the form first
+    bool error;                      // the exception box; a "Message" box otherwise
+    std::vector<std::string> named;  // every text the box holds
+};
+
+class OptimiseRefused : public OptimiseWindow, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(OptimiseRefused, NamesTheProblemAndRunsNothing) {
+    const RefusedCase& c = GetParam();
+    TOptimiseForm& window = Open(QStringLiteral("10"), c.select);
+    c.change(window);
+    m_messages.Shown.clear();
+    QTest::mouseClick(window.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(window.Running());
+    EXPECT_FALSE(window.HasResult());
+    ASSERT_EQ(m_messages.Shown.size(), 1u);
+    const TShownBox& box = m_messages.Shown[0];
+    EXPECT_EQ(box.IsError, c.error);
+    if (!c.error) {
+        EXPECT_EQ(box.Caption, "Message");
+    }
+    for (const std::string& text : c.named) EXPECT_NE(box.Text.find(text), std::string::npos) << box.Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, OptimiseRefused,
+    ::testing::Values(
+        RefusedCase{
+            "ABoundThatIsNoNumber",
+            [](TOptimiseForm& w) { SetCell(w.VaryTable, VaryRow(w, "lap_in"), 2, QStringLiteral("one")); },
+            true,
+            true,
+            {"Steam lap (in), low: 'one' is not a valid floating point value"}},
+        RefusedCase{"NoFieldTicked",
+                    [](TOptimiseForm& w) {
+                        for (int r = 0; r < w.VaryTable->rowCount(); ++r)
+                            w.VaryTable->item(r, 0)->setCheckState(Qt::Unchecked);
+                    },
+                    true,
+                    false,
+                    {"no field to vary"}},
+        RefusedCase{"ACutOffAbove100",
+                    [](TOptimiseForm& w) { SetCell(w.DutyTable, 1, 1, QStringLiteral("120")); },
+                    true,
+                    false,
+                    {"duty point 2: the cut-off must be at most 100 %"}},
+        RefusedCase{"OneEvaluation",
+                    [](TOptimiseForm& w) { w.EdMaxEvaluations->setText(QStringLiteral("1")); },
+                    true,
+                    false,
+                    {"at least 2 evaluations are needed"}},
+        RefusedCase{"NoEngineOnTheForm", [](TOptimiseForm&) {}, false, false, {"Select an engine first"}}),
+    testsupport::CaseName());
+
+struct SaveCase {
+    std::string name;
+    QString answer;  // what the name box answers; empty: Cancel
+};
+
+class OptimiseSave : public OptimiseWindow, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(OptimiseSave, StoresTheOptimumUnderTheNameGiven) {
+    const SaveCase& c = GetParam();
+    TOptimiseForm& window = Open(QStringLiteral("6"));
+    RunToEnd(window);
+    ASSERT_TRUE(window.Result().Found);
+    const fs::path library = m_dir / "eng_cyl.dat";
+    const std::vector<char> before = libtest::ReadBytes(library);
+    const std::size_t count = libtest::ReadEngines(library).size();
+    QString proposed;
+    window.ChooseEngineName = [&](const QString& shown) {
+        proposed = shown;
+        return c.answer;
+    };
+    m_messages.Shown.clear();
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+
+    EXPECT_EQ(proposed, kBlackFive + QStringLiteral(" opt"));
+    EXPECT_EQ(m_messages.Shown, std::vector<TShownBox>{});
+    const std::vector<INDATA> after = libtest::ReadEngines(library);
+    if (c.answer.isEmpty()) {
+        EXPECT_EQ(libtest::ReadBytes(library), before);
+        EXPECT_EQ(Main().CbEngine->currentText(), kBlackFive);
+        return;
+    }
+    // The base keeps its record; the optimum comes last, every byte the base's but the
+    // name and the fields varied, which hold the optimum's values.
+    ASSERT_EQ(after.size(), count + 1);
+    const INDATA expected =
+        DeriveEngine(OptimisedEngine(window.Plan(), window.Result().Best.Values), {}, FromQt(c.answer));
+    EXPECT_TRUE(libtest::SameBytes(after.back(), expected));
+    EXPECT_EQ(Bits(double{after.back().Lap}), Bits(window.Result().Best.Values[0]));
+    EXPECT_EQ(Bits(double{after.back().lead}), Bits(window.Result().Best.Values[1]));
+    EXPECT_EQ(Main().CbEngine->currentText(), c.answer);
+
+    // The stored engine calculated at each duty point gives the optimum's figures.
+    for (const TDutyFigures& duty : window.Result().Best.Duty) {
+        const TPointResult point =
+            RunPoint(after.back(),
+                     {duty.Duty.Speed, duty.Duty.Target, window.Plan().TcoverC, window.Plan().Cb}, Options());
+        ASSERT_EQ(point.Values.size(), duty.Point.Values.size());
+        for (std::size_t k = 0; k < point.Values.size(); ++k)
+            EXPECT_EQ(Bits(point.Values[k]), Bits(duty.Point.Values[k])) << duty.Duty.Speed << " " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OptimiseSave,
+                         ::testing::Values(SaveCase{"Named", QStringLiteral("Black Five best lap \u00E9")},
+                                           SaveCase{"Cancelled", QString()}),
+                         testsupport::CaseName());
+
+}  // namespace

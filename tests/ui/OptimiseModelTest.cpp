@@ -1,0 +1,259 @@
+// The "Optimise" window's model: the fields offered for the kind of engine, the plan read
+// from its tables and the engine definition form in the user's decimal notation, every
+// refused input named, and the result table's rows.
+#include <cmath>
+#include <limits>
+
+#include "base/Errors.h"
+#include "tests/ui/MainModelFixture.h"
+#include "ui/forms/OptimiseModel.h"
+
+namespace {
+
+std::vector<std::string> Keys(const TOptimiseModel& model) {
+    std::vector<std::string> keys;
+    for (const TOptimiseModel::TVaryRow& row : model.Vary) keys.push_back(row.Key);
+    return keys;
+}
+
+bool Holds(const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+class OptimiseModel : public MainModelTest {
+  protected:
+    // Engines "A", a locomotive, and "S", a stationary engine, with `sep` as the decimal
+    // separator of the forms; `selected` shown on the form.
+    TOptimiseModel& Open(const std::string& selected, char sep = '.') {
+        slots.DecimalSeparator = sep;
+        Start({Engine("A"), Engine("S", 0)});
+        Select(selected);
+        TakeShown();
+        model = std::make_unique<TOptimiseModel>(*form);
+        return *model;
+    }
+    TOptimiseModel::TVaryRow& Row(const std::string& key) {
+        for (TOptimiseModel::TVaryRow& row : model->Vary)
+            if (row.Key == key)
+                return row;
+        throw std::runtime_error("no row " + key);
+    }
+
+    std::unique_ptr<TOptimiseModel> model;
+};
+
+TEST_F(OptimiseModel, OffersTheRealFieldsTheKindOfEngineReadsWithTheirUnitsAndStoredValues) {
+    TOptimiseModel& loco = Open("A");
+    const std::vector<std::string> keys = Keys(loco);
+    for (const char* key : {"lap_in", "lead_in", "lex_in", "pw_in", "db_in"})
+        EXPECT_TRUE(Holds(keys, key)) << key;
+    for (const char* key : {"loco", "nc", "pex_psig"}) EXPECT_FALSE(Holds(keys, key)) << key;
+    EXPECT_EQ(Row("lap_in").Caption, "Steam lap (in)");
+    EXPECT_EQ(loco.StoredText(Row("lead_in")), "0.15625");
+    EXPECT_EQ(loco.SpeedCaption(), "Speed (mph)");
+
+    Select("S");
+    loco.SuggestValues();
+    const std::vector<std::string> stationary = Keys(loco);
+    EXPECT_TRUE(Holds(stationary, "pex_psig"));
+    EXPECT_FALSE(Holds(stationary, "db_in"));
+    EXPECT_EQ(loco.SpeedCaption(), "Speed (rpm)");
+}
+
+TEST_F(OptimiseModel, ReadsThePlanInTheUsersNotationDroppingBlankDutyRows) {
+    TOptimiseModel& m = Open("A", ',');
+    form->Ed_Tcover.Text = "150";
+    form->Ed_Cb.Text = "0,85";
+    EXPECT_EQ(Row("lead_in").High, "0,35");
+    Row("pw_in").Chosen = true;
+    m.SuggestBounds(Row("pw_in"));  // 1.5 in stored: a fifth either side
+    EXPECT_EQ(Row("pw_in").Low, "1,2");
+    EXPECT_EQ(Row("pw_in").High, "1,8");
+    m.Duty = {{"30", "25,5", ""}, {" ", "", ""}, {"60", "20", "2,5"}};
+    m.Objective = TOptimiseObjective::SteamRate;
+    m.MaxEvaluations = " 40 ";
+
+    const TOptimisePlan plan = m.ReadPlan();
+    EXPECT_EQ(RecordName(plan.Engine), "A");
+    ASSERT_EQ(plan.Vary.size(), 3u);
+    EXPECT_STREQ(plan.Vary[0].Field->Key, "lap_in");
+    EXPECT_EQ(plan.Vary[0].Low, 1);
+    EXPECT_EQ(plan.Vary[0].High, 2);
+    EXPECT_STREQ(plan.Vary[1].Field->Key, "lead_in");
+    EXPECT_EQ(plan.Vary[1].High, 0.35);
+    EXPECT_STREQ(plan.Vary[2].Field->Key, "pw_in");
+    EXPECT_EQ(plan.Vary[2].Low, 1.2);
+    ASSERT_EQ(plan.Duty.size(), 2u);
+    EXPECT_EQ(plan.Duty[0].Target, 25.5);
+    EXPECT_EQ(plan.Duty[0].Weight, 1);  // a blank weight
+    EXPECT_EQ(plan.Duty[1].Speed, 60);
+    EXPECT_EQ(plan.Duty[1].Weight, 2.5);
+    EXPECT_EQ(m.Duty.size(), 2u);  // the blank row is gone from the table too
+    EXPECT_EQ(plan.MaxEvaluations, 40);
+    EXPECT_EQ(plan.TcoverC, 150);
+    EXPECT_EQ(plan.Cb, 0.85);
+    EXPECT_EQ(m.Options().SteamTableDir, dir.Path());
+}
+
+struct RefusedCase {
+    std::string name;
+    std::function<void(TOptimiseModel&)> change;
+    bool conversion;                 // a ConversionError; an InputCheckError otherwise
+    std::vector<std::string> named;  // every text the message holds
+};
+
+class OptimiseRefused : public OptimiseModel, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(OptimiseRefused, NamesEveryProblem) {
+    const RefusedCase& c = GetParam();
+    TOptimiseModel& m = Open("A");
+    c.change(m);
+    std::string message;
+    bool conversion = false;
+    try {
+        m.ReadPlan();
+        FAIL() << "the plan was read";
+    } catch (const ConversionError& e) {
+        message = e.what();
+        conversion = true;
+    } catch (const InputCheckError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(conversion, c.conversion) << message;
+    for (const std::string& text : c.named) EXPECT_NE(message.find(text), std::string::npos) << message;
+}
+
+void Choose(TOptimiseModel& m, const std::string& key, const std::string& low, const std::string& high) {
+    for (TOptimiseModel::TVaryRow& row : m.Vary)
+        if (row.Key == key)
+            row = {row.Key, row.Caption, true, low, high};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Model, OptimiseRefused,
+    ::testing::Values(RefusedCase{"CellsThatDoNotConvertEachNamed",
+                                  [](TOptimiseModel& m) {
+                                      Choose(m, "lap_in", "abc", "2");
+                                      Choose(m, "lead_in", "0", "");
+                                      m.Duty[1].Speed = "fast";
+                                  },
+                                  true,
+                                  {"Steam lap (in), low: 'abc' is not a valid floating point value",
+                                   "Lead (in), high: give a number",
+                                   "Duty point 2, Speed (mph): 'fast' is not a valid floating point value"}},
+                      RefusedCase{"MaxEvaluationsNotWhole",
+                                  [](TOptimiseModel& m) { m.MaxEvaluations = "2.5"; },
+                                  true,
+                                  {"Maximum evaluations: '2.5' is not a valid integer value"}},
+                      RefusedCase{"NoFieldChosen",
+                                  [](TOptimiseModel& m) {
+                                      for (auto& row : m.Vary) row.Chosen = false;
+                                  },
+                                  false,
+                                  {"no field to vary"}},
+                      RefusedCase{"BoundsTheWrongWayRound",
+                                  [](TOptimiseModel& m) { Choose(m, "lap_in", "2", "1"); },
+                                  false,
+                                  {"lap_in: the low bound, 2, must be below the high bound, 1"}},
+                      RefusedCase{"NoDutyPoint",
+                                  [](TOptimiseModel& m) {
+                                      m.Duty = {{"", "", ""}};
+                                  },
+                                  false,
+                                  {"no duty point"}},
+                      RefusedCase{"ACutOffAbove100",
+                                  [](TOptimiseModel& m) { m.Duty[2].Target = "120"; },
+                                  false,
+                                  {"duty point 3: the cut-off must be at most 100 %"}},
+                      RefusedCase{"AWeightOfZero",
+                                  [](TOptimiseModel& m) { m.Duty[0].Weight = "0"; },
+                                  false,
+                                  {"duty point 1: the weight must be above 0"}},
+                      RefusedCase{"OneEvaluation",
+                                  [](TOptimiseModel& m) { m.MaxEvaluations = "1"; },
+                                  false,
+                                  {"at least 2 evaluations are needed"}}),
+    CaseName());
+
+TEST_F(OptimiseModel, WithoutAnEngineOnTheFormAsksForOne) {
+    Start({Engine("A")});
+    TOptimiseModel m(*form);
+    try {
+        m.ReadPlan();
+        FAIL() << "the plan was read";
+    } catch (const InputCheckError& e) {
+        EXPECT_STREQ(e.what(), "Select an engine first");
+    }
+}
+
+// The rows of a search for power that found an optimum; the start could not reach the
+// second duty point.
+TEST(OptimiseResultRows, GiveTheFieldsObjectiveAndEveryDutyPointAtStartAndOptimum) {
+    TOptimisePlan plan;
+    plan.Engine.Loco = 1;
+    plan.Vary = {{FindEngineField("lap_in"), 1, 2}};
+    plan.Duty = {{30, 800, 1}, {60, 1500, 2}};
+    plan.Objective = TOptimiseObjective::SteamForPower;
+    plan.MaxEvaluations = 50;
+    const auto point = [](double speed, double cutoff, double ihp, double stcons) {
+        TPointResult p;
+        p.Speed = speed;
+        p.CutoffPercent = cutoff;
+        p.Status = TPointStatus::Ok;
+        p.Values.assign(ResultFields().size(), 0.0);
+        p.Derived.assign(DerivedFields().size(), std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t i = 0; i < ResultFields().size(); ++i) {
+            if (ResultFields()[i].Key == "Ihp")
+                p.Values[i] = ihp;
+            if (ResultFields()[i].Key == "Stcons")
+                p.Values[i] = stcons;
+        }
+        for (std::size_t i = 0; i < DerivedFields().size(); ++i)
+            if (DerivedFields()[i].Key == "SteamRate")
+                p.Derived[i] = stcons / ihp;
+        return p;
+    };
+    TOptimiseResult result;
+    result.Start.Values = {1.0625};
+    result.Start.Feasible = false;
+    result.Start.Duty = {
+        {plan.Duty[0], point(30, 22.5, 800, 16000), true, "", 16000, 4},
+        {plan.Duty[1], TPointResult{}, false, "1500 IHP is beyond the engine at 60 mph", 0, 6}};
+    result.Best.Values = {1.375};
+    result.Best.Feasible = true;
+    result.Best.Objective = 18000;
+    result.Best.Duty = {{plan.Duty[0], point(30, 20.25, 800, 15000), true, "", 15000, 4},
+                        {plan.Duty[1], point(60, 41.125, 1500, 19500), true, "", 19500, 5}};
+    result.Found = true;
+    result.Evaluations = 37;
+    result.Stop = TOptimiseStop::Converged;
+
+    const std::vector<TOptimiseRow> expected = {
+        {"Steam lap (in)", "1.0625", "1.375", false},
+        {"Weighted mean steam consumption (lb/h)", "not feasible", "18,000", false},
+        {"Improvement (%)", "", "n/a", false},
+        {"Duty point 1: 30 mph at 800 IHP, weight 1", "", "", true},
+        {"Cut-off (%)", "22.50", "20.25", false},
+        {"IHP", "800.00", "800.00", false},
+        {"Steam rate (lb/(hp h))", "20.000", "18.750", false},
+        {"Steam consumption (lb/h)", "16,000", "15,000", false},
+        {"Duty point 2: 60 mph at 1500 IHP, weight 2", "", "", true},
+        {"Cut-off (%)", "n/a", "41.13", false},
+        {"IHP", "n/a", "1,500.0", false},
+        {"Steam rate (lb/(hp h))", "n/a", "13.000", false},
+        {"Steam consumption (lb/h)", "n/a", "19,500", false},
+        {"Not feasible", "1500 IHP is beyond the engine at 60 mph", "", false},
+        {"Evaluations", "", "37 of 50", false},
+        {"Stopped", "", "converged", false},
+    };
+    const std::vector<TOptimiseRow> rows = OptimiseResultRows(plan, result);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].Item, expected[i].Item) << i;
+        EXPECT_EQ(rows[i].Start, expected[i].Start) << expected[i].Item;
+        EXPECT_EQ(rows[i].Optimum, expected[i].Optimum) << expected[i].Item;
+        EXPECT_EQ(rows[i].Heading, expected[i].Heading) << expected[i].Item;
+    }
+}
+
+}  // namespace

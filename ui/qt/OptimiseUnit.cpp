@@ -1,0 +1,400 @@
+// The "Optimise" window: RunOptimise on a worker thread with each candidate's progress and
+// the result posted back to the interface thread, the chart of the best objective, the
+// result table, and the optimum stored through the engine definition form's model.
+#include "ui/qt/OptimiseUnit.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "base/Errors.h"
+#include "display/NumberFormat.h"
+#include "ui/charts/QtText.h"
+#include "ui/qt/FormLayout.h"
+#include "ui/qt/MainUnit.h"
+#include "ui/qt/QtServices.h"
+
+namespace {
+
+constexpr int kMaxNameChars = 29;  // a name must fit its record
+
+enum VaryColumn { kField, kStored, kLow, kHigh };
+
+QTableWidgetItem* FixedItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QString CellText(const QTableWidget& table, int row, int column) {
+    const QTableWidgetItem* item = table.item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+QString ObjectiveTitle(TOptimiseObjective objective) {
+    return ToQt(std::string(objective == TOptimiseObjective::SteamRate
+                                ? "Weighted mean steam rate ("
+                                : "Weighted mean steam consumption (") +
+                OptimiseObjectiveUnit(objective) + ")");
+}
+
+}  // namespace
+
+TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget* parent)
+    : QWidget(parent), m_main(form), m_model(form.Model()), m_messages(messages) {
+    setWindowTitle(QStringLiteral("Optimise"));
+    ChooseEngineName = [this](const QString& proposed) {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, QStringLiteral("Save as engine"),
+                                                   QStringLiteral("Name of the optimised engine:"),
+                                                   QLineEdit::Normal, proposed, &ok);
+        return ok ? name : QString();
+    };
+    CreateControls();
+    ShowInputs();
+    CloseOnEscape(*this);
+    resize(1100, 760);
+}
+
+TOptimiseForm::~TOptimiseForm() {
+    m_job->Stop();
+}
+
+void TOptimiseForm::CreateControls() {
+    VaryTable = new QTableWidget(0, 4, this);
+    VaryTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Field"), QStringLiteral("Stored"), QStringLiteral("Low"), QStringLiteral("High")});
+    VaryTable->verticalHeader()->hide();
+    VaryTable->horizontalHeader()->setMinimumSectionSize(70);
+    VaryTable->horizontalHeader()->setSectionResizeMode(kField, QHeaderView::Stretch);
+    auto* varyBox =
+        new QGroupBox(QStringLiteral("Fields to vary (tick each; bounds as the library stores them)"), this);
+    auto* varyLayout = new QVBoxLayout(varyBox);
+    varyLayout->addWidget(VaryTable);
+
+    DutyTable = new QTableWidget(0, 3, this);
+    DutyTable->verticalHeader()->hide();
+    DutyTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    BtnAddDuty = new QPushButton(QStringLiteral("Add point"), this);
+    BtnRemoveDuty = new QPushButton(QStringLiteral("Remove point"), this);
+    CbObjective = new QComboBox(this);
+    CbObjective->addItem(QStringLiteral("Least steam rate at each cut-off"),
+                         QString::fromLatin1(OptimiseObjectiveName(TOptimiseObjective::SteamRate)));
+    CbObjective->addItem(QStringLiteral("Least steam for each power"),
+                         QString::fromLatin1(OptimiseObjectiveName(TOptimiseObjective::SteamForPower)));
+    EdMaxEvaluations = new QLineEdit(this);
+    EdMaxEvaluations->setMaximumWidth(80);
+    auto* dutyButtons = new QHBoxLayout;
+    dutyButtons->addWidget(BtnAddDuty);
+    dutyButtons->addWidget(BtnRemoveDuty);
+    dutyButtons->addStretch();
+    auto* settings = new QHBoxLayout;
+    settings->addWidget(new QLabel(QStringLiteral("Objective"), this));
+    settings->addWidget(CbObjective, 1);
+    settings->addWidget(new QLabel(QStringLiteral("Evaluations at most"), this));
+    settings->addWidget(EdMaxEvaluations);
+    auto* dutyBox = new QGroupBox(QStringLiteral("Duty (cover temperature and blast coefficient as on the "
+                                                 "engine definition form)"),
+                                  this);
+    auto* dutyLayout = new QVBoxLayout(dutyBox);
+    dutyLayout->addLayout(settings);
+    dutyLayout->addWidget(DutyTable);
+    dutyLayout->addLayout(dutyButtons);
+
+    auto* inputs = new QHBoxLayout;
+    inputs->addWidget(varyBox, 1);
+    inputs->addWidget(dutyBox, 1);
+
+    BtnStart = new QPushButton(QStringLiteral("Start"), this);
+    BtnStop = new QPushButton(QStringLiteral("Stop"), this);
+    BtnStop->setEnabled(false);
+    Progress = new QProgressBar(this);
+    Progress->setValue(0);
+    Status = new QLabel(this);
+    auto* run = new QHBoxLayout;
+    run->addWidget(BtnStart);
+    run->addWidget(BtnStop);
+    run->addWidget(Progress, 1);
+    run->addWidget(Status, 1);
+
+    BestChart = new QChart;
+    BestChart->setTitle(QStringLiteral("Best objective found"));
+    BestChart->legend()->hide();
+    BestSeries = new QLineSeries(BestChart);
+    BestChart->addSeries(BestSeries);
+    m_axisX = new QValueAxis(BestChart);
+    m_axisX->setTitleText(QStringLiteral("Evaluations"));
+    m_axisX->setLabelFormat(QStringLiteral("%d"));
+    m_axisY = new QValueAxis(BestChart);
+    BestChart->addAxis(m_axisX, Qt::AlignBottom);
+    BestChart->addAxis(m_axisY, Qt::AlignLeft);
+    BestSeries->attachAxis(m_axisX);
+    BestSeries->attachAxis(m_axisY);
+    auto* chartView = new QChartView(BestChart, this);
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setMinimumHeight(260);
+
+    ResultTable = new QTableWidget(0, 3, this);
+    ResultTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Start"), QStringLiteral("Optimum")});
+    ResultTable->verticalHeader()->hide();
+    ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    BtnSave = new QPushButton(QStringLiteral("Save as engine..."), this);
+    BtnSave->setEnabled(false);
+    auto* resultLayout = new QVBoxLayout;
+    resultLayout->addWidget(ResultTable, 1);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch();
+    saveRow->addWidget(BtnSave);
+    resultLayout->addLayout(saveRow);
+
+    auto* outputs = new QHBoxLayout;
+    outputs->addWidget(chartView, 1);
+    outputs->addLayout(resultLayout, 1);
+
+    // Rows as high as their text, so that the result shows whole.
+    for (QTableWidget* table : {VaryTable, DutyTable, ResultTable})
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(inputs, 2);
+    layout->addLayout(run);
+    layout->addLayout(outputs, 3);
+
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnStop, *Progress);
+    connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
+    connect(BtnStop, &QPushButton::clicked, this, &TOptimiseForm::Stop);
+    connect(BtnSave, &QPushButton::clicked, this,
+            [this] { RunHandler(m_messages, [this] { SaveAsEngine(); }); });
+    connect(BtnAddDuty, &QPushButton::clicked, this, [this] {
+        DutyTable->insertRow(DutyTable->rowCount());
+        DutyTable->setCurrentCell(DutyTable->rowCount() - 1, 0);
+    });
+    connect(BtnRemoveDuty, &QPushButton::clicked, this, [this] {
+        const int row = DutyTable->currentRow();
+        if (row >= 0)
+            DutyTable->removeRow(row);
+    });
+    connect(CbObjective, &QComboBox::currentIndexChanged, this, [this] { ShowTargetCaption(); });
+    connect(VaryTable, &QTableWidget::cellChanged, this, &TOptimiseForm::VaryItemChanged);
+}
+
+void TOptimiseForm::ShowInputs() {
+    m_showing = true;
+    VaryTable->setRowCount(static_cast<int>(m_model.Vary.size()));
+    for (std::size_t i = 0; i < m_model.Vary.size(); ++i) {
+        const TOptimiseModel::TVaryRow& row = m_model.Vary[i];
+        const int r = static_cast<int>(i);
+        QTableWidgetItem* field = FixedItem(ToQt(row.Caption));
+        field->setFlags(field->flags() | Qt::ItemIsUserCheckable);
+        field->setCheckState(row.Chosen ? Qt::Checked : Qt::Unchecked);
+        field->setData(Qt::UserRole, ToQt(row.Key));
+        VaryTable->setItem(r, kField, field);
+        VaryTable->setItem(r, kStored, FixedItem(ToQt(m_model.StoredText(row))));
+        VaryTable->setItem(r, kLow, new QTableWidgetItem(ToQt(row.Low)));
+        VaryTable->setItem(r, kHigh, new QTableWidgetItem(ToQt(row.High)));
+    }
+    VaryTable->resizeColumnsToContents();
+    DutyTable->setRowCount(static_cast<int>(m_model.Duty.size()));
+    for (std::size_t i = 0; i < m_model.Duty.size(); ++i) {
+        const TOptimiseModel::TDutyRow& row = m_model.Duty[i];
+        const int r = static_cast<int>(i);
+        DutyTable->setItem(r, 0, new QTableWidgetItem(ToQt(row.Speed)));
+        DutyTable->setItem(r, 1, new QTableWidgetItem(ToQt(row.Target)));
+        DutyTable->setItem(r, 2, new QTableWidgetItem(ToQt(row.Weight)));
+    }
+    CbObjective->setCurrentIndex(
+        std::max(0, CbObjective->findData(QString::fromLatin1(OptimiseObjectiveName(m_model.Objective)))));
+    EdMaxEvaluations->setText(ToQt(m_model.MaxEvaluations));
+    ShowTargetCaption();
+    m_showing = false;
+}
+
+void TOptimiseForm::ShowTargetCaption() {
+    const auto objective = FindOptimiseObjective(FromQt(CbObjective->currentData().toString()));
+    DutyTable->setHorizontalHeaderLabels(
+        {ToQt(m_model.SpeedCaption()),
+         ToQt(TOptimiseModel::TargetCaption(objective.value_or(TOptimiseObjective::SteamRate))),
+         QStringLiteral("Weight")});
+}
+
+void TOptimiseForm::VaryItemChanged(int row, int column) {
+    // A field just ticked without bounds gets bounds about its stored value.
+    if (m_showing || column != kField || row < 0 || row >= static_cast<int>(m_model.Vary.size()))
+        return;
+    TOptimiseModel::TVaryRow& vary = m_model.Vary[static_cast<std::size_t>(row)];
+    vary.Chosen = VaryTable->item(row, kField)->checkState() == Qt::Checked;
+    vary.Low = FromQt(CellText(*VaryTable, row, kLow));
+    vary.High = FromQt(CellText(*VaryTable, row, kHigh));
+    if (!vary.Chosen)
+        return;
+    m_model.SuggestBounds(vary);
+    m_showing = true;
+    VaryTable->item(row, kLow)->setText(ToQt(vary.Low));
+    VaryTable->item(row, kHigh)->setText(ToQt(vary.High));
+    m_showing = false;
+}
+
+void TOptimiseForm::ReadInputs() {
+    for (int r = 0; r < VaryTable->rowCount() && r < static_cast<int>(m_model.Vary.size()); ++r) {
+        TOptimiseModel::TVaryRow& row = m_model.Vary[static_cast<std::size_t>(r)];
+        row.Chosen = VaryTable->item(r, kField)->checkState() == Qt::Checked;
+        row.Low = FromQt(CellText(*VaryTable, r, kLow));
+        row.High = FromQt(CellText(*VaryTable, r, kHigh));
+    }
+    m_model.Duty.clear();
+    for (int r = 0; r < DutyTable->rowCount(); ++r)
+        m_model.Duty.push_back({FromQt(CellText(*DutyTable, r, 0)), FromQt(CellText(*DutyTable, r, 1)),
+                                FromQt(CellText(*DutyTable, r, 2))});
+    m_model.Objective = FindOptimiseObjective(FromQt(CbObjective->currentData().toString()))
+                            .value_or(TOptimiseObjective::SteamRate);
+    m_model.MaxEvaluations = FromQt(EdMaxEvaluations->text());
+}
+
+void TOptimiseForm::showEvent(QShowEvent* event) {
+    // Before the first search the tables suit the kind of engine the form shows now, and
+    // show its stored values.
+    if (!m_hasResult && !Running()) {
+        m_model.SuggestValues();
+        ShowInputs();
+    }
+    QWidget::showEvent(event);
+}
+
+void TOptimiseForm::Start() {
+    if (Running())
+        return;
+    ReadInputs();
+    TOptimisePlan plan;
+    try {
+        plan = m_model.ReadPlan();
+    } catch (const InputCheckError& error) {
+        m_messages.Show(error.what(), "Message", TButtons::Ok);
+        return;
+    } catch (const ConversionError& error) {
+        m_messages.ShowError(error.what());
+        return;
+    }
+    // The duty's blank rows are gone; the stored values are those of the engine read.
+    ShowInputs();
+    BtnSave->setEnabled(false);
+    Status->clear();
+    BestSeries->clear();
+    m_axisX->setRange(0, plan.MaxEvaluations);
+    m_axisY->setTitleText(ObjectiveTitle(plan.Objective));
+
+    const TSweepOptions options = m_model.Options();
+    m_job->Run<TOptimiseResult>(
+        static_cast<std::size_t>(plan.MaxEvaluations),
+        [this, plan, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
+            // The bar moves with the evaluations; the chart and the status line take the best
+            // so far, posted behind the bar's step.
+            const auto told = [this, &progress](int evaluations, int maxEvaluations, double best) {
+                progress(static_cast<std::size_t>(std::min(evaluations, maxEvaluations)));
+                QMetaObject::invokeMethod(
+                    this, [this, evaluations, best] { ShowProgress(evaluations, best); },
+                    Qt::QueuedConnection);
+            };
+            return RunOptimise(plan, options, told, stop);
+        },
+        [this, plan](TOptimiseResult result) { Finish(plan, std::move(result)); },
+        [this] { emit Finished(); });
+}
+
+void TOptimiseForm::Stop() {
+    m_job->Cancel();
+}
+
+void TOptimiseForm::closeEvent(QCloseEvent* event) {
+    m_job->Stop();
+    QWidget::closeEvent(event);
+}
+
+void TOptimiseForm::ShowProgress(int evaluations, double best) {
+    if (std::isfinite(best)) {
+        if (BestSeries->count() == 0) {
+            m_lowest = best;
+            m_highest = best;
+        }
+        m_lowest = std::min(m_lowest, best);
+        m_highest = std::max(m_highest, best);
+        BestSeries->append(evaluations, best);
+        const double margin =
+            m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(best) / 100);
+        m_axisY->setRange(m_lowest - margin, m_highest + margin);
+        m_axisY->applyNiceNumbers();
+        Status->setText(QStringLiteral("Best so far %1 after %2 evaluations")
+                            .arg(ToQt(FormatReadable(best, 5)), QString::number(evaluations)));
+    } else {
+        Status->setText(QStringLiteral("No feasible candidate after %1 evaluations").arg(evaluations));
+    }
+    emit Progressed(evaluations);
+}
+
+void TOptimiseForm::Finish(const TOptimisePlan& plan, TOptimiseResult result) {
+    m_plan = plan;
+    m_result = std::move(result);
+    m_hasResult = true;
+    ShowResult();
+    BtnSave->setEnabled(m_result.Found);
+}
+
+void TOptimiseForm::ShowResult() {
+    const std::vector<TOptimiseRow> rows = OptimiseResultRows(m_plan, m_result);
+    ResultTable->clearSpans();
+    ResultTable->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TOptimiseRow& row = rows[i];
+        const int r = static_cast<int>(i);
+        auto* item = new QTableWidgetItem(ToQt(row.Item));
+        if (row.Heading) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+        ResultTable->setItem(r, 0, item);
+        ResultTable->setItem(r, 1, new QTableWidgetItem(ToQt(row.Start)));
+        ResultTable->setItem(r, 2, new QTableWidgetItem(ToQt(row.Optimum)));
+        if (row.Heading)
+            ResultTable->setSpan(r, 0, 1, 3);
+    }
+    ResultTable->resizeColumnToContents(1);
+    ResultTable->resizeColumnToContents(2);
+    const QString ended = ToQt(OptimiseStopText(m_result.Stop));
+    if (m_result.Found)
+        Status->setText(QStringLiteral("Best %1 after %2 evaluations: %3")
+                            .arg(ToQt(FormatReadable(m_result.Best.Objective, 5)),
+                                 QString::number(m_result.Evaluations), ended));
+    else
+        Status->setText(QStringLiteral("No feasible candidate in %1 evaluations: %2")
+                            .arg(QString::number(m_result.Evaluations), ended));
+}
+
+void TOptimiseForm::SaveAsEngine() {
+    if (!m_hasResult || !m_result.Found)
+        return;
+    const QString proposed = (ToQt(RecordName(m_plan.Engine)) + QStringLiteral(" opt")).left(kMaxNameChars);
+    const QString chosen = ChooseEngineName(proposed).left(kMaxNameChars);
+    if (chosen.isEmpty())
+        return;
+    const INDATA optimum = OptimisedEngine(m_plan, m_result.Best.Values);
+    const std::string name = FromQt(chosen);
+    m_main.Run([this, optimum, name] { m_main.Model().SaveEngineAs(optimum, name); });
+}

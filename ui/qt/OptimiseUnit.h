@@ -1,0 +1,105 @@
+// The "Optimise" window: the fields of the form's engine to vary within their bounds, the
+// duty it works at and the objective; the search off the interface thread with its progress
+// and a chart of the best objective against the evaluations; the result table, and the
+// optimum stored as a new engine.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "sweep/Optimise.h"
+#include "ui/forms/OptimiseModel.h"
+#include "ui/qt/WindowJob.h"
+
+class QChart;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QValueAxis;
+class TMainForm;
+
+class TOptimiseForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget* parent = nullptr);
+    // Stops a running search within one candidate and waits for it.
+    ~TOptimiseForm() override;
+
+    // Reads the plan and starts the search on a worker thread; the tables' errors are shown.
+    void Start();
+    // Asks a running search to stop: it ends after the candidate being calculated, keeping
+    // the best found so far.
+    void Stop();
+    bool Running() const { return m_job->Running(); }
+
+    // The last search's plan and result; HasResult() is false before the first.
+    bool HasResult() const { return m_hasResult; }
+    const TOptimisePlan& Plan() const { return m_plan; }
+    const TOptimiseResult& Result() const { return m_result; }
+
+    // "Save as engine...": the optimum of the last search stored under the name given, as
+    // "Save as variant..." stores an engine, and selected on the engine definition form.
+    void SaveAsEngine();
+    // The name to store the optimum under, empty when the user cancels: a box that
+    // proposes `proposed`, unless a test answers here.
+    std::function<QString(const QString& proposed)> ChooseEngineName;
+
+    // Column 0 is the field (checked when varied), 1 its stored value, 2 and 3 the bounds.
+    QTableWidget* VaryTable = nullptr;
+    // Speed, target (cut-off or IHP) and weight of each duty point.
+    QTableWidget* DutyTable = nullptr;
+    QPushButton* BtnAddDuty = nullptr;
+    QPushButton* BtnRemoveDuty = nullptr;
+    QComboBox* CbObjective = nullptr;  // data: the objective's name ("steam-rate")
+    QLineEdit* EdMaxEvaluations = nullptr;
+    QPushButton* BtnStart = nullptr;
+    QPushButton* BtnStop = nullptr;
+    QProgressBar* Progress = nullptr;
+    QLabel* Status = nullptr;  // the best so far while running, then how the search ended
+    // The best feasible objective against the evaluations, a point per candidate once one
+    // is feasible.
+    QChart* BestChart = nullptr;
+    QLineSeries* BestSeries = nullptr;
+    // OptimiseResultRows: what, start, optimum.
+    QTableWidget* ResultTable = nullptr;
+    QPushButton* BtnSave = nullptr;
+
+  signals:
+    // A search has ended, converged, out of evaluations or stopped; its result is Result().
+    void Finished();
+    // A candidate has been calculated and shown.
+    void Progressed(int evaluations);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void ShowInputs();
+    void ReadInputs();
+    void ShowTargetCaption();
+    void VaryItemChanged(int row, int column);
+    void ShowProgress(int evaluations, double best);
+    void Finish(const TOptimisePlan& plan, TOptimiseResult result);
+    void ShowResult();
+
+    TMainForm& m_main;
+    TOptimiseModel m_model;
+    IMessageService& m_messages;
+    bool m_showing = false;  // the tables are being filled from the model
+    std::unique_ptr<TWindowJob> m_job;
+    bool m_hasResult = false;
+    TOptimisePlan m_plan;
+    TOptimiseResult m_result;
+    QValueAxis* m_axisX = nullptr;
+    QValueAxis* m_axisY = nullptr;
+    double m_lowest = 0, m_highest = 0;  // of the chart's points
+};
