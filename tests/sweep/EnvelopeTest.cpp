@@ -14,6 +14,7 @@
 #include "calc/InputChecks.h"
 #include "sweep/Envelope.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/SweepOptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 
@@ -21,22 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDataDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
+using testsupport::Bits;
+using testsupport::SweepOptions;
 
-std::uint64_t Bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
-
-TSweepOptions Options(unsigned threads) {
-    TSweepOptions options;
-    options.Threads = threads;
-    options.SteamTableDir = kDataDir;
-    options.SteamTableBesideExe = false;
-    return options;
-}
+const fs::path& kDataDir = testsupport::kSampleDataDir;
 
 TPointResult Single(const INDATA& engine, double speed, double cutoff) {
-    return RunPoint(engine, {speed, cutoff, 150, 0.9}, Options(1));
+    return RunPoint(engine, {speed, cutoff, 150, 0.9}, SweepOptions(1));
 }
 
 double Steam(const TPointResult& point) {
@@ -64,7 +56,7 @@ TEST_P(EnvelopeFound, CutoffUsesTheSupplyAndEqualsASingleRun) {
     plan.SteamLbPerH = Steam(reference);
     plan.Speeds = {c.speed};
     plan.TcoverC = 150;
-    const TEnvelopeRow row = RunEnvelope(plan, Options(1)).at(0);
+    const TEnvelopeRow row = RunEnvelope(plan, SweepOptions(1)).at(0);
     ASSERT_EQ(row.Status, TEnvelopeStatus::Found) << row.Message;
     EXPECT_NEAR(row.Point.CutoffPercent, c.cutoff, 1.0);
     EXPECT_LE(row.Calculations, 12);
@@ -92,7 +84,7 @@ TEST_P(EnvelopeFound, CutoffGivesThePowerAndEqualsASingleRun) {
         search.Target = IhpTarget(ihp, 1e-5);
         search.TcoverC = 150;
         search.GuessPercent = guess;
-        const TEnvelopeRow row = SearchCutoffs({&search, 1}, Options(1)).at(0);
+        const TEnvelopeRow row = SearchCutoffs({&search, 1}, SweepOptions(1)).at(0);
         ASSERT_EQ(row.Status, TEnvelopeStatus::Found) << row.Message;
         EXPECT_NEAR(row.Point.CutoffPercent, c.cutoff, 0.1);
         EXPECT_LE(row.Calculations, guess == c.cutoff + 1 ? 6 : 14);
@@ -102,7 +94,7 @@ TEST_P(EnvelopeFound, CutoffGivesThePowerAndEqualsASingleRun) {
         EXPECT_LE(std::abs(PointValue(again, "Ihp") - ihp), 1e-5 * ihp);
         // A power beyond the longest cut-off's is told in the power's words.
         search.Target = IhpTarget(ihp * 10, 1e-5);
-        const TEnvelopeRow beyond = SearchCutoff(search, Options(1));
+        const TEnvelopeRow beyond = SearchCutoff(search, SweepOptions(1));
         EXPECT_EQ(beyond.Status, TEnvelopeStatus::LongestUsesLess);
         EXPECT_EQ(beyond.Message.rfind("even the longest cut-off, 85 %, gives only ", 0), 0u)
             << beyond.Message;
@@ -150,7 +142,7 @@ TEST_F(EnvelopeFixture, LimitsAndFaultsAreRowsInPlanOrder) {
         {longestSteam, 0, TEnvelopeStatus::Fault, "cut-off "},
     };
     for (const Case& c : cases) {
-        const std::vector<TEnvelopeRow> rows = RunEnvelope(Plan(c.supply, {30, c.speed}), Options(2));
+        const std::vector<TEnvelopeRow> rows = RunEnvelope(Plan(c.supply, {30, c.speed}), SweepOptions(2));
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].Speed, 30);
         EXPECT_EQ(rows[1].Speed, c.speed);
@@ -163,14 +155,14 @@ TEST_F(EnvelopeFixture, LimitsAndFaultsAreRowsInPlanOrder) {
         search.Target.Value = c.supply;
         search.TcoverC = 150;
         search.GuessPercent = 30;
-        const TEnvelopeRow guessed = SearchCutoff(search, Options(1));
+        const TEnvelopeRow guessed = SearchCutoff(search, SweepOptions(1));
         EXPECT_EQ(guessed.Status, c.status);
         if (c.status == TEnvelopeStatus::Fault)  // faulted at the first cut-off it tried
             EXPECT_EQ(guessed.Message.rfind(c.message, 0), 0u) << guessed.Message;
         else
             EXPECT_EQ(guessed.Message, rows[1].Message);
     }
-    const TEnvelopeRow refused = RunEnvelope(Plan(longestSteam, {0}), Options(1)).at(0);
+    const TEnvelopeRow refused = RunEnvelope(Plan(longestSteam, {0}), SweepOptions(1)).at(0);
     EXPECT_NE(refused.Message.find("Speed must be greater than 0"), std::string::npos) << refused.Message;
     EXPECT_EQ(refused.Calculations, 1);
 }
@@ -179,8 +171,8 @@ TEST_F(EnvelopeFixture, LimitsAndFaultsAreRowsInPlanOrder) {
 TEST_F(EnvelopeFixture, ThreadsDoNotChangeTheCurve) {
     const TEnvelopePlan plan =
         Plan(Steam(Single(testsupport::TwoCylinderLoco(), 40, 30)), {10, 25, 40, 55, 70, 85});
-    const std::vector<TEnvelopeRow> one = RunEnvelope(plan, Options(1));
-    const std::vector<TEnvelopeRow> two = RunEnvelope(plan, Options(2));
+    const std::vector<TEnvelopeRow> one = RunEnvelope(plan, SweepOptions(1));
+    const std::vector<TEnvelopeRow> two = RunEnvelope(plan, SweepOptions(2));
     ASSERT_EQ(one.size(), two.size());
     int calculations = 0;
     for (std::size_t i = 0; i < one.size(); ++i) {
@@ -199,7 +191,7 @@ TEST(Envelope, MissingSteamTableStopsBeforeAnyPoint) {
     plan.Engine = testsupport::TwoCylinderLoco();
     plan.SteamLbPerH = 10000;
     plan.Speeds = {30};
-    TSweepOptions options = Options(1);
+    TSweepOptions options = SweepOptions(1);
     options.SteamTableDir = empty.Path();
     EXPECT_THROW(RunEnvelope(plan, options), SteamFileError);
 }

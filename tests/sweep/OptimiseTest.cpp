@@ -16,25 +16,17 @@
 #include "sweep/Envelope.h"
 #include "sweep/Optimise.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/SweepOptions.h"
 #include "tests/support/TestNaming.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDataDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
+using testsupport::Bits;
+using testsupport::SweepOptions;
 
-std::uint64_t Bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
-
-TSweepOptions Options(unsigned threads) {
-    TSweepOptions options;
-    options.Threads = threads;
-    options.SteamTableDir = kDataDir;
-    options.SteamTableBesideExe = false;
-    return options;
-}
+const fs::path& kDataDir = testsupport::kSampleDataDir;
 
 // A sum of squares about `minimum`, scaled in each dimension, plus a ripple small enough to
 // keep the minimum where it is: every candidate feasible.
@@ -233,7 +225,7 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
         } else {
             ASSERT_FALSE(problems.empty());
             EXPECT_EQ(problems.front().rfind(c.problem, 0), 0u) << problems.front();
-            EXPECT_THROW(RunOptimise(plan, Options(1)), std::invalid_argument);
+            EXPECT_THROW(RunOptimise(plan, SweepOptions(1)), std::invalid_argument);
         }
     }
 }
@@ -263,7 +255,7 @@ TEST_P(OptimiseEngine, OptimumBeatsTheStartAndEqualsSingleRuns) {
     plan.TcoverC = 150;
     plan.MaxEvaluations = c.maxEvaluations;
     int told = 0;
-    const TOptimiseResult two = RunOptimise(plan, Options(2), [&told](int, int, double) { ++told; });
+    const TOptimiseResult two = RunOptimise(plan, SweepOptions(2), [&told](int, int, double) { ++told; });
     ASSERT_TRUE(two.Found) << two.Start.Problem;
     ASSERT_TRUE(two.Start.Feasible) << two.Start.Problem;
     EXPECT_LE(two.Best.Objective, two.Start.Objective);
@@ -282,7 +274,7 @@ TEST_P(OptimiseEngine, OptimumBeatsTheStartAndEqualsSingleRuns) {
     for (const TDutyFigures& duty : two.Best.Duty) {
         ASSERT_TRUE(duty.Feasible) << duty.Problem;
         const TPointResult single = RunPoint(
-            optimised, {duty.Duty.Speed, duty.Point.CutoffPercent, plan.TcoverC, plan.Cb}, Options(1));
+            optimised, {duty.Duty.Speed, duty.Point.CutoffPercent, plan.TcoverC, plan.Cb}, SweepOptions(1));
         ASSERT_EQ(single.Status, TPointStatus::Ok);
         ASSERT_EQ(single.Values.size(), duty.Point.Values.size());
         for (std::size_t k = 0; k < single.Values.size(); ++k)
@@ -299,7 +291,7 @@ TEST_P(OptimiseEngine, OptimumBeatsTheStartAndEqualsSingleRuns) {
     }
     EXPECT_EQ(Bits(two.Best.Objective), Bits(weighted / weights));
 
-    const TOptimiseResult one = RunOptimise(plan, Options(1));
+    const TOptimiseResult one = RunOptimise(plan, SweepOptions(1));
     EXPECT_EQ(one.Evaluations, two.Evaluations);
     EXPECT_EQ(one.Stop, two.Stop);
     EXPECT_EQ(Bits(one.Best.Objective), Bits(two.Best.Objective));
@@ -345,12 +337,12 @@ TEST(Optimise, InfeasibleCandidatesAreToldAndNeverChosen) {
     plan.Duty = {{450, 12, 1}};
     plan.TcoverC = 150;
     plan.MaxEvaluations = 16;
-    const TOptimiseResult edge = RunOptimise(plan, Options(2));
+    const TOptimiseResult edge = RunOptimise(plan, SweepOptions(2));
     ASSERT_TRUE(edge.Start.Feasible) << edge.Start.Problem;
     ASSERT_TRUE(edge.Found);
     EXPECT_LE(edge.Best.Objective, edge.Start.Objective);
     const TPointResult single =
-        RunPoint(OptimisedEngine(plan, edge.Best.Values), {450, 12, plan.TcoverC, plan.Cb}, Options(1));
+        RunPoint(OptimisedEngine(plan, edge.Best.Values), {450, 12, plan.TcoverC, plan.Cb}, SweepOptions(1));
     ASSERT_EQ(single.Status, TPointStatus::Ok);
     EXPECT_GT(PointValue(single, "Stcons"), 0);
     EXPECT_LE(PointValue(single, "Effy"), kMaxMeaningfulEfficiency);
@@ -359,7 +351,7 @@ TEST(Optimise, InfeasibleCandidatesAreToldAndNeverChosen) {
     plan.Vary = {{Field("lap_in"), 1.6, 1.8}};
     plan.Duty = {{650, 12, 1}};
     plan.MaxEvaluations = 6;
-    const TOptimiseResult none = RunOptimise(plan, Options(2));
+    const TOptimiseResult none = RunOptimise(plan, SweepOptions(2));
     EXPECT_FALSE(none.Start.Feasible);
     EXPECT_EQ(none.Start.Problem.rfind("duty point 1 (650, 12 %): Steam consumption is ", 0), 0u)
         << none.Start.Problem;
@@ -374,7 +366,7 @@ TEST(Optimise, InfeasibleCandidatesAreToldAndNeverChosen) {
     power.Duty = {{40, 50000, 1}};
     power.TcoverC = 150;
     power.MaxEvaluations = 3;
-    const TOptimiseResult beyond = RunOptimise(power, Options(2));
+    const TOptimiseResult beyond = RunOptimise(power, SweepOptions(2));
     EXPECT_FALSE(beyond.Found);
     EXPECT_NE(beyond.Start.Problem.find("even the longest cut-off"), std::string::npos)
         << beyond.Start.Problem;
@@ -393,7 +385,7 @@ TEST(Optimise, StopKeepsTheBestSoFar) {
     double lastBest = NAN;
     int told = 0;
     const TOptimiseResult result = RunOptimise(
-        plan, Options(2),
+        plan, SweepOptions(2),
         [&](int evaluations, int most, double best) {
             EXPECT_EQ(most, 100);
             told = evaluations;

@@ -11,15 +11,12 @@
 #include "base/Errors.h"
 #include "sweep/Study.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/SweepOptions.h"
 
 namespace {
 
-TSweepOptions Options(unsigned threads) {
-    TSweepOptions options;
-    options.Threads = threads;
-    options.SteamTableDir = std::filesystem::path(STEAMCARD_SOURCE_DIR) / "data";
-    return options;
-}
+using testsupport::Bits;
+using testsupport::SweepOptions;
 
 // Strokes of 0 (a division by zero in the calculation), 26 and 28 in; speed 1 at 85 % faults in the
 // calculation; two workers lend their caches across the variants.
@@ -36,7 +33,7 @@ TStudyPlan StrokeStudy() {
 
 TEST(Study, EveryPointIsTheSingleCalculationOfItsVariantAndEveryCurveHoldsItsFigures) {
     const TStudyPlan plan = StrokeStudy();
-    const std::vector<TPointResult> points = RunStudy(plan, Options(2));
+    const std::vector<TPointResult> points = RunStudy(plan, SweepOptions(2));
     ASSERT_EQ(points.size(), plan.PointCount());
 
     std::vector<TPointResult> single;
@@ -45,7 +42,8 @@ TEST(Study, EveryPointIsTheSingleCalculationOfItsVariantAndEveryCurveHoldsItsFig
         const std::size_t j = i % plan.PointsPerValue();
         const TOperatingPoint at{plan.Speeds[j / plan.CutoffPercent.size()],
                                  plan.CutoffPercent[j % plan.CutoffPercent.size()], plan.TcoverC, plan.Cb};
-        single.push_back(RunPoint(StudyVariant(plan.Engine, *plan.Field, plan.ValueAt(i)), at, Options(1)));
+        single.push_back(
+            RunPoint(StudyVariant(plan.Engine, *plan.Field, plan.ValueAt(i)), at, SweepOptions(1)));
         const TPointResult& expected = single.back();
         SCOPED_TRACE("point " + std::to_string(i));
         EXPECT_EQ(points[i].Speed, at.Speed);
@@ -88,7 +86,7 @@ TEST(Study, AnIntegerFieldRefusesAFractionBeforeAnyPointRuns) {
     plan.Field = FindEngineField("nc");
     plan.Values = {2, 2.5};
     bool ran = false;
-    EXPECT_THROW(RunStudy(plan, Options(1), [&ran](std::size_t, std::size_t) { ran = true; }),
+    EXPECT_THROW(RunStudy(plan, SweepOptions(1), [&ran](std::size_t, std::size_t) { ran = true; }),
                  ConversionError);
     EXPECT_FALSE(ran);
 }

@@ -22,6 +22,7 @@
 #include "tests/support/Csv.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SweepOptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 
@@ -29,21 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDataDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
+using testsupport::Bits;
+using testsupport::SweepOptions;
 
-// Bits of a double: equal bits, not merely equal values (0.0 and -0.0 differ, NaN is NaN).
-std::uint64_t Bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
-
-TSweepOptions Options(unsigned threads) {
-    TSweepOptions options;
-    options.Threads = threads;
-    options.SteamTableDir = kDataDir;
-    options.SteamTableBesideExe = false;
-    options.KeepCards = true;
-    return options;
-}
+const fs::path& kDataDir = testsupport::kSampleDataDir;
 
 // The two-cylinder locomotive with two kinds of faulty point between ordinary ones: a
 // speed of 0, which the input checks refuse, and 1 mph at 85 % cut-off, where the
@@ -145,7 +135,7 @@ class SweepThreads : public ::testing::TestWithParam<ThreadCase> {};
 
 TEST_P(SweepThreads, EveryPointEqualsItsOwnCalculationInPlanOrder) {
     const TSweepPlan plan = FaultingGrid();
-    const std::vector<TPointResult> results = RunSweep(plan, Options(GetParam().threads));
+    const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(GetParam().threads, true));
     ExpectEveryPointEqualsItsOwnCalculation(plan, results);
     // The grid really holds every kind of point, each in its place.
     const TPointStatus expected[] = {TPointStatus::Ok,    TPointStatus::Ok, TPointStatus::Fault,
@@ -160,7 +150,7 @@ TEST_P(SweepThreads, ProgressCountsEveryPointOnceInOrder) {
     const TSweepPlan plan = FaultingGrid();
     std::vector<std::size_t> done;
     std::vector<std::size_t> totals;
-    RunSweep(plan, Options(GetParam().threads), [&](std::size_t d, std::size_t total) {
+    RunSweep(plan, SweepOptions(GetParam().threads, true), [&](std::size_t d, std::size_t total) {
         done.push_back(d);  // calls never overlap: no lock needed here
         totals.push_back(total);
     });
@@ -179,7 +169,7 @@ TEST(Sweep, PointsOfOneCutOffInARowEqualTheirOwnCalculations) {
     TSweepPlan plan = FaultingGrid();
     plan.Speeds = {20, 30, 1, 40};
     plan.CutoffPercent = {85};
-    const std::vector<TPointResult> results = RunSweep(plan, Options(1));
+    const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(1, true));
     ExpectEveryPointEqualsItsOwnCalculation(plan, results);
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[2].Status, TPointStatus::Fault);
@@ -192,7 +182,7 @@ TEST(Sweep, CutoffShorterThanTheValveGearFaultsItsPoint) {
     TSweepPlan plan = FaultingGrid();
     plan.Speeds = {45};
     plan.CutoffPercent = {2, 8.2};  // the reference locomotive cuts off no earlier than 8.18 %
-    const std::vector<TPointResult> results = RunSweep(plan, Options(2));
+    const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(2, true));
     ExpectEveryPointEqualsItsOwnCalculation(plan, results);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].Status, TPointStatus::Fault);
@@ -209,7 +199,7 @@ TEST(Sweep, RefusedBlastCoefficientFaultsEveryPoint) {
     plan.CutoffPercent = {25};
     for (const double cb : {0.0, 1.5}) {
         plan.Cb = cb;
-        for (const TPointResult& point : RunSweep(plan, Options(2))) {
+        for (const TPointResult& point : RunSweep(plan, SweepOptions(2, true))) {
             EXPECT_EQ(point.Status, TPointStatus::Fault) << cb;
             EXPECT_EQ(point.Message, "Blast Disch. coeff. must be greater than 0 and at most 1") << cb;
             EXPECT_EQ(point.Passes, 0) << cb;
@@ -225,7 +215,7 @@ TEST(Sweep, WritesNoResultFiles) {
     const testsupport::TempDir dir;
     const fs::path before = fs::current_path();
     fs::current_path(dir.Path());
-    TSweepOptions options = Options(2);
+    TSweepOptions options = SweepOptions(2, true);
     options.SteamTableDir = kDataDir;
     const std::vector<TPointResult> results = RunSweep(FaultingGrid(), options);
     fs::current_path(before);
@@ -236,7 +226,7 @@ TEST(Sweep, WritesNoResultFiles) {
 
 TEST(Sweep, MissingSteamTableStopsBeforeAnyPoint) {
     const testsupport::TempDir empty;
-    TSweepOptions options = Options(2);
+    TSweepOptions options = SweepOptions(2, true);
     options.SteamTableDir = empty.Path();
     int calls = 0;
     EXPECT_THROW(RunSweep(FaultingGrid(), options, [&](std::size_t, std::size_t) { ++calls; }),
@@ -245,7 +235,7 @@ TEST(Sweep, MissingSteamTableStopsBeforeAnyPoint) {
 }
 
 TEST(Sweep, AnErrorOutsideThePointsEndsTheSweepAndReachesTheCaller) {
-    EXPECT_THROW(RunSweep(FaultingGrid(), Options(2),
+    EXPECT_THROW(RunSweep(FaultingGrid(), SweepOptions(2, true),
                           [](std::size_t, std::size_t) { throw std::runtime_error("listener failed"); }),
                  std::runtime_error);
 }
@@ -254,7 +244,7 @@ TEST(Sweep, EmptyPlanGivesNoPoints) {
     TSweepPlan plan = FaultingGrid();
     plan.CutoffPercent.clear();
     int calls = 0;
-    EXPECT_TRUE(RunSweep(plan, Options(4), [&](std::size_t, std::size_t) { ++calls; }).empty());
+    EXPECT_TRUE(RunSweep(plan, SweepOptions(4, true), [&](std::size_t, std::size_t) { ++calls; }).empty());
     EXPECT_EQ(calls, 0);
 }
 
@@ -265,7 +255,7 @@ TEST(Sweep, BoxesOfAPointAreKeptAsItsNotes) {
     plan.Engine.po = 5000;
     plan.Speeds = {20};
     plan.CutoffPercent = {15};
-    const std::vector<TPointResult> results = RunSweep(plan, Options(2));
+    const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(2, true));
     ASSERT_EQ(results.size(), 1u);
     const TSingleRun alone = RunAlone(plan, 20, 15);
     ASSERT_FALSE(alone.Boxes.empty());
@@ -284,7 +274,7 @@ TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
     plan.Speeds = {300, 450, 650};
     plan.CutoffPercent = {10, 12};
     plan.TcoverC = 150;
-    const std::vector<TPointResult> results = RunSweep(plan, Options(2));
+    const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(2, true));
     ExpectEveryPointEqualsItsOwnCalculation(plan, results);
 
     std::ostringstream csv;
@@ -325,7 +315,7 @@ TEST(SweepCancel, StopBetweenPointsLeavesTheRestCancelled) {
     const TSweepPlan plan = FaultingGrid();
     std::stop_source stop;
     const std::vector<TPointResult> results = RunSweep(
-        plan, Options(1),
+        plan, SweepOptions(1, true),
         [&](std::size_t done, std::size_t) {
             if (done == 1)
                 stop.request_stop();
@@ -349,7 +339,7 @@ TEST(SweepCancel, StopBeforeStartRunsNothing) {
     stop.request_stop();
     int calls = 0;
     const std::vector<TPointResult> results = RunSweep(
-        FaultingGrid(), Options(4), [&](std::size_t, std::size_t) { ++calls; }, stop.get_token());
+        FaultingGrid(), SweepOptions(4, true), [&](std::size_t, std::size_t) { ++calls; }, stop.get_token());
     EXPECT_EQ(calls, 0);
     for (const TPointResult& point : results) {
         EXPECT_EQ(point.Status, TPointStatus::Cancelled);
