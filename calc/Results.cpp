@@ -186,14 +186,21 @@ void TPCalcUnit::Publish() {
     const double tractiveEffort = loco ? Teff : 0;
     CheckFpFlags();
 
+    // The figures with units are kept with their texts, for the window to show in others.
     const char sep = m_slots.DecimalSeparator;
-    m_slots.SetText(TSlot::R_Stcons, FormatDisplay(Stcons, sep));
-    m_slots.SetText(TSlot::LbStmV, modified ? FormatDisplay(stconsModified, sep) : std::string());
-    m_slots.SetText(TSlot::R_Ihp, FormatDisplay(Ihp, sep));
+    m_slots.SetFigure(TSlot::R_Stcons, Stcons);
+    if (modified)
+        m_slots.SetFigure(TSlot::LbStmV, stconsModified);
+    else
+        m_slots.SetText(TSlot::LbStmV, std::string());
+    m_slots.SetFigure(TSlot::R_Ihp, Ihp);
     m_slots.SetText(TSlot::R_Effy, FormatDisplay(Effy, sep));
-    m_slots.SetText(TSlot::R_Bpress, FormatDisplay(Bpress, sep));
-    m_slots.SetText(TSlot::R_Mep, FormatDisplay(mepPsi, sep));
-    m_slots.SetText(TSlot::R_Teff, loco ? FormatDisplay(Teff, sep) : std::string());
+    m_slots.SetFigure(TSlot::R_Bpress, Bpress);
+    m_slots.SetFigure(TSlot::R_Mep, mepPsi);
+    if (loco)
+        m_slots.SetFigure(TSlot::R_Teff, Teff);
+    else
+        m_slots.SetText(TSlot::R_Teff, std::string());
     m_slots.SetText(TSlot::R_MepF, FormatDisplay(MepF, sep));
     m_slots.SetText(TSlot::R_MepB, FormatDisplay(MepB, sep));
     m_slots.SetText(TSlot::R_StmF, FormatDisplay(StmF, sep));
@@ -201,6 +208,7 @@ void TPCalcUnit::Publish() {
     m_slots.SetText(TSlot::LbHo, FormatDisplay(hf, sep));
 
     m_slots.Pressure.ExhRatio = ExhRatio;
+    m_slots.Pressure.ChestMpa = po;
 
     WriteResultLines(stconsModified, tractiveEffort, mepPsi);
 }

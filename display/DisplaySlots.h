@@ -42,6 +42,8 @@ const char* SlotName(TSlot slot);
 inline constexpr int kPlotPoints = 360;  // crank degrees 0..359; element 0 is never written
 
 struct TPressurePlotData {
+    // The steam-chest pressure the ratios are of, MPa abs.
+    double ChestMpa = 0;
     double XadmB = 0;
     double XadmF = 0;
     double ExhRatio = 0;
@@ -72,9 +74,16 @@ inline constexpr int kCardHeight = 163;
 
 class TDisplaySlots {
   public:
-    // Replaces the text; tells the listener when it differs from the old text.
+    // Replaces the text; tells the listener when it differs from the old text. The slot
+    // then holds no figure.
     void SetText(TSlot slot, const std::string& text);
     const std::string& Text(TSlot slot) const { return m_texts[static_cast<int>(slot)]; }
+    // A figure in the units it is calculated in: its text is FormatDisplay of the value,
+    // and the value is kept, so that a window can show it in other units. Tells the
+    // listener when the text or the value changes.
+    void SetFigure(TSlot slot, double value);
+    // The value behind the slot's text, or not a number when the text is no figure.
+    double Figure(TSlot slot) const { return m_figures[static_cast<int>(slot)]; }
 
     // The display form is to be shown and brought to the front.
     void RequestShow();
@@ -94,5 +103,7 @@ class TDisplaySlots {
 
   private:
     std::array<std::string, kSlotCount> m_texts{};
+    std::array<double, kSlotCount> m_figures = NoFigures();
+    static std::array<double, kSlotCount> NoFigures();
     int m_showRequests = 0;
 };

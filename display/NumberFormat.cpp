@@ -203,7 +203,10 @@ int StrToInt(const std::string& text) {
     return negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
 }
 
-double StrToFloat(const std::string& text, char decimalSeparator) {
+namespace {
+
+template <class Real>
+Real ParseReal(const std::string& text, char decimalSeparator) {
     const std::string_view s = trimBlanks(text);
     // [sign] digits [separator digits] [e|E [sign] digits], with a digit somewhere in
     // the mantissa; rewritten with '.' for the locale-free reader.
@@ -242,10 +245,10 @@ double StrToFloat(const std::string& text, char decimalSeparator) {
     if (i != s.size())
         notFloat(text);
 
-    double value = 0;
+    Real value = 0;
     const std::from_chars_result r = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     if (r.ec == std::errc::result_out_of_range) {
-        // Below the smallest double is zero, as underflow is everywhere else; above the
+        // Below the smallest number is zero, as underflow is everywhere else; above the
         // largest is not a number the program can hold. The decimal exponent of the first
         // significant digit tells the two apart.
         const std::size_t intLead = intPart.find_first_not_of('0');
@@ -259,4 +262,14 @@ double StrToFloat(const std::string& text, char decimalSeparator) {
         notFloat(text);
     }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+double StrToFloat(const std::string& text, char decimalSeparator) {
+    return ParseReal<double>(text, decimalSeparator);
+}
+
+long double StrToLongDouble(const std::string& text, char decimalSeparator) {
+    return ParseReal<long double>(text, decimalSeparator);
 }

@@ -40,3 +40,6 @@ std::string FormatInt(long long value);
 // that overflows a double is not a valid floating point value (one that underflows is 0).
 int StrToInt(const std::string& text);
 double StrToFloat(const std::string& text, char decimalSeparator = '.');
+// The same text read to a long double's digits, as a value in other units is read before
+// it is converted back to the stored one.
+long double StrToLongDouble(const std::string& text, char decimalSeparator = '.');

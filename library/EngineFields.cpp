@@ -142,6 +142,16 @@ std::string EngineFieldUnit(const TEngineField& field, TUnitSystem system) {
     return std::string(UnitText(field.Unit, field.Quantity, system));
 }
 
+std::string EngineFieldFormCaption(const TEngineField& field, TUnitSystem system) {
+    std::string caption = field.FormCaption;
+    if (!Converts(field.Quantity))
+        return caption;
+    const std::string shown = "(" + std::string(field.Unit) + ")";
+    if (const std::size_t at = caption.rfind(shown); at != std::string::npos)
+        caption.replace(at, shown.size(), "(" + EngineFieldUnit(field, system) + ")");
+    return caption;
+}
+
 std::string CheckMessage(const TEngineField& field, TUnitSystem system) {
     std::string message = field.Check.Message;
     // The limit as the user would type it: up to 6 significant digits.

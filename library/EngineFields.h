@@ -87,6 +87,9 @@ const TEngineField* FindEngineFieldInUnits(std::string_view key, TUnitSystem& sy
 // The field's unit in a system: "in", "mm", "bar g"; empty for none.
 std::string EngineFieldUnit(const TEngineField& field, TUnitSystem system);
 
+// The label on the engine definition form in a system: "Steam lap  (mm)".
+std::string EngineFieldFormCaption(const TEngineField& field, TUnitSystem system);
+
 // The message of the field's check with its unit and limit in the system: "Exhaust pressure
 // (bar g) must be greater than -1.01353 and less than the steam chest pressure".
 std::string CheckMessage(const TEngineField& field, TUnitSystem system);

@@ -3,6 +3,7 @@
 #include "ui/forms/MainModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "base/Errors.h"
@@ -33,6 +34,24 @@ double ShownValue(const TEngineField& field, double stored) {
 
 double StoredValue(const TEngineField& field, double entered) {
     return field.FormOffset != 0 ? entered + field.FormOffset : entered;
+}
+
+// A text of the record's own notation ('.') in the user's.
+std::string WithSeparator(std::string text, char separator) {
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
+// A value typed in `units` as the record holds it; ConversionError for a text that is no
+// number, or a value beyond a double once converted. A metric text is read to a long
+// double's digits, so that the shown digits of a stored value give it back bit for bit.
+double ReadInUnits(const std::string& text, TQuantity quantity, TUnitSystem units, char separator) {
+    if (units == TUnitSystem::Imperial || !Converts(quantity))
+        return StrToFloat(text, separator);
+    const double value = ToImperial(StrToLongDouble(text, separator), quantity, units);
+    if (!std::isfinite(value))
+        throw ConversionError("'" + text + "' is not a valid floating point value");
+    return value;
 }
 
 }  // namespace
@@ -79,7 +98,6 @@ void TMainFormModel::CbEngineClick() {
     // the form then shows that record.
     Shed->FindEngine(name, CurrentEngine);
 
-    const char sep = m_slots.DecimalSeparator;
     const INDATA& e = CurrentEngine;
     // The slots show every significant digit of a dimension, so that reading them back
     // stores what was there; m's slot shows the value as it was entered.
@@ -87,7 +105,7 @@ void TMainFormModel::CbEngineClick() {
     for (std::size_t i = 0; i < kEngineFieldCount; ++i) {
         const TEngineField& field = EngineFields()[i];
         DataSlots[i].Text = field.IsInteger() ? FormatInt(e.*field.Integer)
-                                              : FormatSlot(ShownValue(field, RealField(e, field.Real)), sep);
+                                              : SlotText(field, RealField(e, field.Real), m_units);
     }
 
     ApplyLocoRules(e.Loco);
@@ -114,7 +132,56 @@ void TMainFormModel::ApplyLocoRules(std::int32_t loco) {
         if (!DataSlots[i].Enabled)
             DataSlots[i].Text = "0";
     }
-    LblSpeed = loco == 1 ? "mph" : "rpm";
+    LblSpeed = loco == 1 ? std::string(UnitText("mph", TQuantity::LocoSpeed, m_units)) : "rpm";
+}
+
+std::string TMainFormModel::SlotText(const TEngineField& field, double stored, TUnitSystem units) const {
+    const char sep = m_slots.DecimalSeparator;
+    if (units == TUnitSystem::Imperial || !Converts(field.Quantity))
+        return FormatSlot(ShownValue(field, stored), sep);
+    return WithSeparator(RecordValueText(stored, field.Quantity, units), sep);
+}
+
+std::string TMainFormModel::SlotCaption(TDataSlot s) const {
+    return EngineFieldFormCaption(EngineFields()[static_cast<std::size_t>(s)], m_units);
+}
+
+bool TMainFormModel::SpeedIsLoco() const {
+    return LblSpeed == "mph" || LblSpeed == "km/h";
+}
+
+void TMainFormModel::SetUnits(TUnitSystem units) {
+    if (units == m_units)
+        return;
+    const char sep = m_slots.DecimalSeparator;
+    // A box that holds a number shows it in the new units; any other text is left for the
+    // user to put right, and is read as typed in the new units.
+    const auto convert = [&](TEditBox& box, TQuantity quantity,
+                             const std::function<std::string(double)>& show) {
+        if (!Converts(quantity))
+            return;
+        double imperial = 0;
+        try {
+            imperial = ReadInUnits(TakeText(box.Text), quantity, m_units, sep);
+        } catch (const ConversionError&) {
+            return;
+        }
+        box.Text = show(imperial);
+    };
+    // Only fields that convert change, and they have no form offset.
+    for (std::size_t i = 0; i < kEngineFieldCount; ++i) {
+        const TEngineField& field = EngineFields()[i];
+        if (!field.IsInteger())
+            convert(DataSlots[i], field.Quantity,
+                    [&](double stored) { return SlotText(field, stored, units); });
+    }
+    if (SpeedIsLoco())
+        convert(EdSpeed, TQuantity::LocoSpeed, [&](double mph) {
+            return WithSeparator(RecordValueText(mph, TQuantity::LocoSpeed, units), sep);
+        });
+    m_units = units;
+    if (SpeedIsLoco())
+        LblSpeed = std::string(UnitText("mph", TQuantity::LocoSpeed, m_units));
 }
 
 void TMainFormModel::EdLocoChange() {
@@ -159,7 +226,7 @@ void TMainFormModel::BtnSaveClick() {
             return;
         // An engine the calculation would refuse can still be stored, to be finished later;
         // the user hears which box is wrong, and a Cancel puts the focus there.
-        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine)) {
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine, m_units)) {
             if (m_messages.Show(problem->Message + ": save anyway?", "Message",
                                 TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
                 FocusBox = BoxOfField(problem->Field);
@@ -201,7 +268,7 @@ void TMainFormModel::StoreNewEngine(const INDATA& variant, bool slotsShowIt) {
             m_messages.Show("Engine \"" + stored + "\" is already stored. Replace it?", "Message",
                             TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
             return;
-        if (const std::optional<TInputProblem> problem = FindEngineProblem(variant)) {
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(variant, m_units)) {
             if (m_messages.Show(problem->Message + ": save anyway?", "Message",
                                 TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
                 if (slotsShowIt)
@@ -247,11 +314,12 @@ void TMainFormModel::BtnPerformClick() {
     const char sep = m_slots.DecimalSeparator;
     // The display's heading changes only once every input has been read and has passed the
     // checks: a refused input leaves the last calculation's heading over its own figures.
-    std::string shownSpeed, shownCutoff;
+    std::string shownCutoff;
     int given = 0;
     if (!TakeText(EdSpeed.Text).empty()) {
-        EnteredSpeed = RealOf(EdSpeed);
-        shownSpeed = FormatDisplay(EnteredSpeed, sep);
+        // A locomotive's speed is typed in the unit its label shows and calculated in mph.
+        const double typed = RealOf(EdSpeed);
+        EnteredSpeed = SpeedIsLoco() ? ToImperial(typed, TQuantity::LocoSpeed, m_units) : typed;
         ++given;
     }
     if (!TakeText(EdCutoff.Text).empty()) {
@@ -277,10 +345,11 @@ void TMainFormModel::BtnPerformClick() {
     }
     const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
     TPointSteps steps;
+    steps.Units = m_units;
     // The heading of a point that passed the checks stands even when its calculation is
     // then abandoned: it names what failed.
     steps.Accepted = [&] {
-        m_slots.SetText(TSlot::EdSpeed, shownSpeed);
+        m_slots.SetFigure(TSlot::EdSpeed, EnteredSpeed);
         m_slots.SetText(TSlot::EdCutoff, shownCutoff);
         m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
     };
@@ -339,6 +408,7 @@ void TMainFormModel::ValveEventsClick() {
     }
     // A refused cut-off or engine field throws the check's error: Dispatch shows it and
     // marks the box, as for a calculation.
+    CheckValveGearInputs(CurrentEngine, cutoff, m_units);
     const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff);
     if (OnValveEvents)
         OnValveEvents(figures);
@@ -355,6 +425,15 @@ int TMainFormModel::ReadEngineSlots() {
 double TMainFormModel::RealOf(TEditBox& box) {
     try {
         return StrToFloat(TakeText(box.Text), m_slots.DecimalSeparator);
+    } catch (const ConversionError&) {
+        FocusBox = &box;
+        throw;
+    }
+}
+
+double TMainFormModel::FieldValueOf(TEditBox& box, const TEngineField& field) {
+    try {
+        return ReadInUnits(TakeText(box.Text), field.Quantity, m_units, m_slots.DecimalSeparator);
     } catch (const ConversionError&) {
         FocusBox = &box;
         throw;
@@ -407,7 +486,7 @@ int TMainFormModel::ReadSlots(bool withOperatingInputs, INDATA& e, const std::st
         if (field.IsInteger())
             e.*field.Integer = IntegerOf(DataSlots[i]);
         else
-            SetRealField(e, field.Real, StoredValue(field, RealOf(DataSlots[i])));
+            SetRealField(e, field.Real, StoredValue(field, FieldValueOf(DataSlots[i], field)));
         if (&field == blastOrifice && withOperatingInputs)
             Cb = RealOf(Ed_Cb);
     }

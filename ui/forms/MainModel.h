@@ -14,6 +14,7 @@
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
 #include "display/DisplaySlots.h"
+#include "library/EngineFields.h"
 #include "library/Record.h"
 #include "library/Shed.h"
 
@@ -99,6 +100,16 @@ class TMainFormModel {
     // calculated or written. OnValveEvents receives the figures.
     void ValveEventsClick();
 
+    // The units the slots and the speed box show and read: a slot's value is converted to
+    // what the record stores (inches, psig) as it is read, and a stored value shown with the
+    // digits that read back to it, so that an engine saved unchanged keeps its bytes. A
+    // change shows the values the boxes hold in the new units (a box whose text is no
+    // number keeps it) and the speed's unit.
+    TUnitSystem Units() const { return m_units; }
+    void SetUnits(TUnitSystem units);
+    // The caption of a data slot's field in the units shown: "Steam lap  (mm)".
+    std::string SlotCaption(TDataSlot s) const;
+
     int ReadDataSlots();
     // What saving reads: the name and the 19 data slots, not the operating inputs.
     int ReadEngineSlots();
@@ -131,7 +142,7 @@ class TMainFormModel {
 
     // ---- members ----
     INDATA CurrentEngine{};
-    double EnteredSpeed = 0;
+    double EnteredSpeed = 0;  // as calculated: mph for a locomotive, whatever the units shown
     double EnteredCutoff = 0;
     double EnteredTcover = 0;
     double Cb = 0;
@@ -165,6 +176,12 @@ class TMainFormModel {
     int ReadSlots(bool withOperatingInputs, INDATA& engine, const std::string& name);
     // Converts a box's text; a text that does not convert marks the box for the focus.
     double RealOf(TEditBox& box);
+    // A field's value as the record stores it, the box read in the units shown.
+    double FieldValueOf(TEditBox& box, const TEngineField& field);
+    // A stored value as its slot shows it in `units`.
+    std::string SlotText(const TEngineField& field, double stored, TUnitSystem units) const;
+    // True when the speed box holds a locomotive's speed (mph or km/h).
+    bool SpeedIsLoco() const;
     int IntegerOf(TEditBox& box);
     // The box of a record field or operating-point input named by an input check.
     TEditBox* BoxOfField(const std::string& field);
@@ -176,6 +193,7 @@ class TMainFormModel {
     // The figures of an abandoned calculation are not left under its heading.
     void ClearAbandonedResults();
 
+    TUnitSystem m_units = TUnitSystem::Imperial;
     std::string m_faultDetails;  // of the calculation the running handler abandoned
     TDisplaySlots& m_slots;
     IMessageService& m_messages;

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
+#include "display/NumberFormat.h"
+#include "ui/forms/DisplayUnits.h"
 #include "ui/forms/PlotModels.h"
 #include "ui/qt/CanvasView.h"
 #include "ui/qt/FilmUnit.h"
@@ -91,9 +94,19 @@ void TDisplayForm::CreateControls() {
     const QColor face = layout.ButtonFace();
 
     layout.Bevel(20, 85, 247, 156);
-    for (const TFixedLabel& label : kFixedLabels) layout.Label(label.Caption, label.Left, label.Top);
+    for (const TFixedLabel& label : kFixedLabels) {
+        QLabel* shown = layout.Label(label.Caption, label.Left, label.Top);
+        const std::string caption = label.Caption;
+        if (FigureCaption(caption, TUnitSystem::Metric) != caption)
+            m_captions.emplace_back(shown, caption);
+        else if (caption == "Pressure")
+            LbPressureAxis = shown;
+    }
     const QColor lime(0, 255, 0);
     layout.Label("S/chest", 0, 338, 11, lime);
+    LbChestPressure = layout.Label("", 0, 351, 11, lime);
+    LbChestPressure->setObjectName(QStringLiteral("LbChestPressure"));
+    LbChestPressure->hide();
     layout.Label("Atmos.", 0, 468, 11, lime);
 
     for (const TValueControl& value : kValueControls) {
@@ -151,8 +164,34 @@ QString TDisplayForm::ControlText(TSlot slot) const {
     return static_cast<QLineEdit*>(Control(slot))->text();
 }
 
+void TDisplayForm::SetUnits(TUnitSystem units) {
+    m_units = units;
+    for (auto& [label, imperial] : m_captions) {
+        label->setText(ToQt(FigureCaption(imperial, units)));
+        label->adjustSize();
+    }
+    LbPressureAxis->setText(units == TUnitSystem::Metric ? QStringLiteral("Pressure (bar g)")
+                                                         : QStringLiteral("Pressure"));
+    LbPressureAxis->adjustSize();
+    Refresh();
+}
+
+void TDisplayForm::ShowPressureAxis() {
+    // Imperial shows the card as it always has; metric gives the steam chest's pressure.
+    const double chest = CardChestPressure(m_slots, m_units);
+    const bool shown = m_units == TUnitSystem::Metric && !std::isnan(chest);
+    LbChestPressure->setText(shown ? ToQt(FormatDisplay(chest, m_slots.DecimalSeparator)) : QString());
+    LbChestPressure->adjustSize();
+    LbChestPressure->setVisible(shown);
+}
+
 void TDisplayForm::ShowText(TSlot slot) {
-    const QString text = ToQt(m_slots.Text(slot));
+    // The speed's text follows its unit's: a switch of engine kind changes both.
+    if (slot == TSlot::LblSpeed)
+        ShowText(TSlot::EdSpeed);
+    if (slot == TSlot::R_Stcons)
+        ShowPressureAxis();
+    const QString text = ToQt(ShownSlotText(m_slots, slot, m_units));
     if (auto* label = qobject_cast<QLabel*>(Control(slot))) {
         label->setText(text);
         label->adjustSize();
@@ -174,6 +213,7 @@ void TDisplayForm::Refresh() {
 }
 
 void TDisplayForm::RefreshCard() {
+    ShowPressureAxis();
     IndCard->update();
 }
 

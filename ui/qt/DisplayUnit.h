@@ -5,8 +5,10 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/Units.h"
 #include "display/DisplaySlots.h"
 
 class QLabel;
@@ -38,6 +40,10 @@ class TDisplayForm : public QWidget {
     // The warnings of the last calculation, one a line, under the card's captions.
     void SetWarnings(const std::vector<std::string>& warnings);
     void RefreshCard();
+    // The figures, their captions, the speed's unit and the card's pressure axis in the
+    // units given, from the figures the slots hold: nothing is calculated.
+    void SetUnits(TUnitSystem units);
+    TUnitSystem Units() const { return m_units; }
 
     TCanvasView* IndCard = nullptr;
     QPushButton* BtPrint = nullptr;
@@ -45,10 +51,15 @@ class TDisplayForm : public QWidget {
     QPushButton* BtFilm = nullptr;
     QPushButton* BtnClose = nullptr;
     QLabel* LbWarnings = nullptr;
+    // The card's pressure axis: its caption, and in metric the steam chest's gauge
+    // pressure beside the line that stands for it.
+    QLabel* LbPressureAxis = nullptr;
+    QLabel* LbChestPressure = nullptr;
 
   private:
     void CreateControls();
     void ShowText(TSlot slot);
+    void ShowPressureAxis();
     void BtnCloseClick();
     void BtPrintClick();
     void BtValveClick();
@@ -58,6 +69,9 @@ class TDisplayForm : public QWidget {
     IMessageService& m_messages;
     IFormPrinter& m_printer;
     std::array<QWidget*, kSlotCount> m_controls{};
+    // The captions of the figures with units, each with its imperial text.
+    std::vector<std::pair<QLabel*, std::string>> m_captions;
+    TUnitSystem m_units = TUnitSystem::Imperial;
     TValveForm* m_valve = nullptr;
     TFlowForm* m_flow = nullptr;
     TFilmForm* m_film = nullptr;

@@ -2,6 +2,7 @@
 #include "ui/qt/MainUnit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -83,6 +84,7 @@ TMainForm::TMainForm(TDisplaySlots& displaySlots, IMessageService& messages, ICu
     CreateMenuBar();
     CreateLibraryActions();
     CreateVariantAction();
+    CreateUnitsActions();
 
     m_model.OnChanged = [this] { Refresh(); };
     m_model.FormCreate();
@@ -126,7 +128,10 @@ void TMainForm::CreateControls() {
         const char* caption = row.Box == TRowBox::Data
                                   ? EngineFields()[static_cast<std::size_t>(row.Slot)].FormCaption
                                   : row.Caption;
-        layout.Label(caption, 20, row.Top)->setObjectName(QString::fromLatin1(row.LabelName));
+        QLabel* label = layout.Label(caption, 20, row.Top);
+        label->setObjectName(QString::fromLatin1(row.LabelName));
+        if (row.Box == TRowBox::Data)
+            DataLabels[static_cast<int>(row.Slot)] = label;
         QLineEdit* edit = layout.Edit(169, row.Top, row.SlotWidth, 13, kScrollBarColour, false);
         TEditBox* box = nullptr;
         switch (row.Box) {
@@ -201,6 +206,14 @@ QMenu* TMainForm::FileMenu() {
     return m_fileMenu;
 }
 
+QMenu* TMainForm::ViewMenu() {
+    if (m_viewMenu == nullptr) {
+        m_viewMenu = new QMenu(QStringLiteral("&View"), m_menuBar);
+        m_menuBar->insertMenu(m_toolsMenu != nullptr ? m_toolsMenu->menuAction() : nullptr, m_viewMenu);
+    }
+    return m_viewMenu;
+}
+
 QMenu* TMainForm::ToolsMenu() {
     if (m_toolsMenu == nullptr) {
         m_toolsMenu = new QMenu(QStringLiteral("&Tools"), m_menuBar);
@@ -273,6 +286,40 @@ void TMainForm::SaveAsVariantClick() {
         return;
     const std::string name = FromQt(chosen);
     Run([this, name] { m_model.SaveAsVariant(name); });
+}
+
+void TMainForm::CreateUnitsActions() {
+    QMenu* units = ViewMenu()->addMenu(QStringLiteral("&Units"));
+    auto* group = new QActionGroup(units);
+    group->setExclusive(true);
+    m_imperialAction = units->addAction(QStringLiteral("&Imperial (in, psig, mph, hp, lb/h)"));
+    m_metricAction = units->addAction(QStringLiteral("&Metric (mm, bar g, km/h, kW, kg/h)"));
+    for (const auto& [action, system] : {std::pair{m_imperialAction, TUnitSystem::Imperial},
+                                         std::pair{m_metricAction, TUnitSystem::Metric}}) {
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, system = system] { SetUnits(system); });
+    }
+    const std::optional<TUnitSystem> saved = SavedUnits();
+    const TUnitSystem chosen = saved.value_or(TUnitSystem::Imperial);
+    UnitsAction(chosen)->setChecked(true);
+    m_model.SetUnits(chosen);
+    ShowCaptions();
+}
+
+void TMainForm::ShowCaptions() {
+    for (int i = 0; i < kDataSlotCount; ++i) {
+        DataLabels[i]->setText(ToQt(m_model.SlotCaption(static_cast<TDataSlot>(i))));
+        DataLabels[i]->adjustSize();
+    }
+}
+
+void TMainForm::SetUnits(TUnitSystem units) {
+    UnitsAction(units)->setChecked(true);
+    SaveUnits(units);
+    Run([this, units] { m_model.SetUnits(units); });
+    ShowCaptions();
+    emit UnitsChanged(units);
 }
 
 QLineEdit* TMainForm::BindBox(QLineEdit* edit, TEditBox& box) {

@@ -12,6 +12,7 @@
 
 #include "ui/forms/MainModel.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,7 +38,15 @@ class TMainForm : public QWidget {
     // The menu bar above the form's design area, the one way to further windows and
     // commands; each menu is made on first use, "File" always before "Tools".
     QMenu* FileMenu();
+    QMenu* ViewMenu();
     QMenu* ToolsMenu();
+
+    // View > Units: the units the windows show and read, kept in the user's settings and
+    // chosen again at the next start. Switching redraws what is shown; nothing is calculated.
+    void SetUnits(TUnitSystem units);
+    QAction* UnitsAction(TUnitSystem units) const {
+        return units == TUnitSystem::Metric ? m_metricAction : m_imperialAction;
+    }
 
     // What the File menu's library entries ask a file for.
     enum class TLibraryFile { Export, Import, ImportReplacing };
@@ -56,6 +65,7 @@ class TMainForm : public QWidget {
     QLineEdit* EdName = nullptr;
     std::array<QLineEdit*, kDataSlotCount> DataSlots{};
     QLineEdit* Slot(TDataSlot s) const { return DataSlots[static_cast<int>(s)]; }
+    std::array<QLabel*, kDataSlotCount> DataLabels{};
     QLineEdit* Ed_Cb = nullptr;
     QLineEdit* Ed_Tcover = nullptr;
     QLineEdit* EdSpeed = nullptr;
@@ -70,6 +80,8 @@ class TMainForm : public QWidget {
   signals:
     // After every handler, when what the model shows may have changed.
     void Handled();
+    // The units were switched (View > Units).
+    void UnitsChanged(TUnitSystem units);
     // The window has closed ("Exit", Ctrl+Q or the window's own close): the program ends.
     void Closed();
 
@@ -89,6 +101,10 @@ class TMainForm : public QWidget {
     void LibraryFileClick(TLibraryFile purpose);
     // File > Save as variant...
     void CreateVariantAction();
+    // View > Units > Imperial, Metric, the saved choice checked.
+    void CreateUnitsActions();
+    // The data slots' captions in the units shown.
+    void ShowCaptions();
     void SaveAsVariantClick();
     QLineEdit* BindBox(QLineEdit* edit, TEditBox& box);
     void CbEngineSelected(int index);
@@ -101,5 +117,8 @@ class TMainForm : public QWidget {
     std::vector<std::pair<QLineEdit*, TEditBox*>> m_boxes;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
+    QAction* m_imperialAction = nullptr;
+    QAction* m_metricAction = nullptr;
 };

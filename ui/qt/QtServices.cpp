@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSettings>
 #include <QWidget>
 #include <algorithm>
 #include <exception>
@@ -109,4 +110,20 @@ void TQtFormPrinter::PrintForm(QWidget& form) {
     if (!PaintFormImage(printer, form))
         m_messages.Show("The form could not be printed on " + FromQt(info.printerName()), "Message",
                         TButtons::Ok);
+}
+
+namespace {
+
+constexpr const char* kUnitsKey = "units";
+
+}  // namespace
+
+std::optional<TUnitSystem> SavedUnits() {
+    const QSettings settings(QStringLiteral("steamcard"), QStringLiteral("steamcard"));
+    return UnitSystemFromName(settings.value(QLatin1String(kUnitsKey)).toString().toStdString());
+}
+
+void SaveUnits(TUnitSystem units) {
+    QSettings settings(QStringLiteral("steamcard"), QStringLiteral("steamcard"));
+    settings.setValue(QLatin1String(kUnitsKey), QString::fromLatin1(UnitSystemName(units)));
 }

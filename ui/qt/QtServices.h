@@ -5,9 +5,11 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/Dialogs.h"
+#include "base/Units.h"
 #include "ui/charts/QtText.h"
 
 class QWidget;
@@ -29,6 +31,11 @@ class TQtCursor : public ICursor {
 // Runs a window's event handler at the handler boundary: an error escaping it goes to
 // the exception box, the handler is abandoned and the program goes on.
 void RunHandler(IMessageService& messages, const std::function<void()>& handler);
+
+// The units chosen in View > Units, kept in the user's settings (QSettings of the
+// organisation and application "steamcard"); none when no known choice is saved.
+std::optional<TUnitSystem> SavedUnits();
+void SaveUnits(TUnitSystem units);
 
 // Prints a form's client area as it is shown on the screen.
 class IFormPrinter {

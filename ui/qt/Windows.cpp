@@ -13,6 +13,7 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     MainForm = std::make_unique<TMainForm>(Slots, services.Messages, services.Cursor, services.Printer,
                                            services.WorkDir);
     DisplayForm = std::make_unique<TDisplayForm>(Slots, services.Messages, services.Printer);
+    DisplayForm->SetUnits(MainForm->Model().Units());
     DisplayForm->show();
     ValveForm = std::make_unique<TValveForm>(Slots.Pressure);
     FlowForm = std::make_unique<TFlowForm>(Slots.Flow);
@@ -46,6 +47,8 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     // The engine definition form is the program: when it closes, every other window closes
     // with it (a running map stops within one point) and, the last window gone, the
     // program ends.
+    QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, DisplayForm.get(),
+                     [this](TUnitSystem units) { DisplayForm->SetUnits(units); });
     QObject::connect(MainForm.get(), &TMainForm::Closed, MainForm.get(), [this] { CloseOtherWindows(); });
     QAction* map = MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map..."));
     map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
