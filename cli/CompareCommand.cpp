@@ -47,12 +47,12 @@ std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context
 
 nlohmann::ordered_json CompareJson(const std::vector<TSweepPlan>& plans,
                                    const std::vector<std::vector<TPointResult>>& maps,
-                                   const std::vector<std::vector<std::string>>& warnings) {
+                                   const std::vector<std::vector<std::string>>& warnings, TUnitSystem units) {
     nlohmann::ordered_json json;
     json["engines"] = nlohmann::ordered_json::array();
     std::size_t faults = 0;
     for (std::size_t e = 0; e < plans.size(); ++e) {
-        json["engines"].push_back(MapJson(plans[e], maps[e], warnings[e]));
+        json["engines"].push_back(MapJson(plans[e], maps[e], warnings[e], units));
         faults += json["engines"].back()["faults"].get<std::size_t>();
     }
     json["faults"] = faults;
@@ -60,9 +60,9 @@ nlohmann::ordered_json CompareJson(const std::vector<TSweepPlan>& plans,
 }
 
 void WriteCompareCsv(std::ostream& out, const std::vector<TSweepPlan>& plans,
-                     const std::vector<std::vector<TPointResult>>& maps) {
-    WriteSweepCsvHeader(out);
-    for (std::size_t e = 0; e < plans.size(); ++e) WriteSweepCsvRows(out, plans[e], maps[e]);
+                     const std::vector<std::vector<TPointResult>>& maps, TUnitSystem units) {
+    WriteSweepCsvHeader(out, units);
+    for (std::size_t e = 0; e < plans.size(); ++e) WriteSweepCsvRows(out, plans[e], maps[e], units);
 }
 
 int Compare(const TCompareArgs& args, TCliContext& context) {
@@ -86,11 +86,13 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     const std::vector<INDATA> engines = SelectEngines(args, context);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
+    const TUnitSystem units = args.Map.Units;
     std::vector<TSweepPlan> plans;
     std::vector<std::vector<std::string>> warnings;
     for (const INDATA& engine : engines) {
         plans.push_back(common);
         plans.back().Engine = engine;
+        plans.back().Speeds = CalculatedSpeeds(common.Speeds, engine, units);
         warnings.push_back(InputWarnings(engine, options.SteamTableDir));
         for (const std::string& warning : warnings.back())
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
@@ -113,15 +115,15 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
 
     for (std::size_t e = 0; e < plans.size(); ++e)
         PrintPointWarnings(
-            context.Err, plans[e].Engine, maps[e],
+            context.Err, plans[e].Engine, maps[e], units,
             [name = Latin1ToUtf8(RecordName(plans[e].Engine))](std::size_t) { return name + ", "; });
     TMapOutputs outputs;
-    outputs.Csv = [&](std::ostream& out) { WriteCompareCsv(out, plans, maps); };
-    outputs.Json = [&] { return CompareJson(plans, maps, warnings); };
+    outputs.Csv = [&](std::ostream& out) { WriteCompareCsv(out, plans, maps, units); };
+    outputs.Json = [&] { return CompareJson(plans, maps, warnings, units); };
     outputs.Table = [&](std::ostream& out) {
         for (std::size_t e = 0; e < plans.size(); ++e) {
             out << (e == 0 ? "" : "\n") << Latin1ToUtf8(RecordName(plans[e].Engine)) << '\n';
-            PrintMapTable(out, plans[e].Engine, maps[e]);
+            PrintMapTable(out, plans[e].Engine, maps[e], units);
         }
     };
     outputs.Summary = [&](std::ostream& err) {

@@ -18,6 +18,7 @@ void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, cons
         ->type_name("FILE")
         ->check(CLI::Validator(ChartName, ""));
     AddDirOption(command, args.Dir);
+    AddUnitsOption(command, args.Units);
 }
 
 void CheckMapOutputs(const TMapArgs& args) {
