@@ -131,7 +131,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
             PrintFaultCount(err, maps[e], Latin1ToUtf8(RecordName(plans[e].Engine)) + ": ");
     };
     if (plotCompare != nullptr)
-        outputs.Plot = [&] { return plotCompare(plans, maps, args.Map.Plot); };
+        outputs.Plot = [&] { return plotCompare(plans, maps, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }

@@ -129,7 +129,7 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
             err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
     };
     if (plot != nullptr)
-        outputs.Plot = [&] { return plot(plan, rows, args.Map.Plot); };
+        outputs.Plot = [&] { return plot(plan, rows, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }

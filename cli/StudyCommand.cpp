@@ -121,7 +121,7 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotStudy != nullptr)
-        outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot); };
+        outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }

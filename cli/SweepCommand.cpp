@@ -46,7 +46,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points, units); };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotMap != nullptr)
-        outputs.Plot = [&] { return plotMap(plan, points, args.Map.Plot); };
+        outputs.Plot = [&] { return plotMap(plan, points, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }

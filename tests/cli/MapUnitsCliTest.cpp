@@ -16,6 +16,7 @@
 #include "calc/ResultFields.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
@@ -369,5 +370,51 @@ TEST(MetricMapChoice, EnvelopeRefusesASupplyInItsUnits) {
         EXPECT_NE(run.err.find("number of " + unit + " greater than 0"), std::string::npos) << run.err;
     }
 }
+
+#ifdef STEAMCARD_TEST_PLOT
+struct PlotCase {
+    std::string name;
+    std::vector<std::string> args;  // --units metric and --plot FILE added
+    std::vector<std::string> shows;
+    friend void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MetricPlot : public ::testing::TestWithParam<PlotCase> {};
+
+// --plot in metric titles the charts and their axes in metric units: no imperial unit is left.
+TEST_P(MetricPlot, TitlesNameMetricUnits) {
+    const PlotCase& c = GetParam();
+    testsupport::TempDir dir;
+    fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", dir / "eng_cyl.dat");
+    const UnitsVariable noVariable(std::nullopt);
+    const fs::path file = dir / "charts.svg";
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--units", "metric", "--plot", file.string(), "--dir", dir.Path().string()});
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string svg = testsupport::ReadText(file);
+    for (const std::string& text : c.shows) EXPECT_NE(svg.find(">" + text + "<"), std::string::npos) << text;
+    for (const char* imperial : {"(hp)", "(mph)", "lb/h", "IHP-hour", "(in)", "(psi)"})
+        EXPECT_EQ(svg.find(imperial), std::string::npos) << imperial;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MetricPlot,
+    ::testing::Values(
+        PlotCase{"Sweep",
+                 {"sweep", "-e", kBlackFive, "-s", "60,100", "-c", "25", "-t", "180"},
+                 {"Speed (km/h)", "Indicated power (kW)", "Steam rate (kg per indicated kWh)"}},
+        PlotCase{"Compare",
+                 {"compare", "-e", kBlackFive, "-e", kCastle, "-s", "60,100", "-c", "25", "-t", "180"},
+                 {"Speed (km/h)", "Indicated power (kW)", "Steam rate (kg per indicated kWh)"}},
+        PlotCase{
+            "Study",
+            {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575,38.1", "-s", "80", "-c", "25", "-t", "180"},
+            {"Steam lap (mm)", "Indicated power (kW)", "Steam rate (kg/kWh)", "80 km/h, 25 %"}},
+        PlotCase{"Envelope",
+                 {"envelope", "-e", kBlackFive, "--steam", "9071.8474", "-s", "60,100", "-t", "180"},
+                 {"Speed (km/h)", "Indicated power (kW)"}}),
+    testsupport::CaseName());
+#endif
 
 }  // namespace
