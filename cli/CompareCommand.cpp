@@ -93,7 +93,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
         plans.push_back(common);
         plans.back().Engine = engine;
         plans.back().Speeds = CalculatedSpeeds(common.Speeds, engine, units);
-        warnings.push_back(InputWarnings(engine, options.SteamTableDir));
+        warnings.push_back(InputWarnings(engine, options.SteamTableDir, true, units));
         for (const std::string& warning : warnings.back())
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
     }

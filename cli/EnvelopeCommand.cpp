@@ -106,7 +106,7 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     SelectPlanEngine(args.Map, args.Engine, context, plan);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir);
+    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
     PrintWarnings(context.Err, warnings);
 
     const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);

@@ -35,6 +35,7 @@ TSweepOptions MapSweepOptions(const TMapArgs& args) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = args.Dir;
+    options.Units = args.Units;
     return options;
 }
 

@@ -65,7 +65,7 @@ void SelectPlanEngine(const TMapArgs& args, const std::string& name, TCliContext
     plan.Speeds = CalculatedSpeeds(plan.Speeds, plan.Engine, args.Units);
 }
 
-// The worker threads of -j and the steam table of --dir.
+// The worker threads of -j, the steam table of --dir and the units of the points' messages.
 TSweepOptions MapSweepOptions(const TMapArgs& args);
 
 // "warning: <text>" on the error stream, one line each.

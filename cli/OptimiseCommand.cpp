@@ -316,6 +316,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = dir;
+    options.Units = args.Units;
     TOptimiseResult result;
     {
         TProgressBar bar(context.Err);

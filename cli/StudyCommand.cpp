@@ -96,7 +96,7 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         } catch (const ConversionError& e) {
             throw UsageError(std::string("--vary: ") + e.what());
         }
-        for (const std::string& warning : InputWarnings(variant, options.SteamTableDir))
+        for (const std::string& warning : InputWarnings(variant, options.SteamTableDir, true, units))
             warnings.push_back(ValueLabel(plan, value, units) + ": " + warning);
     }
     PrintWarnings(context.Err, warnings);

@@ -29,7 +29,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     const TUnitSystem units = args.Map.Units;
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir);
+    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
     PrintWarnings(context.Err, warnings);
 
     std::vector<TPointResult> points;

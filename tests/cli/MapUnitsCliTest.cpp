@@ -16,7 +16,9 @@
 #include "calc/ResultFields.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
@@ -369,6 +371,39 @@ TEST(MetricMapChoice, EnvelopeRefusesASupplyInItsUnits) {
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.err.find("number of " + unit + " greater than 0"), std::string::npos) << run.err;
     }
+}
+
+// The warnings on a map's inputs give the steam-chest pressure in the units shown.
+TEST(MetricMapChoice, InputWarningsGiveTheUnitsShown) {
+    testsupport::TempDir dir;
+    INDATA wet = testsupport::TwoCylinderLoco("Wet");
+    wet.suptemp = 150;  // below saturation at 200 psig
+    libtest::WriteEngines(dir / "eng_cyl.dat", {wet});
+    const UnitsVariable none(std::nullopt);
+    for (const char* command : {"sweep", "envelope"})
+        for (const auto& [units, pressure] :
+             {std::pair<std::string, std::string>{"imperial", " at 200 psig)"},
+              {"metric", " at 13.7895 bar g)"}}) {
+            SCOPED_TRACE(std::string(command) + " " + units);
+            std::vector<std::string> args = {command,
+                                             "-e",
+                                             "Wet",
+                                             "-s",
+                                             "30",
+                                             "-t",
+                                             "150",
+                                             "--units",
+                                             units,
+                                             "--dir",
+                                             dir.Path().string()};
+            if (std::string(command) == "sweep")
+                args.insert(args.end(), {"-c", "25"});
+            else
+                args.insert(args.end(), {"--steam", "10000"});
+            const CliRun run = Cli(args);
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_NE(run.err.find(pressure + ": calculated as it stands"), std::string::npos) << run.err;
+        }
 }
 
 #ifdef STEAMCARD_TEST_PLOT
