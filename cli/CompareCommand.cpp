@@ -24,6 +24,7 @@ struct TCompareArgs {
 // none twice, all of one kind, since a locomotive's speeds are mph and a stationary
 // engine's rev/min.
 std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context) {
+    const std::string locoSpeeds = std::string(UnitText("mph", TQuantity::LocoSpeed, args.Map.Units));
     if (args.Engines.size() < 2)
         throw UsageError("compare needs at least two engines (--engine A --engine B)");
     std::vector<std::string> names;
@@ -38,10 +39,10 @@ std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context
     for (const std::string& name : names) engines.push_back(SelectMapEngine(args.Map, name, context));
     for (const INDATA& engine : engines)
         if ((engine.Loco != 0) != (engines.front().Loco != 0))
-            throw UsageError(
-                "'" + Latin1ToUtf8(RecordName(engines.front())) + "' and '" +
-                Latin1ToUtf8(RecordName(engine)) +
-                "' do not compare: the speeds of a locomotive are mph, of a stationary engine rev/min");
+            throw UsageError("'" + Latin1ToUtf8(RecordName(engines.front())) + "' and '" +
+                             Latin1ToUtf8(RecordName(engine)) +
+                             "' do not compare: the speeds of a locomotive are " + locoSpeeds +
+                             ", of a stationary engine rev/min");
     return engines;
 }
 

@@ -406,6 +406,33 @@ TEST(MetricMapChoice, InputWarningsGiveTheUnitsShown) {
         }
 }
 
+// A speed without a cut-off that uses the supply says what the shortest cut-off uses in
+// the units shown: the imperial amount times the factor, to the rounding of the message.
+TEST(MetricMapChoice, EnvelopeMessagesGiveTheSteamInTheUnitsShown) {
+    testsupport::TempDir dir;
+    fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", dir / "eng_cyl.dat");
+    const UnitsVariable none(std::nullopt);
+    const auto message = [&dir](const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"envelope", "-e",     kBlackFive, "-t",
+                                         "180",      "--json", "--dir",    dir.Path().string()};
+        args.insert(args.end(), more.begin(), more.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        return json::parse(run.out)["speeds"][0]["message"].get<std::string>();
+    };
+    const std::string imperial = message({"--steam", "1000", "-s", "60"});
+    const std::string metric = message({"--steam", "453.59237", "-s", "96.56064", "--units", "metric"});
+    const std::string uses = "%, uses ";
+    ASSERT_TRUE(imperial.ends_with(" lb/h")) << imperial;
+    ASSERT_TRUE(metric.ends_with(" kg/h")) << metric;
+    ASSERT_NE(imperial.find(uses), std::string::npos) << imperial;
+    ASSERT_NE(metric.find(uses), std::string::npos) << metric;
+    const double pounds = std::stod(imperial.substr(imperial.find(uses) + uses.size()));
+    const double kilograms = std::stod(metric.substr(metric.find(uses) + uses.size()));
+    EXPECT_NEAR(kilograms, pounds * kPound, 1.0);
+    EXPECT_EQ(metric.substr(0, metric.find(uses)), imperial.substr(0, imperial.find(uses)));
+}
+
 #ifdef STEAMCARD_TEST_PLOT
 struct PlotCase {
     std::string name;
