@@ -433,6 +433,25 @@ TEST(MetricMapChoice, EnvelopeMessagesGiveTheSteamInTheUnitsShown) {
     EXPECT_EQ(metric.substr(0, metric.find(uses)), imperial.substr(0, imperial.find(uses)));
 }
 
+// run, like the map commands, calculates a speed in km/h that is exactly one in mph as that
+// one: 96.56064 km/h is 60 mph, whose double the plain quotient misses by a bit.
+TEST(MetricMapChoice, RunTakesAnExactMetricSpeedAsTheImperialOne) {
+    testsupport::TempDir dir;
+    fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", dir / "eng_cyl.dat");
+    const UnitsVariable none(std::nullopt);
+    const auto derived = [&dir](const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"run", "-e",  kBlackFive, "-c",    "25",
+                                         "-t",  "180", "--json",   "--dir", dir.Path().string()};
+        args.insert(args.end(), more.begin(), more.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        return json::parse(run.out)["results"];
+    };
+    const json imperial = derived({"-s", "60"}), metric = derived({"-s", "96.56064", "--units", "metric"});
+    for (const char* ratio : {"mep_ratio", "steam_ratio", "back_pressure_ratio", "efficiency_percent"})
+        EXPECT_EQ(metric[ratio].get<double>(), imperial[ratio].get<double>()) << ratio;
+}
+
 #ifdef STEAMCARD_TEST_PLOT
 struct PlotCase {
     std::string name;
