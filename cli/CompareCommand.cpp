@@ -24,6 +24,7 @@ struct TCompareArgs {
 // none twice, all of one kind, since a locomotive's speeds are mph and a stationary
 // engine's rev/min.
 std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context) {
+    const std::string locoSpeeds = std::string(UnitText("mph", TQuantity::LocoSpeed, args.Map.Units));
     if (args.Engines.size() < 2)
         throw UsageError("compare needs at least two engines (--engine A --engine B)");
     std::vector<std::string> names;
@@ -38,21 +39,21 @@ std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context
     for (const std::string& name : names) engines.push_back(SelectMapEngine(args.Map, name, context));
     for (const INDATA& engine : engines)
         if ((engine.Loco != 0) != (engines.front().Loco != 0))
-            throw UsageError(
-                "'" + Latin1ToUtf8(RecordName(engines.front())) + "' and '" +
-                Latin1ToUtf8(RecordName(engine)) +
-                "' do not compare: the speeds of a locomotive are mph, of a stationary engine rev/min");
+            throw UsageError("'" + Latin1ToUtf8(RecordName(engines.front())) + "' and '" +
+                             Latin1ToUtf8(RecordName(engine)) +
+                             "' do not compare: the speeds of a locomotive are " + locoSpeeds +
+                             ", of a stationary engine rev/min");
     return engines;
 }
 
 nlohmann::ordered_json CompareJson(const std::vector<TSweepPlan>& plans,
                                    const std::vector<std::vector<TPointResult>>& maps,
-                                   const std::vector<std::vector<std::string>>& warnings) {
+                                   const std::vector<std::vector<std::string>>& warnings, TUnitSystem units) {
     nlohmann::ordered_json json;
     json["engines"] = nlohmann::ordered_json::array();
     std::size_t faults = 0;
     for (std::size_t e = 0; e < plans.size(); ++e) {
-        json["engines"].push_back(MapJson(plans[e], maps[e], warnings[e]));
+        json["engines"].push_back(MapJson(plans[e], maps[e], warnings[e], units));
         faults += json["engines"].back()["faults"].get<std::size_t>();
     }
     json["faults"] = faults;
@@ -60,9 +61,9 @@ nlohmann::ordered_json CompareJson(const std::vector<TSweepPlan>& plans,
 }
 
 void WriteCompareCsv(std::ostream& out, const std::vector<TSweepPlan>& plans,
-                     const std::vector<std::vector<TPointResult>>& maps) {
-    WriteSweepCsvHeader(out);
-    for (std::size_t e = 0; e < plans.size(); ++e) WriteSweepCsvRows(out, plans[e], maps[e]);
+                     const std::vector<std::vector<TPointResult>>& maps, TUnitSystem units) {
+    WriteSweepCsvHeader(out, units);
+    for (std::size_t e = 0; e < plans.size(); ++e) WriteSweepCsvRows(out, plans[e], maps[e], units);
 }
 
 int Compare(const TCompareArgs& args, TCliContext& context) {
@@ -86,12 +87,14 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     const std::vector<INDATA> engines = SelectEngines(args, context);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
+    const TUnitSystem units = args.Map.Units;
     std::vector<TSweepPlan> plans;
     std::vector<std::vector<std::string>> warnings;
     for (const INDATA& engine : engines) {
         plans.push_back(common);
         plans.back().Engine = engine;
-        warnings.push_back(InputWarnings(engine, options.SteamTableDir));
+        plans.back().Speeds = CalculatedSpeeds(common.Speeds, engine, units);
+        warnings.push_back(InputWarnings(engine, options.SteamTableDir, true, units));
         for (const std::string& warning : warnings.back())
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
     }
@@ -113,15 +116,15 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
 
     for (std::size_t e = 0; e < plans.size(); ++e)
         PrintPointWarnings(
-            context.Err, plans[e].Engine, maps[e],
+            context.Err, plans[e].Engine, maps[e], units,
             [name = Latin1ToUtf8(RecordName(plans[e].Engine))](std::size_t) { return name + ", "; });
     TMapOutputs outputs;
-    outputs.Csv = [&](std::ostream& out) { WriteCompareCsv(out, plans, maps); };
-    outputs.Json = [&] { return CompareJson(plans, maps, warnings); };
+    outputs.Csv = [&](std::ostream& out) { WriteCompareCsv(out, plans, maps, units); };
+    outputs.Json = [&] { return CompareJson(plans, maps, warnings, units); };
     outputs.Table = [&](std::ostream& out) {
         for (std::size_t e = 0; e < plans.size(); ++e) {
             out << (e == 0 ? "" : "\n") << Latin1ToUtf8(RecordName(plans[e].Engine)) << '\n';
-            PrintMapTable(out, plans[e].Engine, maps[e]);
+            PrintMapTable(out, plans[e].Engine, maps[e], units);
         }
     };
     outputs.Summary = [&](std::ostream& err) {
@@ -129,7 +132,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
             PrintFaultCount(err, maps[e], Latin1ToUtf8(RecordName(plans[e].Engine)) + ": ");
     };
     if (plotCompare != nullptr)
-        outputs.Plot = [&] { return plotCompare(plans, maps, args.Map.Plot); };
+        outputs.Plot = [&] { return plotCompare(plans, maps, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }

@@ -26,36 +26,40 @@ struct TEnvelopeArgs {
 };
 
 // One line per speed: the cut-off found and the figures there, or why there is none.
-void PrintTable(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
+void PrintTable(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                TUnitSystem units) {
     const bool loco = plan.Engine.Loco != 0;
-    out << std::left << std::setw(10) << ("speed " + SpeedUnit(plan.Engine)) << std::setw(10) << "cut-off %"
-        << std::setw(10) << "IHP" << std::setw(14) << "lb/IHP-hour";
+    const bool metric = units == TUnitSystem::Metric;
+    const std::size_t speedWidth = SpeedWidth(plan.Engine, units);
+    out << std::left << std::setw(static_cast<int>(speedWidth)) << SpeedHeading(plan.Engine, units)
+        << std::setw(10) << "cut-off %" << std::setw(10) << (metric ? "IP kW" : "IHP") << std::setw(14)
+        << (metric ? "kg/kWh" : "lb/IHP-hour");
     if (loco)
-        out << std::setw(10) << "TE lb";
-    out << std::setw(12) << "steam lb/h"
-        << "points\n";
+        out << std::setw(10) << (metric ? "TE kN" : "TE lb");
+    out << std::setw(12) << (metric ? "steam kg/h" : "steam lb/h") << "points\n";
     for (const TEnvelopeRow& row : rows) {
-        out << Column(FormatPlain(row.Speed), 10);
+        out << Column(FormatPlain(ShownSpeed(row.Speed, plan.Engine, units)), speedWidth);
         if (row.Status != TEnvelopeStatus::Found) {
             out << (row.Status == TEnvelopeStatus::Fault ? "fault: " : "") << Latin1ToUtf8(row.Message)
                 << '\n';
             continue;
         }
         const TPointResult& point = row.Point;
-        out << Column(FormatReadable(point.CutoffPercent), 10) << Column(Cell(PointValue(point, "Ihp")), 10)
-            << Column(Cell(PointValue(point, "SteamRate")), 14);
+        const auto figure = [&point, units](std::string_view key) { return PointFigure(point, key, units); };
+        out << Column(FormatReadable(point.CutoffPercent), 10) << Column(Cell(figure("Ihp")), 10)
+            << Column(Cell(figure("SteamRate")), 14);
         if (loco)
-            out << Column(Cell(PointValue(point, "Teff")), 10);
-        out << Column(Cell(PointValue(point, "Stcons")), 12) << row.Calculations << '\n';
+            out << Column(Cell(figure("Teff")), 10);
+        out << Column(Cell(figure("Stcons")), 12) << row.Calculations << '\n';
     }
 }
 
 nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
-                                    const std::vector<std::string>& warnings) {
+                                    const std::vector<std::string>& warnings, TUnitSystem units) {
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
-    json["speed_unit"] = SpeedUnit(plan.Engine);
-    json["steam_supply_lb_per_h"] = plan.SteamLbPerH;
+    json["speed_unit"] = SpeedUnit(plan.Engine, units);
+    json[EnvelopeSupplyName(units)] = ShownValue(plan.SteamLbPerH, TQuantity::SteamFlow, units);
     json["tcover_degc"] = plan.TcoverC;
     json["cb"] = plan.Cb;
     json["shortest_cutoff_percent"] = EnvelopeShortestCutoff(plan.Engine);
@@ -68,14 +72,14 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
         const bool found = row.Status == TEnvelopeStatus::Found;
         calculations += row.Calculations;
         nlohmann::ordered_json item;
-        item["speed"] = row.Speed;
+        item["speed"] = ShownSpeed(row.Speed, plan.Engine, units);
         item["status"] = EnvelopeStatusName(row.Status);
         item["message"] = MessageToUtf8(found ? std::string() : row.Message);
         item["cutoff_percent"] = found ? nlohmann::ordered_json(row.Point.CutoffPercent) : nullptr;
         for (const std::string_view key : kEnvelopeKeys)
-            item[std::string(FindResultField(key)->Name)] = found && EnvelopeKeyApplies(plan.Engine, key)
-                                                                ? JsonNumber(PointValue(row.Point, key))
-                                                                : nullptr;
+            item[FindResultField(key)->NameIn(units)] = found && EnvelopeKeyApplies(plan.Engine, key)
+                                                            ? JsonNumber(PointFigure(row.Point, key, units))
+                                                            : nullptr;
         item["warnings"] = nlohmann::ordered_json::array();
         if (found)
             for (const std::string& warning : row.Point.Warnings)
@@ -90,17 +94,19 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
 
 int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     CheckMapOutputs(args.Map);
+    const TUnitSystem units = args.Map.Units;
     if (!(args.Steam > 0) || !std::isfinite(args.Steam))
-        throw UsageError("--steam: the steam supply must be a number of lb/h greater than 0");
+        throw UsageError("--steam: the steam supply must be a number of " +
+                         std::string(UnitText("lb/h", TQuantity::SteamFlow, units)) + " greater than 0");
     TEnvelopePlan plan;
-    plan.SteamLbPerH = args.Steam;
+    plan.SteamLbPerH = GivenToImperial(args.Steam, TQuantity::SteamFlow, units);
     ReadMapPoints(args.Map, plan);
     // The plugin before the curve, so that it is not calculated for charts that cannot be drawn.
     const TPlotEnvelopeEntry plot = args.Map.Plot.empty() ? nullptr : LoadEnvelopeChartPlugin();
-    plan.Engine = SelectMapEngine(args.Map, args.Engine, context);
+    SelectPlanEngine(args.Map, args.Engine, context, plan);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir);
+    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
     PrintWarnings(context.Err, warnings);
 
     const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);
@@ -110,20 +116,20 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
         missing += row.Status != TEnvelopeStatus::Found;
         if (row.Status == TEnvelopeStatus::Found)
             for (const std::string& warning : row.Point.Warnings)
-                context.Err << "warning: " << FormatSlot(row.Speed) << ' ' << SpeedUnit(plan.Engine)
-                            << ", cut-off " << FormatSlot(row.Point.CutoffPercent) << " %: " << warning
-                            << '\n';
+                context.Err << "warning: " << FormatSlot(ShownSpeed(row.Speed, plan.Engine, units)) << ' '
+                            << SpeedUnit(plan.Engine, units) << ", cut-off "
+                            << FormatSlot(row.Point.CutoffPercent) << " %: " << warning << '\n';
     }
     TMapOutputs outputs;
-    outputs.Csv = [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows); };
-    outputs.Json = [&] { return EnvelopeJson(plan, rows, warnings); };
-    outputs.Table = [&](std::ostream& out) { PrintTable(out, plan, rows); };
+    outputs.Csv = [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows, units); };
+    outputs.Json = [&] { return EnvelopeJson(plan, rows, warnings, units); };
+    outputs.Table = [&](std::ostream& out) { PrintTable(out, plan, rows, units); };
     outputs.Summary = [&](std::ostream& err) {
         if (missing != 0)
             err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
     };
     if (plot != nullptr)
-        outputs.Plot = [&] { return plot(plan, rows, args.Map.Plot); };
+        outputs.Plot = [&] { return plot(plan, rows, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }
@@ -147,7 +153,8 @@ TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
     command->add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    AddRealOption(*command, "--steam", args->Steam, "Steam supply of the boiler, lb/h.")->required();
+    AddRealOption(*command, "--steam", args->Steam, "Steam supply of the boiler, lb/h (metric: kg/h).")
+        ->required();
     TMapOptionTexts texts;
     texts.Cutoffs = false;
     texts.Csv = "Write the curve as CSV (RFC 4180) to FILE, or to standard output with -.";

@@ -18,6 +18,7 @@ void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, cons
         ->type_name("FILE")
         ->check(CLI::Validator(ChartName, ""));
     AddDirOption(command, args.Dir);
+    AddUnitsOption(command, args.Units);
 }
 
 void CheckMapOutputs(const TMapArgs& args) {
@@ -34,6 +35,7 @@ TSweepOptions MapSweepOptions(const TMapArgs& args) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = args.Dir;
+    options.Units = args.Units;
     return options;
 }
 

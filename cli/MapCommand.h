@@ -23,25 +23,27 @@ struct TMapArgs {
     std::string Plot;
     std::string Dir = ".";
     bool Json = false;
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
 // The help texts that differ from one map command to another.
 struct TMapOptionTexts {
-    std::string Speeds = "Speeds: mph for a locomotive, rev/min for a stationary engine.";
+    std::string Speeds = "Speeds: mph (metric: km/h) for a locomotive, rev/min for a stationary engine.";
     bool Cutoffs = true;  // whether the command takes -c/--cutoffs
     std::string Csv;
     std::string Plot;
 };
 
-// -s, [-c,] -t, --cb, -j, --csv, --json, --plot and -d, in that order, after the command's
-// own options.
+// -s, [-c,] -t, --cb, -j, --csv, --json, --plot, -d and --units, in that order, after the
+// command's own options.
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts);
 
 // UsageError when --json and --csv - would both write to standard output.
 void CheckMapOutputs(const TMapArgs& args);
 
-// The speeds, the cut-offs (of a plan that has them), the cover temperature and the blast
-// coefficient; UsageError naming the option of a list that does not read.
+// The speeds (as given, in the units shown: CalculatedSpeeds once the engine is known), the
+// cut-offs (of a plan that has them), the cover temperature and the blast coefficient;
+// UsageError naming the option of a list that does not read.
 template <class Plan>
 void ReadMapPoints(const TMapArgs& args, Plan& plan) {
     plan.Speeds = ListOf("--speeds", args.Speeds);
@@ -55,7 +57,15 @@ void ReadMapPoints(const TMapArgs& args, Plan& plan) {
 // 29 characters); the store's messages on the error stream.
 INDATA SelectMapEngine(const TMapArgs& args, const std::string& name, TCliContext& context);
 
-// The worker threads of -j and the steam table of --dir.
+// The plan's engine selected, and its speeds (given in --units) turned into the ones the
+// calculation takes.
+template <class Plan>
+void SelectPlanEngine(const TMapArgs& args, const std::string& name, TCliContext& context, Plan& plan) {
+    plan.Engine = SelectMapEngine(args, name, context);
+    plan.Speeds = CalculatedSpeeds(plan.Speeds, plan.Engine, args.Units);
+}
+
+// The worker threads of -j, the steam table of --dir and the units of the points' messages.
 TSweepOptions MapSweepOptions(const TMapArgs& args);
 
 // "warning: <text>" on the error stream, one line each.

@@ -28,6 +28,14 @@ std::string Column(const std::string& text, std::size_t width) {
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
 }
 
+std::string SpeedHeading(const INDATA& engine, TUnitSystem units) {
+    return "speed " + SpeedUnit(engine, units);
+}
+
+std::size_t SpeedWidth(const INDATA& engine, TUnitSystem units) {
+    return std::max<std::size_t>(10, SpeedHeading(engine, units).size() + 1);
+}
+
 nlohmann::ordered_json JsonNumber(double value) {
     return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
@@ -38,6 +46,18 @@ std::vector<double> ListOf(const std::string& option, const std::string& text) {
     } catch (const ConversionError& e) {
         throw UsageError(option + ": " + e.what());
     }
+}
+
+std::vector<double> CalculatedSpeeds(const std::vector<double>& given, const INDATA& engine,
+                                     TUnitSystem units) {
+    std::vector<double> speeds;
+    speeds.reserve(given.size());
+    for (const double speed : given) speeds.push_back(GivenToImperial(speed, SpeedQuantity(engine), units));
+    return speeds;
+}
+
+double ShownSpeed(double speed, const INDATA& engine, TUnitSystem units) {
+    return ShownValue(speed, SpeedQuantity(engine), units);
 }
 
 TProgressBar::TProgressBar(std::ostream& err)
@@ -59,41 +79,44 @@ void TProgressBar::operator()(std::size_t done, std::size_t total) {
 }
 
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
-                   const TLeadingColumn* leading) {
-    const std::string unit = SpeedUnit(engine);
+                   TUnitSystem units, const TLeadingColumn* leading) {
+    const std::size_t speedWidth = SpeedWidth(engine, units);
+    const bool metric = units == TUnitSystem::Metric;
     const bool loco = engine.Loco != 0;
     const std::size_t leadingWidth =
         leading != nullptr ? std::max<std::size_t>(leading->Heading.size() + 2, 10) : 0;
     if (leading != nullptr)
         out << std::left << std::setw(static_cast<int>(leadingWidth)) << leading->Heading;
-    out << std::left << std::setw(10) << ("speed " + unit) << std::setw(10) << "cut-off %" << std::setw(10)
-        << "IHP" << std::setw(14) << "lb/IHP-hour" << std::setw(12) << "efficiency" << std::setw(10)
-        << "MEP psi";
+    out << std::left << std::setw(static_cast<int>(speedWidth)) << SpeedHeading(engine, units)
+        << std::setw(10) << "cut-off %" << std::setw(10) << (metric ? "IP kW" : "IHP") << std::setw(14)
+        << (metric ? "kg/kWh" : "lb/IHP-hour") << std::setw(12) << "efficiency" << std::setw(10)
+        << (metric ? "MEP bar" : "MEP psi");
     if (loco)
-        out << std::setw(10) << "TE lb";
-    out << std::setw(12) << "blast psig"
-        << "passes\n";
+        out << std::setw(10) << (metric ? "TE kN" : "TE lb");
+    out << std::setw(12) << (metric ? "blast kPa g" : "blast psig") << "passes\n";
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TPointResult& point = points[i];
         if (leading != nullptr)
             out << Column(FormatPlain(leading->Value(i)), leadingWidth);
-        out << Column(FormatPlain(point.Speed), 10) << Column(FormatPlain(point.CutoffPercent), 10);
+        out << Column(FormatPlain(ShownSpeed(point.Speed, engine, units)), speedWidth)
+            << Column(FormatPlain(point.CutoffPercent), 10);
         if (point.Status != TPointStatus::Ok) {
             out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
             continue;
         }
-        out << Column(Cell(PointValue(point, "Ihp")), 10) << Column(Cell(PointValue(point, "SteamRate")), 14)
-            << Column(Cell(PointValue(point, "Effy")), 12) << Column(Cell(PointValue(point, "Mep")), 10);
+        const auto figure = [&point, units](std::string_view key) { return PointFigure(point, key, units); };
+        out << Column(Cell(figure("Ihp")), 10) << Column(Cell(figure("SteamRate")), 14)
+            << Column(Cell(figure("Effy")), 12) << Column(Cell(figure("Mep")), 10);
         if (loco)
-            out << Column(Cell(PointValue(point, "Teff")), 10);
-        out << Column(Cell(PointValue(point, "Bpress")), 12) << point.Passes << '\n';
+            out << Column(Cell(figure("Teff")), 10);
+        out << Column(Cell(figure("Bpress")), 12) << point.Passes << '\n';
     }
 }
 
-nlohmann::ordered_json MapPointJson(const TPointResult& point) {
+nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units) {
     const bool ok = point.Status == TPointStatus::Ok;
     nlohmann::ordered_json row;
-    row["speed"] = point.Speed;
+    row["speed"] = ShownSpeed(point.Speed, engine, units);
     row["cutoff_percent"] = point.CutoffPercent;
     row["status"] = ok ? "ok" : "fault";
     row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
@@ -104,42 +127,42 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point) {
     if (ok) {
         results = nlohmann::ordered_json::object();
         for (const TResultField& field : ResultFields()) {
-            const double value = PointValue(point, field.Key);
+            const double value = PointFigure(point, field.Key, units);
             if (field.Kind == TFieldKind::Count)
-                results[std::string(field.Name)] = static_cast<long long>(value);
+                results[field.NameIn(units)] = static_cast<long long>(value);
             else
-                results[std::string(field.Name)] = JsonNumber(value);
+                results[field.NameIn(units)] = JsonNumber(value);
         }
     }
     row["results"] = results;
     for (const std::string_view key : kMapDerivedKeys)
-        row[std::string(FindResultField(key)->Name)] = ok ? JsonNumber(PointValue(point, key)) : nullptr;
+        row[FindResultField(key)->NameIn(units)] = ok ? JsonNumber(PointFigure(point, key, units)) : nullptr;
     return row;
 }
 
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-                               const std::vector<std::string>& warnings) {
+                               const std::vector<std::string>& warnings, TUnitSystem units) {
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
-    json["speed_unit"] = SpeedUnit(plan.Engine);
+    json["speed_unit"] = SpeedUnit(plan.Engine, units);
     json["tcover_degc"] = plan.TcoverC;
     json["cb"] = plan.Cb;
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const TPointResult& point : points) rows.push_back(MapPointJson(point));
+    for (const TPointResult& point : points) rows.push_back(MapPointJson(point, plan.Engine, units));
     json["faults"] = FaultCount(points);
     json["points"] = rows;
     return json;
 }
 
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
-                        const TPointPrefix& prefix) {
+                        TUnitSystem units, const TPointPrefix& prefix) {
     for (std::size_t i = 0; i < points.size(); ++i)
         for (const std::string& warning : points[i].Warnings)
-            err << "warning: " << (prefix ? prefix(i) : std::string()) << FormatSlot(points[i].Speed) << ' '
-                << SpeedUnit(engine) << ", cut-off " << FormatSlot(points[i].CutoffPercent)
-                << " %: " << warning << '\n';
+            err << "warning: " << (prefix ? prefix(i) : std::string())
+                << FormatSlot(ShownSpeed(points[i].Speed, engine, units)) << ' ' << SpeedUnit(engine, units)
+                << ", cut-off " << FormatSlot(points[i].CutoffPercent) << " %: " << warning << '\n';
 }
 
 std::size_t FaultCount(const std::vector<TPointResult>& points) {

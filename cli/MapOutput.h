@@ -9,10 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "base/Units.h"
 #include "sweep/Sweep.h"
 
 // A LIST as a bad argument (UsageError naming `option`) when it does not read.
 std::vector<double> ListOf(const std::string& option, const std::string& text);
+
+// Speeds of `engine` given in `units` as the calculation takes them: a locomotive's km/h
+// in mph (a speed that is exactly an imperial one comes back to it bit for bit).
+std::vector<double> CalculatedSpeeds(const std::vector<double>& given, const INDATA& engine,
+                                     TUnitSystem units);
+// A speed of `engine` as it is shown in `units`: a metric speed as it was given.
+double ShownSpeed(double speed, const INDATA& engine, TUnitSystem units);
 
 // "[#####.....]  120/400" redrawn in place on a terminal's standard error; nothing
 // anywhere else.
@@ -37,6 +45,10 @@ std::string Cell(double value);
 // A cell of a table, left-aligned in its column; a text that fills the column has a blank
 // after it, so that it does not run into the next (a cut-off of 0.000000001 %).
 std::string Column(const std::string& text, std::size_t width);
+// The heading of a table's speed column, "speed mph", and the column's width: 10, or
+// wider for a heading that would fill it ("speed km/h").
+std::string SpeedHeading(const INDATA& engine, TUnitSystem units);
+std::size_t SpeedWidth(const INDATA& engine, TUnitSystem units);
 // A figure for JSON: null when it is not a finite number.
 nlohmann::ordered_json JsonNumber(double value);
 
@@ -47,27 +59,28 @@ struct TLeadingColumn {
 };
 
 // One line per point of `engine`: the map's figures in the display's number format, or
-// the fault; with `leading`, that column first.
+// the fault; with `leading`, that column first. Speeds, figures and headings in `units`.
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
-                   const TLeadingColumn* leading = nullptr);
+                   TUnitSystem units, const TLeadingColumn* leading = nullptr);
 
-// A point as the JSON of a map: speed, cut-off, status, message, passes, warnings, the
-// results and the map's derived figures (null when it faulted).
-nlohmann::ordered_json MapPointJson(const TPointResult& point);
+// A point of `engine` as the JSON of a map: speed, cut-off, status, message, passes,
+// warnings, the results and the map's derived figures (null when it faulted), in `units`
+// under their names in `units`.
+nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units);
 
 // The JSON of one engine's map: the engine, the operating conditions, the warnings about
-// its inputs, the count of faults and every point with its results.
+// its inputs, the count of faults and every point with its results, in `units`.
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-                               const std::vector<std::string>& warnings);
+                               const std::vector<std::string>& warnings, TUnitSystem units);
 
 // What names the point with index i before its speed in a warning ("LMS Black Five, " or
 // "lap_in = 1.125, "); nothing when empty.
 using TPointPrefix = std::function<std::string(std::size_t)>;
 
 // Each point's warnings on `err`, the point named: "warning: 45 mph, cut-off 25 %: ...",
-// after the point's prefix.
+// after the point's prefix; the speed in `units`.
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
-                        const TPointPrefix& prefix = {});
+                        TUnitSystem units, const TPointPrefix& prefix = {});
 
 // The points that did not come out ok.
 std::size_t FaultCount(const std::vector<TPointResult>& points);

@@ -9,6 +9,7 @@
 #include "base/CsvText.h"
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
+#include "calc/ResultFields.h"
 #include "cli/Commands.h"
 #include "cli/MapOutput.h"
 #include "display/NumberFormat.h"
@@ -36,6 +37,7 @@ struct TOptimiseArgs {
     unsigned Jobs = 0;
     std::string Dir = ".";
     bool Json = false;
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
 // A number of an argument, '.' the decimal separator; UsageError naming the option.
@@ -100,34 +102,52 @@ std::string Joined(const std::vector<std::string>& problems) {
     return text;
 }
 
-// The key of the objective's value: the result field it is a mean of.
-const char* ObjectiveKey(TOptimiseObjective objective) {
-    return objective == TOptimiseObjective::SteamRate ? "steam_rate_lb_per_ihp_h"
-                                                      : "steam_consumption_lb_per_h";
+// The result field the objective's value is a mean of: its name, unit and quantity.
+const TResultField& ObjectiveField(TOptimiseObjective objective) {
+    return *FindResultField(objective == TOptimiseObjective::SteamRate ? "SteamRate" : "Stcons");
+}
+
+// The duty's speeds (a locomotive's) and powers given in `units` as the search takes them.
+void DutyToImperial(std::vector<TDutyPoint>& duty, const INDATA& engine, TOptimiseObjective objective,
+                    TUnitSystem units) {
+    for (TDutyPoint& point : duty) {
+        point.Speed = GivenToImperial(point.Speed, SpeedQuantity(engine), units);
+        if (objective == TOptimiseObjective::SteamForPower)
+            point.Target = GivenToImperial(point.Target, TQuantity::Power, units);
+    }
+}
+
+// A varied field's value as stored, in the units shown.
+double ShownFieldValue(const TOptimiseBound& bound, double value, TUnitSystem units) {
+    return ShownValue(value, bound.Field->Quantity, units);
 }
 
 nlohmann::ordered_json Number(double value) {
     return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate& candidate) {
+nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate& candidate,
+                                     TUnitSystem units) {
+    const TResultField& objective = ObjectiveField(plan.Objective);
     nlohmann::ordered_json json;
     json["feasible"] = candidate.Feasible;
     json["problem"] = MessageToUtf8(candidate.Problem);
-    json[ObjectiveKey(plan.Objective)] = candidate.Feasible ? Number(candidate.Objective) : nullptr;
+    json[objective.NameIn(units)] =
+        candidate.Feasible ? Number(FromImperial(candidate.Objective, objective.Quantity, units)) : nullptr;
     nlohmann::ordered_json duty = nlohmann::ordered_json::array();
     for (const TDutyFigures& figures : candidate.Duty) {
         nlohmann::ordered_json row;
         if (plan.Objective == TOptimiseObjective::SteamForPower)
-            row["target_power_hp"] = figures.Duty.Target;
+            row[UnitName("target_power_hp", TQuantity::Power, units)] =
+                ShownValue(figures.Duty.Target, TQuantity::Power, units);
         row["weight"] = figures.Duty.Weight;
         row["feasible"] = figures.Feasible;
         row["problem"] = MessageToUtf8(figures.Problem);
         row["calculations"] = figures.Calculations;
         if (figures.Point.Status != TPointStatus::Cancelled) {
-            row.update(MapPointJson(figures.Point));
+            row.update(MapPointJson(figures.Point, plan.Engine, units));
         } else {  // no cut-off found for the power: no point to show
-            row["speed"] = figures.Duty.Speed;
+            row["speed"] = ShownSpeed(figures.Duty.Speed, plan.Engine, units);
             row["cutoff_percent"] = nullptr;
             row["results"] = nullptr;
         }
@@ -138,24 +158,27 @@ nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate
 }
 
 nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseResult& result,
-                                    const std::string& saved) {
+                                    const std::string& saved, TUnitSystem units) {
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
     json["objective"] = OptimiseObjectiveName(plan.Objective);
     json["method"] = LocalMethodName(plan.Method);
-    json["speed_unit"] = SpeedUnit(plan.Engine);
+    json["speed_unit"] = SpeedUnit(plan.Engine, units);
     json["tcover_degc"] = plan.TcoverC;
     json["cb"] = plan.Cb;
     nlohmann::ordered_json vary = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < plan.Vary.size(); ++i)
-        vary.push_back({{"key", plan.Vary[i].Field->Key},
-                        {"low", plan.Vary[i].Low},
-                        {"high", plan.Vary[i].High},
-                        {"start", result.Start.Values[i]},
-                        {"optimum", result.Found ? Number(result.Best.Values[i]) : nullptr}});
+    for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
+        const TOptimiseBound& bound = plan.Vary[i];
+        const auto shown = [&bound, units](double value) { return ShownFieldValue(bound, value, units); };
+        vary.push_back({{"key", EngineFieldKey(*bound.Field, units)},
+                        {"low", shown(bound.Low)},
+                        {"high", shown(bound.High)},
+                        {"start", shown(result.Start.Values[i])},
+                        {"optimum", result.Found ? Number(shown(result.Best.Values[i])) : nullptr}});
+    }
     json["vary"] = vary;
-    json["start"] = CandidateJson(plan, result.Start);
-    json["optimum"] = result.Found ? CandidateJson(plan, result.Best) : nullptr;
+    json["start"] = CandidateJson(plan, result.Start, units);
+    json["optimum"] = result.Found ? CandidateJson(plan, result.Best, units) : nullptr;
     json["improvement_percent"] = Number(result.ImprovementPercent());
     json["evaluations"] = result.Evaluations;
     json["max_evaluations"] = plan.MaxEvaluations;
@@ -185,39 +208,55 @@ std::string StopText(TOptimiseStop stop) {
     return "stopped";
 }
 
-void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseResult& result) {
+void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseResult& result,
+                  TUnitSystem units) {
+    const bool metric = units == TUnitSystem::Metric;
     out << "field" << std::string(11, ' ') << Padded("start", 14) << Padded("optimum", 14) << "bounds\n";
     // The values to 5 significant digits, as people read them; --json gives them in full.
-    for (std::size_t i = 0; i < plan.Vary.size(); ++i)
-        out << Padded(plan.Vary[i].Field->Key, 16) << Padded(FormatReadable(result.Start.Values[i], 5), 14)
-            << Padded(FormatReadable(result.Best.Values[i], 5), 14) << FormatPlain(plan.Vary[i].Low) << " to "
-            << FormatPlain(plan.Vary[i].High) << '\n';
-    const std::string unit = OptimiseObjectiveUnit(plan.Objective);
+    for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
+        const TOptimiseBound& bound = plan.Vary[i];
+        const auto shown = [&bound, units](double value) { return ShownFieldValue(bound, value, units); };
+        out << Padded(EngineFieldKey(*bound.Field, units), 16)
+            << Padded(FormatReadable(shown(result.Start.Values[i]), 5), 14)
+            << Padded(FormatReadable(shown(result.Best.Values[i]), 5), 14) << FormatPlain(shown(bound.Low))
+            << " to " << FormatPlain(shown(bound.High)) << '\n';
+    }
+    const TResultField& objective = ObjectiveField(plan.Objective);
+    const auto objectiveShown = [&objective, units](double value) {
+        return FromImperial(value, objective.Quantity, units);
+    };
+    const std::string unit =
+        metric ? std::string(objective.UnitIn(units)) : OptimiseObjectiveUnit(plan.Objective);
     out << Padded(OptimiseObjectiveName(plan.Objective), 16)
-        << Padded(result.Start.Feasible ? Cell(result.Start.Objective) : "infeasible", 14)
-        << Padded(Cell(result.Best.Objective), 14) << unit;
+        << Padded(result.Start.Feasible ? Cell(objectiveShown(result.Start.Objective)) : "infeasible", 14)
+        << Padded(Cell(objectiveShown(result.Best.Objective)), 14) << unit;
     if (std::isfinite(result.ImprovementPercent()))
         out << ", " << FormatReadable(result.ImprovementPercent(), 3) << " % less";
     out << '\n';
     if (!result.Start.Feasible)
         out << "the start is infeasible: " << Latin1ToUtf8(result.Start.Problem) << '\n';
 
+    const std::size_t speedWidth = SpeedWidth(plan.Engine, units);
     out << '\n'
-        << Padded("", 10) << Padded("speed " + SpeedUnit(plan.Engine), 10) << Padded("cut-off %", 12)
-        << Padded("IHP", 10) << Padded("steam lb/h", 12) << Padded("lb/IHP-hour", 13) << "weight\n";
+        << Padded("", 10) << Padded(SpeedHeading(plan.Engine, units), speedWidth) << Padded("cut-off %", 12)
+        << Padded(metric ? "IP kW" : "IHP", 10) << Padded(metric ? "steam kg/h" : "steam lb/h", 12)
+        << Padded(metric ? "kg/kWh" : "lb/IHP-hour", 13) << "weight\n";
     for (std::size_t d = 0; d < plan.Duty.size(); ++d)
         for (const auto& [label, candidate] :
              {std::pair<const char*, const TCandidate*>{"start", &result.Start}, {"optimum", &result.Best}}) {
             const TDutyFigures& figures = candidate->Duty[d];
-            out << Padded(label, 10) << Padded(FormatPlain(figures.Duty.Speed), 10);
+            out << Padded(label, 10)
+                << Padded(FormatPlain(ShownSpeed(figures.Duty.Speed, plan.Engine, units)), speedWidth);
             if (!figures.Feasible && figures.Point.Status != TPointStatus::Ok) {
                 out << Latin1ToUtf8(figures.Problem) << '\n';
                 continue;
             }
             const TPointResult& point = figures.Point;
             out << Padded(FormatReadable(point.CutoffPercent, 5), 12)
-                << Padded(Cell(PointValue(point, "Ihp")), 10) << Padded(Cell(PointValue(point, "Stcons")), 12)
-                << Padded(Cell(PointValue(point, "SteamRate")), 13) << FormatPlain(figures.Duty.Weight);
+                << Padded(Cell(PointFigure(point, "Ihp", units)), 10)
+                << Padded(Cell(PointFigure(point, "Stcons", units)), 12)
+                << Padded(Cell(PointFigure(point, "SteamRate", units)), 13)
+                << FormatPlain(figures.Duty.Weight);
             if (!figures.Feasible)
                 out << "  infeasible: " << Latin1ToUtf8(figures.Problem);
             out << '\n';
@@ -252,11 +291,15 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     const fs::path dir = args.Dir;
     TStreamMessages messages(context.Err);
     plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+    DutyToImperial(plan.Duty, plan.Engine, plan.Objective, args.Units);
     for (const TVaryText& each : vary) {
-        const TEngineField* field = FindEngineField(each.Key);
+        // The key says the units of its bounds: lap_mm=25.4:50.8 is in mm, lap_in=1:2 in inches.
+        TUnitSystem keyUnits = TUnitSystem::Imperial;
+        const TEngineField* field = FindEngineFieldInUnits(each.Key, keyUnits);
         if (field == nullptr)  // StudyFieldProblem names the fields that can be varied
             throw UsageError("--vary: " + StudyFieldProblem(plan.Engine, each.Key));
-        plan.Vary.push_back({field, each.Low, each.High});
+        plan.Vary.push_back({field, GivenToImperial(each.Low, field->Quantity, keyUnits),
+                             GivenToImperial(each.High, field->Quantity, keyUnits)});
     }
     if (const std::vector<std::string> problems = OptimisePlanProblems(plan); !problems.empty())
         throw UsageError(Joined(problems));
@@ -273,6 +316,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = dir;
+    options.Units = args.Units;
     TOptimiseResult result;
     {
         TProgressBar bar(context.Err);
@@ -298,9 +342,9 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     }
 
     if (args.Json)
-        PrintJson(context.Out, OptimiseJson(plan, result, args.Save));
+        PrintJson(context.Out, OptimiseJson(plan, result, args.Save, args.Units));
     else
-        PrintOptimum(context.Out, plan, result);
+        PrintOptimum(context.Out, plan, result, args.Units);
     if (shed)
         context.Err << "Engine '" << args.Save << "' stored in '" << shed->FileName() << "', made from '"
                     << Latin1ToUtf8(RecordName(plan.Engine)) << "'\n";
@@ -317,7 +361,9 @@ TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context) {
         "a few speeds at given cut-offs (steam-rate) or at given powers (steam-for-power).");
     command->footer(
         "KEY is a field of the library's CSV and JSON (lap_in, lead_in, lex_in, pw_in, db_in, ...), its\n"
-        "bounds as stored there. steam-rate minimises the weighted mean steam rate (lb per IHP-hour) at\n"
+        "bounds in the key's units (lap_in in inches, lap_mm in mm). Under --units metric a locomotive's\n"
+        "duty speeds are km/h and the powers kW. steam-rate minimises the weighted mean steam rate (lb per "
+        "IHP-hour) at\n"
         "the duty's speeds and cut-offs; steam-for-power finds at each speed the cut-off that gives the\n"
         "power and minimises the weighted mean steam consumption (lb/h). A candidate is infeasible when a\n"
         "duty point faults, needs a cut-off the valve gear cannot give, or gives figures no engine can\n"
@@ -334,7 +380,8 @@ TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context) {
     command
         ->add_option("--duty", args->Duty,
                      "Duty points, comma-separated: SPEED:CUTOFF:WEIGHT for steam-rate, SPEED:IHP:WEIGHT for "
-                     "steam-for-power (the weight may be left out: 1). Repeatable.")
+                     "steam-for-power (the weight may be left out: 1); speeds and powers in --units. "
+                     "Repeatable.")
         ->required()
         ->type_name("LIST");
     command->add_option("--objective", args->Objective, "steam-rate or steam-for-power.")
@@ -357,5 +404,6 @@ TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context) {
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     AddDirOption(*command, args->Dir);
+    AddUnitsOption(*command, args->Units);
     return {command, [args, &context] { return Optimise(*args, context); }};
 }

@@ -13,6 +13,7 @@
 #include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
+#include "sweep/SweepCsv.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     const TOperatingPoint& shown = options.Point;
     TOperatingPoint point = shown;
     if (engine.Loco != 0)
-        point.Speed = ToImperial(shown.Speed, TQuantity::LocoSpeed, options.Units);
+        point.Speed = GivenToImperial(shown.Speed, TQuantity::LocoSpeed, options.Units);
 
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);  // closes the result files when it goes

@@ -32,18 +32,25 @@ std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
     return {text.substr(0, equals), ListOf("--vary", text.substr(equals + 1))};
 }
 
-// "lap_in = 1.125"
-std::string ValueLabel(const TStudyPlan& plan, double value) {
-    return std::string(plan.Field->Key) + " = " + FormatSlot(value);
+// The varied field's value as stored, in the units shown: 28.575 for a lap of 1.125 in.
+double ShownFieldValue(const TStudyPlan& plan, double value, TUnitSystem units) {
+    return ShownValue(value, plan.Field->Quantity, units);
+}
+
+// "lap_in = 1.125", in metric "lap_mm = 28.575"
+std::string ValueLabel(const TStudyPlan& plan, double value, TUnitSystem units) {
+    return EngineFieldKey(*plan.Field, units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
 }
 
 nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                                 const std::vector<std::string>& warnings) {
+                                 const std::vector<std::string>& warnings, TUnitSystem units) {
+    const std::string key = EngineFieldKey(*plan.Field, units);
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
-    json["vary"] = plan.Field->Key;
-    json["values"] = plan.Values;
-    json["speed_unit"] = SpeedUnit(plan.Engine);
+    json["vary"] = key;
+    json["values"] = nlohmann::ordered_json::array();
+    for (const double value : plan.Values) json["values"].push_back(ShownFieldValue(plan, value, units));
+    json["speed_unit"] = SpeedUnit(plan.Engine, units);
     json["tcover_degc"] = plan.TcoverC;
     json["cb"] = plan.Cb;
     json["warnings"] = nlohmann::ordered_json::array();
@@ -51,8 +58,8 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < points.size(); ++i) {
         nlohmann::ordered_json row;
-        row[plan.Field->Key] = plan.ValueAt(i);
-        row.update(MapPointJson(points[i]));
+        row[key] = ShownFieldValue(plan, plan.ValueAt(i), units);
+        row.update(MapPointJson(points[i], plan.Engine, units));
         rows.push_back(row);
     }
     json["faults"] = FaultCount(points);
@@ -68,10 +75,16 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     ReadMapPoints(args.Map, plan);
     // The plugin before the study, so that no study is calculated for charts that cannot be drawn.
     const TPlotStudyEntry plotStudy = args.Map.Plot.empty() ? nullptr : LoadStudyChartPlugin();
-    plan.Engine = SelectMapEngine(args.Map, args.Engine, context);
-    if (const std::string problem = StudyFieldProblem(plan.Engine, key); !problem.empty())
+    SelectPlanEngine(args.Map, args.Engine, context, plan);
+    const TUnitSystem units = args.Map.Units;
+    // The key says the units of its values: lap_mm=28.575 is in mm, lap_in=1.125 in inches.
+    TUnitSystem keyUnits = TUnitSystem::Imperial;
+    const TEngineField* field = FindEngineFieldInUnits(key, keyUnits);
+    if (const std::string problem = StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key);
+        !problem.empty())
         throw UsageError("--vary: " + problem);
-    plan.Field = FindEngineField(key);
+    plan.Field = field;
+    for (double& value : plan.Values) value = GivenToImperial(value, field->Quantity, keyUnits);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
     // Each variant as a derived engine holds it, its warnings named by its value.
@@ -83,8 +96,8 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         } catch (const ConversionError& e) {
             throw UsageError(std::string("--vary: ") + e.what());
         }
-        for (const std::string& warning : InputWarnings(variant, options.SteamTableDir))
-            warnings.push_back(ValueLabel(plan, value) + ": " + warning);
+        for (const std::string& warning : InputWarnings(variant, options.SteamTableDir, true, units))
+            warnings.push_back(ValueLabel(plan, value, units) + ": " + warning);
     }
     PrintWarnings(context.Err, warnings);
 
@@ -94,18 +107,21 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         points = RunStudy(plan, options, std::ref(bar));
     }
 
-    PrintPointWarnings(context.Err, plan.Engine, points,
-                       [&plan](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i)) + ", "; });
+    PrintPointWarnings(context.Err, plan.Engine, points, units, [&plan, units](std::size_t i) {
+        return ValueLabel(plan, plan.ValueAt(i), units) + ", ";
+    });
     TMapOutputs outputs;
-    outputs.Csv = [&](std::ostream& out) { WriteStudyCsv(out, plan, points); };
-    outputs.Json = [&] { return StudyJson(plan, points, warnings); };
+    outputs.Csv = [&](std::ostream& out) { WriteStudyCsv(out, plan, points, units); };
+    outputs.Json = [&] { return StudyJson(plan, points, warnings, units); };
     outputs.Table = [&](std::ostream& out) {
-        const TLeadingColumn column{plan.Field->Key, [&plan](std::size_t i) { return plan.ValueAt(i); }};
-        PrintMapTable(out, plan.Engine, points, &column);
+        const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
+                                        return ShownFieldValue(plan, plan.ValueAt(i), units);
+                                    }};
+        PrintMapTable(out, plan.Engine, points, units, &column);
     };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotStudy != nullptr)
-        outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot); };
+        outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }
@@ -119,8 +135,9 @@ TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
         "Calculate an engine with one field given each of a list of values, at every speed with every "
         "cut-off, on worker threads; each row is the point of the engine derived with that value.");
     command->footer(
-        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values as stored\n"
-        "there. A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to'.\n"
+        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values in the\n"
+        "key's units (lap_in in inches, lap_mm in mm). A LIST is comma-separated values (20,40,60) or a "
+        "range from:to:step that includes 'to'.\n"
         "Points are in value-major, then speed-major order. Exit codes: 0 the study ran (faulted points\n"
         "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
         "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
@@ -128,7 +145,9 @@ TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
     command->add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    command->add_option("--vary", args->Vary, "The field and its values: lap_in=0.875,1,1.125.")
+    command
+        ->add_option("--vary", args->Vary,
+                     "The field and its values: lap_in=0.875,1,1.125 (or lap_mm=22.225,25.4,28.575).")
         ->required()
         ->type_name("KEY=LIST");
     TMapOptionTexts texts;

@@ -25,10 +25,11 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     ReadMapPoints(args.Map, plan);
     // The plugin before the map, so that a map is not calculated for charts that cannot be drawn.
     const TPlotMapEntry plotMap = args.Map.Plot.empty() ? nullptr : LoadChartPlugin();
-    plan.Engine = SelectMapEngine(args.Map, args.Engine, context);
+    SelectPlanEngine(args.Map, args.Engine, context, plan);
+    const TUnitSystem units = args.Map.Units;
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir);
+    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
     PrintWarnings(context.Err, warnings);
 
     std::vector<TPointResult> points;
@@ -38,14 +39,14 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     }
 
     // Figures no engine can deliver stay in the map, each point's warning on the error stream.
-    PrintPointWarnings(context.Err, plan.Engine, points);
+    PrintPointWarnings(context.Err, plan.Engine, points, units);
     TMapOutputs outputs;
-    outputs.Csv = [&](std::ostream& out) { WriteSweepCsv(out, plan, points); };
-    outputs.Json = [&] { return MapJson(plan, points, warnings); };
-    outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points); };
+    outputs.Csv = [&](std::ostream& out) { WriteSweepCsv(out, plan, points, units); };
+    outputs.Json = [&] { return MapJson(plan, points, warnings, units); };
+    outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points, units); };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotMap != nullptr)
-        outputs.Plot = [&] { return plotMap(plan, points, args.Map.Plot); };
+        outputs.Plot = [&] { return plotMap(plan, points, args.Map.Plot, units); };
     WriteMapOutputs(args.Map, context, outputs);
     return kExitOk;
 }

@@ -181,8 +181,12 @@ class TCutoffSearcher {
         return std::abs(trial.Excess) <= m_target.Tolerance * std::abs(m_target.Value);
     }
 
+    // The figure in the units of the messages: "uses 12000 lb/h", "uses 5443 kg/h".
     std::string Amount(const TTrial& trial) const {
-        return Rounded(trial.Excess + m_target.Value) + " " + m_target.Unit;
+        const TResultField* field = FindResultField(m_target.Key);
+        const TQuantity quantity = field != nullptr ? field->Quantity : TQuantity::None;
+        return Rounded(FromImperial(trial.Excess + m_target.Value, quantity, m_options.Units)) + " " +
+               std::string(UnitText(m_target.Unit, quantity, m_options.Units));
     }
 
     TEnvelopeRow Found(TTrial trial) {

@@ -22,25 +22,33 @@ bool EnvelopeKeyApplies(const INDATA& engine, std::string_view key) {
     return key != "Teff" || engine.Loco != 0;
 }
 
-void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
-    out << "engine,speed,speed_unit,steam_supply_lb_per_h,tcover_degc,cb,status,message,cutoff_percent";
-    for (const std::string_view key : kEnvelopeKeys) out << ',' << FindResultField(key)->Name;
+std::string EnvelopeSupplyName(TUnitSystem units) {
+    return UnitName("steam_supply_lb_per_h", TQuantity::SteamFlow, units);
+}
+
+void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                      TUnitSystem units) {
+    out << "engine,speed,speed_unit," << EnvelopeSupplyName(units)
+        << ",tcover_degc,cb,status,message,cutoff_percent";
+    for (const std::string_view key : kEnvelopeKeys) out << ',' << FindResultField(key)->NameIn(units);
     out << ",calculations\r\n";
 
     const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
-    const std::string unit = SpeedUnit(plan.Engine);
+    const std::string unit = SpeedUnit(plan.Engine, units);
+    const std::string supply = ExactNumber(ShownValue(plan.SteamLbPerH, TQuantity::SteamFlow, units));
     for (const TEnvelopeRow& row : rows) {
         if (row.Status == TEnvelopeStatus::Cancelled)
             continue;
         const bool found = row.Status == TEnvelopeStatus::Found;
-        out << engine << ',' << ExactNumber(row.Speed) << ',' << unit << ',' << ExactNumber(plan.SteamLbPerH)
-            << ',' << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ','
+        out << engine << ',' << ExactNumber(ShownValue(row.Speed, SpeedQuantity(plan.Engine), units)) << ','
+            << unit << ',' << supply << ',' << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ','
             << EnvelopeStatusName(row.Status) << ',' << CsvField(Latin1ToUtf8(MessageOf(row))) << ','
             << (found ? ExactNumber(row.Point.CutoffPercent) : std::string());
         for (const std::string_view key : kEnvelopeKeys)
             out << ','
-                << (found && EnvelopeKeyApplies(plan.Engine, key) ? CsvFigure(PointValue(row.Point, key))
-                                                                  : std::string());
+                << (found && EnvelopeKeyApplies(plan.Engine, key)
+                        ? CsvFigure(PointFigure(row.Point, key, units))
+                        : std::string());
         out << ',' << row.Calculations << "\r\n";
     }
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Units.h"
 #include "sweep/Envelope.h"
 
 // The figures of the curve at each speed, keys of ResultFields() and DerivedFields():
@@ -18,7 +20,14 @@ inline constexpr std::string_view kEnvelopeKeys[] = {"Stcons", "Ihp", "SteamRate
 // about the figures, joined by "; "), cutoff_percent, the published names of
 // kEnvelopeKeys, calculations. Only an "ok" row has a cut-off and figures; a figure that
 // is not a finite number, and tractive effort of a stationary engine, is an empty field.
-void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows);
+// In metric the speed (of a locomotive), the supply and the figures are metric, under
+// their metric names: steam_supply_kg_per_h.
+void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                      TUnitSystem units = TUnitSystem::Imperial);
+
+// The name of the steam supply's column and key: "steam_supply_lb_per_h" or, in metric,
+// "steam_supply_kg_per_h".
+std::string EnvelopeSupplyName(TUnitSystem units);
 
 // Whether the curve publishes `key` for `engine` (tractive effort for a locomotive only).
 bool EnvelopeKeyApplies(const INDATA& engine, std::string_view key);

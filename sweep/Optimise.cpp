@@ -346,10 +346,16 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
     figures.Feasible = true;
 }
 
-std::string DutyLabel(const TOptimisePlan& plan, std::size_t i) {
+// "duty point 2 (45, 1000 hp)": the speed and the cut-off or power in `units`.
+std::string DutyLabel(const TOptimisePlan& plan, std::size_t i, TUnitSystem units) {
     const TDutyPoint& duty = plan.Duty[i];
-    return "duty point " + std::to_string(i + 1) + " (" + Number(duty.Speed) + ", " + Number(duty.Target) +
-           (plan.Objective == TOptimiseObjective::SteamRate ? " %" : " hp") + ")";
+    const bool power = plan.Objective == TOptimiseObjective::SteamForPower;
+    const TQuantity speed = plan.Engine.Loco != 0 ? TQuantity::LocoSpeed : TQuantity::None;
+    const std::string target = power ? Number(FromImperial(duty.Target, TQuantity::Power, units)) + " " +
+                                           std::string(UnitText("hp", TQuantity::Power, units))
+                                     : Number(duty.Target) + " %";
+    return "duty point " + std::to_string(i + 1) + " (" + Number(FromImperial(duty.Speed, speed, units)) +
+           ", " + target + ")";
 }
 
 // Every candidate's duty points on the workers at once; a candidate's objective is summed
@@ -425,7 +431,7 @@ class TCandidateEvaluator {
                 m_calculations += duty.Calculations;
                 if (!duty.Feasible && candidate.Feasible) {
                     candidate.Feasible = false;
-                    candidate.Problem = DutyLabel(m_plan, d) + ": " + duty.Problem;
+                    candidate.Problem = DutyLabel(m_plan, d, m_options.Units) + ": " + duty.Problem;
                 }
                 weighted += duty.Duty.Weight * duty.Value;
                 weights += duty.Duty.Weight;

@@ -46,18 +46,19 @@ std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& 
     return RunPoints(points, options, progress, stop);
 }
 
-void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points) {
+void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                   TUnitSystem units) {
     TSweepPlan map;
     map.Engine = plan.Engine;
     map.TcoverC = plan.TcoverC;
     map.Cb = plan.Cb;
-    out << plan.Field->Key << ',';
-    WriteSweepCsvHeader(out);
+    out << EngineFieldKey(*plan.Field, units) << ',';
+    WriteSweepCsvHeader(out, units);
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (points[i].Status == TPointStatus::Cancelled)
             continue;
-        out << ExactNumber(plan.ValueAt(i)) << ',';
-        WriteSweepCsvRow(out, map, points[i]);
+        out << ExactNumber(ShownValue(plan.ValueAt(i), plan.Field->Quantity, units)) << ',';
+        WriteSweepCsvRow(out, map, points[i], units);
     }
 }
 

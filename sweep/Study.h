@@ -45,7 +45,9 @@ std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& 
 
 // The study as CSV: the varied field's key as the first column, its value in each row, and
 // then the columns and rows of the map's CSV (WriteSweepCsv), a cancelled point left out.
-void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points);
+// In metric the key, its values, the speeds and the figures are metric: "lap_mm".
+void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                   TUnitSystem units = TUnitSystem::Imperial);
 
 // One curve of a study's chart: a figure against the field's value at one operating point,
 // the points that faulted left out.

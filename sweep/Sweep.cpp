@@ -74,6 +74,7 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
     // The map gives the warnings on its inputs once, for all its points.
     TPointSteps steps;
     steps.GatherInputWarnings = false;
+    steps.Units = options.Units;
     TPointOutcome outcome = CalculatePoint(*calc, engine, at, steps);
     if (outcome.Problem) {
         // Inputs for which the model means nothing are a fault of their point, with the

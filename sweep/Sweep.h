@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Units.h"
 #include "calc/OperatingPoint.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
@@ -35,6 +36,8 @@ struct TSweepOptions {
     std::filesystem::path SteamTableDir = ".";
     bool SteamTableBesideExe = true;
     bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
+    // The units of the points' refusals and warnings; the figures are the same either way.
+    TUnitSystem Units = TUnitSystem::Imperial;
 };
 
 enum class TPointStatus { Ok, Fault, Cancelled };

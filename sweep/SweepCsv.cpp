@@ -1,6 +1,8 @@
 // The CSV of a performance map, written alike by the command line and the windows.
 #include "sweep/SweepCsv.h"
 
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "base/CsvText.h"
@@ -31,11 +33,40 @@ std::string MessageOf(const TPointResult& point) {
 
 }  // namespace
 
-std::string SpeedUnit(const INDATA& engine) {
-    return engine.Loco != 0 ? "mph" : "rpm";
+std::string SpeedUnit(const INDATA& engine, TUnitSystem units) {
+    return engine.Loco != 0 ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
 }
 
-void WriteSweepCsvHeader(std::ostream& out) {
+TQuantity SpeedQuantity(const INDATA& engine) {
+    return engine.Loco != 0 ? TQuantity::LocoSpeed : TQuantity::None;
+}
+
+double ShownValue(double imperial, TQuantity quantity, TUnitSystem units) {
+    if (units == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(imperial))
+        return imperial;
+    const std::string text = RecordValueText(imperial, quantity, units);
+    double shown = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), shown);
+    return result.ec == std::errc() ? shown : FromImperial(imperial, quantity, units);
+}
+
+double GivenToImperial(double given, TQuantity quantity, TUnitSystem units) {
+    if (units == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(given))
+        return given;
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, given);
+    long double read = 0;
+    const auto result = std::from_chars(buffer, written.ptr, read);
+    return ToImperial(result.ec == std::errc() ? read : given, quantity, units);
+}
+
+double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units) {
+    const TResultField* field = FindResultField(key);
+    const double value = PointValue(point, key);
+    return field != nullptr ? FromImperial(value, field->Quantity, units) : value;
+}
+
+void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units) {
     const char* separator = "";
     for (const std::string_view column : kPointColumns) {
         out << separator << column;
@@ -43,32 +74,36 @@ void WriteSweepCsvHeader(std::ostream& out) {
     }
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
-            out << ',' << field.Name;
-    for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->Name;
+            out << ',' << field.NameIn(units);
+    for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->NameIn(units);
     out << "\r\n";
 }
 
-void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point) {
+void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point,
+                      TUnitSystem units) {
     const bool ok = point.Status == TPointStatus::Ok;
-    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ',' << ExactNumber(point.Speed) << ','
-        << SpeedUnit(plan.Engine) << ',' << ExactNumber(point.CutoffPercent) << ','
+    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ','
+        << ExactNumber(ShownValue(point.Speed, SpeedQuantity(plan.Engine), units)) << ','
+        << SpeedUnit(plan.Engine, units) << ',' << ExactNumber(point.CutoffPercent) << ','
         << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
         << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
-            out << ',' << (ok ? CsvFigure(PointValue(point, field.Key)) : std::string());
+            out << ',' << (ok ? CsvFigure(PointFigure(point, field.Key, units)) : std::string());
     for (const std::string_view key : kMapDerivedKeys)
-        out << ',' << (ok ? CsvFigure(PointValue(point, key)) : std::string());
+        out << ',' << (ok ? CsvFigure(PointFigure(point, key, units)) : std::string());
     out << "\r\n";
 }
 
-void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                       TUnitSystem units) {
     for (const TPointResult& point : points)
         if (point.Status != TPointStatus::Cancelled)
-            WriteSweepCsvRow(out, plan, point);
+            WriteSweepCsvRow(out, plan, point, units);
 }
 
-void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
-    WriteSweepCsvHeader(out);
-    WriteSweepCsvRows(out, plan, points);
+void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                   TUnitSystem units) {
+    WriteSweepCsvHeader(out, units);
+    WriteSweepCsvRows(out, plan, points, units);
 }

@@ -7,28 +7,53 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Units.h"
 #include "sweep/Sweep.h"
 
 // The keys of the derived figures a map publishes after the results: the steam rate
 // and the average MEP.
 inline constexpr std::string_view kMapDerivedKeys[] = {"SteamRate", "Mep"};
 
-// "mph" for a locomotive, "rpm" for a stationary engine, as the display form says.
-std::string SpeedUnit(const INDATA& engine);
+// "mph" for a locomotive, "rpm" for a stationary engine, as the display form says; in
+// metric a locomotive's is "km/h".
+std::string SpeedUnit(const INDATA& engine, TUnitSystem units = TUnitSystem::Imperial);
+
+// What a speed of `engine` measures: a locomotive's converts, a stationary engine's
+// rev/min does not.
+TQuantity SpeedQuantity(const INDATA& engine);
+
+// A value stored or calculated in imperial units as it is shown in `units`: the number of
+// the shortest text that reads back to it (RecordValueText), so that a speed or a length
+// given in metric units is shown as it was given ("80" km/h, not 80.00000000000001).
+double ShownValue(double imperial, TQuantity quantity, TUnitSystem units);
+
+// A value given in `units` (read as a double from its text) in imperial units, as the
+// record stores it and the calculation takes it. The double's shortest text is converted
+// to the long double's precision, so that a metric value that is exactly an imperial one
+// (50.8 mm, 72.42048 km/h) comes back to it bit for bit, as the library's import does.
+double GivenToImperial(double given, TQuantity quantity, TUnitSystem units);
+
+// A point's figure of `key` in `units`: the map's figures named by their field's quantity.
+double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units);
 
 // The header and one row per point that ran (a cancelled point has no row), lines ended
 // by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_degc, cb, status
 // ("ok" or "fault"), message (the fault, or the boxes an ok point showed and then the
 // warnings about its figures, joined by "; "), passes, then every figure of ResultFields()
-// under its published name, then steam_rate_lb_per_ihp_h and mep_psi. A figure that is not a
+// under its published name, then steam_rate_lb_per_ihp_h and mep_psi. In metric the speed
+// (of a locomotive) and every figure are in metric units under their metric names, such
+// as steam_consumption_kg_per_h; the speed_unit says km/h. A figure that is not a
 // finite number (an efficiency or steam rate that means nothing, say), and every figure
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
-void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                   TUnitSystem units = TUnitSystem::Imperial);
 
 // The parts of WriteSweepCsv: the header line; the rows of one map, for a file of several
 // maps under one header (a comparison of engines); and the line of one point that ran (of
 // `plan`'s engine, cover temperature and blast coefficient), for a CSV that puts columns
 // of its own first (a parameter study).
-void WriteSweepCsvHeader(std::ostream& out);
-void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points);
-void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point);
+void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units = TUnitSystem::Imperial);
+void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                       TUnitSystem units = TUnitSystem::Imperial);
+void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point,
+                      TUnitSystem units = TUnitSystem::Imperial);

@@ -32,13 +32,36 @@
 namespace {
 
 const std::vector<TMapFigureInfo> kFigures = {
-    {TMapFigure::Ihp, "Ihp", "Indicated horsepower", "IHP (hp)", false},
-    {TMapFigure::SteamRate, "SteamRate", "Steam rate", "Steam rate (lb per IHP-hour)", false},
-    {TMapFigure::Efficiency, "Effy", "Indicated efficiency", "Efficiency (%)", false},
-    {TMapFigure::Mep, "Mep", "Mean effective pressure", "MEP (psi)", false},
-    {TMapFigure::TractiveEffort, "Teff", "Indicated tractive effort", "Tractive effort (lb)", true},
-    {TMapFigure::BlastPipe, "Bpress", "Blast-pipe pressure", "Blast-pipe pressure (psig)", false},
+    {TMapFigure::Ihp, "Ihp", "Indicated horsepower", "IHP (hp)", false, "Indicated power",
+     "Indicated power (kW)"},
+    {TMapFigure::SteamRate, "SteamRate", "Steam rate", "Steam rate (lb per IHP-hour)", false, "Steam rate",
+     "Steam rate (kg per indicated kWh)"},
+    {TMapFigure::Efficiency, "Effy", "Indicated efficiency", "Efficiency (%)", false, "Indicated efficiency",
+     "Efficiency (%)"},
+    {TMapFigure::Mep, "Mep", "Mean effective pressure", "MEP (psi)", false, "Mean effective pressure",
+     "MEP (bar)"},
+    {TMapFigure::TractiveEffort, "Teff", "Indicated tractive effort", "Tractive effort (lb)", true,
+     "Indicated tractive effort", "Tractive effort (kN)"},
+    {TMapFigure::BlastPipe, "Bpress", "Blast-pipe pressure", "Blast-pipe pressure (psig)", false,
+     "Blast-pipe pressure", "Blast-pipe pressure (kPa g)"},
 };
+
+// The speed axis' title: "Speed (mph)", in metric "Speed (km/h)".
+QString SpeedAxisTitle(const INDATA& engine, TUnitSystem units) {
+    return QStringLiteral("Speed (%1)").arg(QString::fromStdString(SpeedUnit(engine, units)));
+}
+
+// A speed as the axis shows it.
+double SpeedIn(const INDATA& engine, double speed, TUnitSystem units) {
+    return ShownValue(speed, SpeedQuantity(engine), units);
+}
+
+// "20000 lb/h", in metric "9071.8474 kg/h": the steam supply as the titles show it.
+QString SupplyText(const TEnvelopePlan& plan, TUnitSystem units) {
+    return QStringLiteral("%1 %2").arg(
+        QString::fromStdString(FormatSlot(ShownValue(plan.SteamLbPerH, TQuantity::SteamFlow, units))),
+        QString::fromLatin1(UnitText("lb/h", TQuantity::SteamFlow, units).data()));
+}
 
 // In the display number format, as the forms show figures.
 QString Number(double value) {
@@ -275,13 +298,14 @@ std::vector<TMapFigure> MapFiguresFor(const INDATA& engine) {
     return figures;
 }
 
-TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points) {
+TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                        TUnitSystem units) {
     const TMapFigureInfo& info = MapFigureInfo(figure);
     TMapChart map;
     map.Figure = figure;
     map.Chart = new QChart;
     map.Chart->setTitle(QStringLiteral("<div align=\"center\">%1<br>%2</div>")
-                            .arg(QString::fromLatin1(info.Title), MapTitle(plan).toHtmlEscaped()));
+                            .arg(QString::fromLatin1(info.TitleIn(units)), MapTitle(plan).toHtmlEscaped()));
     const std::vector<QPen> pens = CutoffPens(plan.CutoffPercent);
     std::vector<TMapLegend::TEntry> entries;
 
@@ -300,12 +324,13 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
         entries.push_back({curve.Series->name(), pens[c], false});
         for (std::size_t i = c; i < points.size(); i += cutoffs) {
             const TPointResult& point = points[i];
-            slowest = std::min(slowest, point.Speed);
-            fastest = std::max(fastest, point.Speed);
-            const double value = PointValue(point, info.Key);
+            const double speed = SpeedIn(plan.Engine, point.Speed, units);
+            slowest = std::min(slowest, speed);
+            fastest = std::max(fastest, speed);
+            const double value = PointFigure(point, info.Key, units);
             if (point.Status != TPointStatus::Ok || !std::isfinite(value))
                 continue;
-            curve.Series->append(point.Speed, value);
+            curve.Series->append(speed, value);
             curve.Points.push_back(i);
             low = std::min(low, value);
             high = std::max(high, value);
@@ -314,7 +339,7 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
         map.Curves.push_back(std::move(curve));
     }
 
-    QValueAxis* y = Axis(QString::fromLatin1(info.Axis), low, high);
+    QValueAxis* y = Axis(QString::fromLatin1(info.AxisIn(units)), low, high);
     map.Faults = new QScatterSeries;
     map.Faults->setName(QStringLiteral("fault"));
     map.Faults->setColor(Qt::red);
@@ -323,15 +348,14 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (points[i].Status != TPointStatus::Fault)
             continue;
-        map.Faults->append(points[i].Speed, y->min());
+        map.Faults->append(SpeedIn(plan.Engine, points[i].Speed, units), y->min());
         map.FaultPoints.push_back(i);
     }
     map.Chart->addSeries(map.Faults);
     if (!map.FaultPoints.empty())
         entries.push_back({map.Faults->name(), QPen(map.Faults->color()), true});
 
-    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
-    AddAxes(*map.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
+    AddAxes(*map.Chart, Axis(SpeedAxisTitle(plan.Engine, units), slowest, fastest), y);
     map.Legend = new TMapLegend(*map.Chart, std::move(entries));
     return map;
 }
@@ -340,20 +364,19 @@ namespace {
 
 // The curve over `chart` of figure `figure`, with its entry at the end of `legend`.
 QLineSeries* AddSupplyCurve(QChart& chart, TMapLegend& legend, TMapFigure figure, const TEnvelopePlan& plan,
-                            const std::vector<TEnvelopeRow>& rows) {
+                            const std::vector<TEnvelopeRow>& rows, TUnitSystem units) {
     const char* key = MapFigureInfo(figure).Key;
     auto* series = new QLineSeries;
-    series->setName(
-        QStringLiteral("Steam supply %1 lb/h").arg(QString::fromStdString(FormatSlot(plan.SteamLbPerH))));
+    series->setName(QStringLiteral("Steam supply %1").arg(SupplyText(plan, units)));
     QPen pen(QColor(20, 20, 20), 3, Qt::DashDotLine);
     series->setPen(pen);
     series->setPointsVisible(true);
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (const TEnvelopeRow& row : rows) {
-        const double value = PointValue(row.Point, key);
+        const double value = PointFigure(row.Point, key, units);
         if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
             continue;
-        series->append(row.Speed, value);
+        series->append(SpeedIn(plan.Engine, row.Speed, units), value);
         low = std::min(low, value);
         high = std::max(high, value);
     }
@@ -372,14 +395,14 @@ QLineSeries* AddSupplyCurve(QChart& chart, TMapLegend& legend, TMapFigure figure
 }  // namespace
 
 QLineSeries* AddSteamSupplyCurve(TMapChart& map, const TEnvelopePlan& plan,
-                                 const std::vector<TEnvelopeRow>& rows) {
-    map.Supply = AddSupplyCurve(*map.Chart, *map.Legend, map.Figure, plan, rows);
+                                 const std::vector<TEnvelopeRow>& rows, TUnitSystem units) {
+    map.Supply = AddSupplyCurve(*map.Chart, *map.Legend, map.Figure, plan, rows, units);
     return map.Supply;
 }
 
 QLineSeries* AddSteamSupplyCurve(TCompareChart& compare, const TEnvelopePlan& plan,
-                                 const std::vector<TEnvelopeRow>& rows) {
-    compare.Supply = AddSupplyCurve(*compare.Chart, *compare.Legend, compare.Figure, plan, rows);
+                                 const std::vector<TEnvelopeRow>& rows, TUnitSystem units) {
+    compare.Supply = AddSupplyCurve(*compare.Chart, *compare.Legend, compare.Figure, plan, rows, units);
     return compare.Supply;
 }
 
@@ -554,20 +577,21 @@ TSweepPlan ConditionsOf(const TEnvelopePlan& plan) {
 }  // namespace
 
 void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-             const std::filesystem::path& file) {
+             const std::filesystem::path& file, TUnitSystem units) {
     const std::unique_ptr<QApplication> app = DrawingApplication();
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
-        charts.emplace_back(BuildMapChart(figure, plan, points).Chart);
+        charts.emplace_back(BuildMapChart(figure, plan, points, units).Chart);
     SaveCharts({charts[0].get(), charts[1].get()}, file, MapTitle(plan));
 }
 
-QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows) {
+QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                           TUnitSystem units) {
     auto* chart = new QChart;
-    const QString figure = cutoff ? QStringLiteral("Cut-off") : QStringLiteral("Indicated horsepower");
-    chart->setTitle(QStringLiteral("<div align=\"center\">%1 on a steam supply of %2 lb/h<br>%3</div>")
-                        .arg(figure, QString::fromStdString(FormatSlot(plan.SteamLbPerH)),
-                             MapTitle(ConditionsOf(plan)).toHtmlEscaped()));
+    const TMapFigureInfo& ihp = MapFigureInfo(TMapFigure::Ihp);
+    const QString figure = cutoff ? QStringLiteral("Cut-off") : QString::fromLatin1(ihp.TitleIn(units));
+    chart->setTitle(QStringLiteral("<div align=\"center\">%1 on a steam supply of %2<br>%3</div>")
+                        .arg(figure, SupplyText(plan, units), MapTitle(ConditionsOf(plan)).toHtmlEscaped()));
     auto* series = new QLineSeries;
     series->setName(figure);
     series->setPen(QPen(QColor(20, 20, 20), 3, Qt::DashDotLine));
@@ -575,28 +599,28 @@ QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::ve
     double low = std::numeric_limits<double>::infinity(), high = -low;
     double slowest = low, fastest = -low;
     for (const TEnvelopeRow& row : rows) {
-        slowest = std::min(slowest, row.Speed);
-        fastest = std::max(fastest, row.Speed);
-        const double value = cutoff ? row.Point.CutoffPercent : PointValue(row.Point, "Ihp");
+        const double speed = SpeedIn(plan.Engine, row.Speed, units);
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+        const double value = cutoff ? row.Point.CutoffPercent : PointFigure(row.Point, "Ihp", units);
         if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
             continue;
-        series->append(row.Speed, value);
+        series->append(speed, value);
         low = std::min(low, value);
         high = std::max(high, value);
     }
     chart->addSeries(series);
     chart->legend()->hide();
-    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
-    AddAxes(*chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest),
-            Axis(cutoff ? QStringLiteral("Cut-off (%)") : QStringLiteral("IHP (hp)"), low, high));
+    AddAxes(*chart, Axis(SpeedAxisTitle(plan.Engine, units), slowest, fastest),
+            Axis(cutoff ? QStringLiteral("Cut-off (%)") : QString::fromLatin1(ihp.AxisIn(units)), low, high));
     return chart;
 }
 
 void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
-                  const std::filesystem::path& file) {
+                  const std::filesystem::path& file, TUnitSystem units) {
     const std::unique_ptr<QApplication> app = DrawingApplication();
-    const std::unique_ptr<QChart> ihp(BuildEnvelopeChart(false, plan, rows));
-    const std::unique_ptr<QChart> cutoff(BuildEnvelopeChart(true, plan, rows));
+    const std::unique_ptr<QChart> ihp(BuildEnvelopeChart(false, plan, rows, units));
+    const std::unique_ptr<QChart> cutoff(BuildEnvelopeChart(true, plan, rows, units));
     SaveCharts({ihp.get(), cutoff.get()}, file, MapTitle(ConditionsOf(plan)));
 }
 
@@ -659,14 +683,15 @@ std::vector<Qt::PenStyle> CutoffStyles(const std::vector<double>& cutoffPercent)
 }
 
 TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>& plans,
-                                const std::vector<std::vector<TPointResult>>& maps) {
+                                const std::vector<std::vector<TPointResult>>& maps, TUnitSystem units) {
     const TMapFigureInfo& info = MapFigureInfo(figure);
     TCompareChart compare;
     compare.Figure = figure;
     compare.Chart = new QChart;
     // The engines on a line of their own: a comparison's title is long.
     compare.Chart->setTitle(QStringLiteral("<div align=\"center\">%1<br>%2<br>%3</div>")
-                                .arg(QString::fromLatin1(info.Title), CompareEngines(plans).toHtmlEscaped(),
+                                .arg(QString::fromLatin1(info.TitleIn(units)),
+                                     CompareEngines(plans).toHtmlEscaped(),
                                      CompareConditions(plans.front()).toHtmlEscaped()));
     const std::vector<double>& cutoffPercent = plans.front().CutoffPercent;
     const std::vector<QColor> colours = EngineColours(plans.size());
@@ -701,12 +726,13 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
             curve.Series->setPointsVisible(true);
             for (std::size_t i = c; i < maps[e].size(); i += cutoffs) {
                 const TPointResult& point = maps[e][i];
-                slowest = std::min(slowest, point.Speed);
-                fastest = std::max(fastest, point.Speed);
-                const double value = PointValue(point, info.Key);
+                const double speed = SpeedIn(plans[e].Engine, point.Speed, units);
+                slowest = std::min(slowest, speed);
+                fastest = std::max(fastest, speed);
+                const double value = PointFigure(point, info.Key, units);
                 if (point.Status != TPointStatus::Ok || !std::isfinite(value))
                     continue;
-                curve.Series->append(point.Speed, value);
+                curve.Series->append(speed, value);
                 curve.Points.push_back(i);
                 low = std::min(low, value);
                 high = std::max(high, value);
@@ -717,7 +743,7 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
         compare.Curves.push_back(std::move(curves));
     }
 
-    QValueAxis* y = Axis(QString::fromLatin1(info.Axis), low, high);
+    QValueAxis* y = Axis(QString::fromLatin1(info.AxisIn(units)), low, high);
     compare.Faults = new QScatterSeries;
     compare.Faults->setName(QStringLiteral("fault"));
     compare.Faults->setColor(Qt::red);
@@ -727,24 +753,23 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
         for (std::size_t i = 0; i < maps[e].size(); ++i) {
             if (maps[e][i].Status != TPointStatus::Fault)
                 continue;
-            compare.Faults->append(maps[e][i].Speed, y->min());
+            compare.Faults->append(SpeedIn(plans[e].Engine, maps[e][i].Speed, units), y->min());
             compare.FaultPoints.emplace_back(e, i);
         }
     compare.Chart->addSeries(compare.Faults);
     if (!compare.FaultPoints.empty())
         entries.push_back({compare.Faults->name(), QPen(compare.Faults->color()), true});
 
-    const QString unit = QString::fromStdString(SpeedUnit(plans.front().Engine));
-    AddAxes(*compare.Chart, Axis(QStringLiteral("Speed (%1)").arg(unit), slowest, fastest), y);
+    AddAxes(*compare.Chart, Axis(SpeedAxisTitle(plans.front().Engine, units), slowest, fastest), y);
     compare.Legend = new TMapLegend(*compare.Chart, std::move(entries), QStringLiteral("Engine"));
     return compare;
 }
 
 void PlotCompare(const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
-                 const std::filesystem::path& file) {
+                 const std::filesystem::path& file, TUnitSystem units) {
     const std::unique_ptr<QApplication> app = DrawingApplication();
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
-        charts.emplace_back(BuildCompareChart(figure, plans, maps).Chart);
+        charts.emplace_back(BuildCompareChart(figure, plans, maps, units).Chart);
     SaveCharts({charts[0].get(), charts[1].get()}, file, CompareTitle(plans));
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Units.h"
 #include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 
@@ -82,6 +83,14 @@ struct TMapFigureInfo {
     const char* Title;  // the chart's title
     const char* Axis;   // the value axis' title, with its unit
     bool LocoOnly;      // no figure for a stationary engine
+    // The title and axis title in metric units: "Indicated power", "Indicated power (kW)".
+    const char* MetricTitle;
+    const char* MetricAxis;
+
+    const char* TitleIn(TUnitSystem units) const {
+        return units == TUnitSystem::Metric ? MetricTitle : Title;
+    }
+    const char* AxisIn(TUnitSystem units) const { return units == TUnitSystem::Metric ? MetricAxis : Axis; }
 };
 
 // Every figure, in the order of TMapFigure.
@@ -110,14 +119,17 @@ struct TMapChart {
 
 // A chart of one figure against speed, one curve per cut-off with a legend, axis titles
 // with units, titled with the figure and, below it, MapTitle. The chart belongs to the caller.
-TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points);
+// In metric the speeds (of a locomotive), the figures and the titles are metric.
+TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points,
+                        TUnitSystem units = TUnitSystem::Imperial);
 
 // The boiler-limited curve over a chart of BuildMapChart: the chart's figure at the cut-off
 // found at each speed of `rows` (speeds without one are left out), in a thick dark
 // dash-dotted line named "Steam supply <S> lb/h" with its legend entry; the value axis
 // grows to take it in. Returns the curve, which belongs to the chart.
 QLineSeries* AddSteamSupplyCurve(TMapChart& map, const TEnvelopePlan& plan,
-                                 const std::vector<TEnvelopeRow>& rows);
+                                 const std::vector<TEnvelopeRow>& rows,
+                                 TUnitSystem units = TUnitSystem::Imperial);
 
 // One indicator card to draw; several overlay one another.
 struct TCardTrace {
@@ -146,7 +158,7 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
 // none, on the offscreen platform unless QT_QPA_PLATFORM names another. Throws as
 // SaveCharts does.
 void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-             const std::filesystem::path& file);
+             const std::filesystem::path& file, TUnitSystem units = TUnitSystem::Imperial);
 
 // A comparison of engines: the maps of several engines over the same speeds and
 // cut-offs, one plan per engine that differ in the engine only.
@@ -176,19 +188,22 @@ struct TCompareChart {
 // colour, one line style per cut-off, a legend by engine and by cut-off, titled with the
 // figure and CompareTitle. `maps[i]` are the points of `plans[i]`.
 TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>& plans,
-                                const std::vector<std::vector<TPointResult>>& maps);
+                                const std::vector<std::vector<TPointResult>>& maps,
+                                TUnitSystem units = TUnitSystem::Imperial);
 // The boiler-limited curve of `plan` over a comparison chart, as over a map's chart.
 QLineSeries* AddSteamSupplyCurve(TCompareChart& compare, const TEnvelopePlan& plan,
-                                 const std::vector<TEnvelopeRow>& rows);
+                                 const std::vector<TEnvelopeRow>& rows,
+                                 TUnitSystem units = TUnitSystem::Imperial);
 
 // The IHP and steam-rate comparison charts, one below the other, into a PNG or SVG
 // file, as PlotMap draws a map's.
 void PlotCompare(const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
-                 const std::filesystem::path& file);
+                 const std::filesystem::path& file, TUnitSystem units = TUnitSystem::Imperial);
 
 // The boiler-limited curve's charts: IHP, then the cut-off found, against speed, one point
 // per speed that has a cut-off, titled with the supply and MapTitle; the chart belongs to
 // the caller. PlotEnvelope draws both into a PNG or SVG file as PlotMap does.
-QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows);
+QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
+                           TUnitSystem units = TUnitSystem::Imperial);
 void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
-                  const std::filesystem::path& file);
+                  const std::filesystem::path& file, TUnitSystem units = TUnitSystem::Imperial);

@@ -7,10 +7,11 @@
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/StudyCharts.h"
 
-extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map_v1(
-    const TSweepPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map_v2(
+    const TSweepPlan& plan, const std::vector<TPointResult>& points, const std::string& file,
+    TUnitSystem units) {
     try {
-        PlotMap(plan, points, file);
+        PlotMap(plan, points, file, units);
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -19,11 +20,11 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map
     }
 }
 
-extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_compare_v1(
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_compare_v2(
     const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
-    const std::string& file) {
+    const std::string& file, TUnitSystem units) {
     try {
-        PlotCompare(plans, maps, file);
+        PlotCompare(plans, maps, file, units);
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -32,10 +33,11 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_com
     }
 }
 
-extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_study_v1(
-    const TStudyPlan& plan, const std::vector<TPointResult>& points, const std::string& file) {
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_study_v2(
+    const TStudyPlan& plan, const std::vector<TPointResult>& points, const std::string& file,
+    TUnitSystem units) {
     try {
-        PlotStudy(plan, points, file);
+        PlotStudy(plan, points, file, units);
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -45,13 +47,14 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_stu
 }
 
 // The entries have the types the program calls it through.
-[[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v1;
-[[maybe_unused]] static constexpr TPlotCompareEntry kCompareEntryType = &steamcard_plot_compare_v1;
+[[maybe_unused]] static constexpr TPlotMapEntry kEntryType = &steamcard_plot_map_v2;
+[[maybe_unused]] static constexpr TPlotCompareEntry kCompareEntryType = &steamcard_plot_compare_v2;
 
-extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_envelope_v1(
-    const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows, const std::string& file) {
+extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_envelope_v2(
+    const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows, const std::string& file,
+    TUnitSystem units) {
     try {
-        PlotEnvelope(plan, rows, file);
+        PlotEnvelope(plan, rows, file, units);
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -60,5 +63,5 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_env
     }
 }
 
-[[maybe_unused]] static constexpr TPlotEnvelopeEntry kEnvelopeEntryType = &steamcard_plot_envelope_v1;
-[[maybe_unused]] static constexpr TPlotStudyEntry kStudyEntryType = &steamcard_plot_study_v1;
+[[maybe_unused]] static constexpr TPlotEnvelopeEntry kEnvelopeEntryType = &steamcard_plot_envelope_v2;
+[[maybe_unused]] static constexpr TPlotStudyEntry kStudyEntryType = &steamcard_plot_study_v2;

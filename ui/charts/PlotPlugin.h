@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Units.h"
 #include "sweep/Envelope.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
@@ -17,16 +18,16 @@
 inline constexpr const char* kPlotPluginFile = "libsteamcard_plot.so";
 
 // The name of the entry the plugin exports with C linkage.
-inline constexpr const char* kPlotMapEntry = "steamcard_plot_map_v1";
+inline constexpr const char* kPlotMapEntry = "steamcard_plot_map_v2";
 
 // Draws the IHP chart above the steam-rate chart of the map `points` of `plan` into the
-// PNG or SVG file `file`, offscreen. Returns the empty text, or what failed and why; it
-// throws nothing.
+// PNG or SVG file `file`, offscreen, in `units` (every entry takes them). Returns the empty text, or what
+// failed and why; it throws nothing.
 using TPlotMapEntry = std::string (*)(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-                                      const std::string& file);
+                                      const std::string& file, TUnitSystem units);
 
 // The name of the entry that draws a comparison of engines.
-inline constexpr const char* kPlotCompareEntry = "steamcard_plot_compare_v1";
+inline constexpr const char* kPlotCompareEntry = "steamcard_plot_compare_v2";
 
 // A comparison draws each engine in its own colour and each cut-off in its own line
 // style: at most this many of each can be told apart.
@@ -38,15 +39,15 @@ inline constexpr std::size_t kMaxPlottedCutoffs = 6;
 // text, or what failed and why; it throws nothing.
 using TPlotCompareEntry = std::string (*)(const std::vector<TSweepPlan>& plans,
                                           const std::vector<std::vector<TPointResult>>& maps,
-                                          const std::string& file);
+                                          const std::string& file, TUnitSystem units);
 
 // The boiler-limited curve: IHP above cut-off, both against speed, into `file` (PlotEnvelope).
-inline constexpr const char* kPlotEnvelopeEntry = "steamcard_plot_envelope_v1";
+inline constexpr const char* kPlotEnvelopeEntry = "steamcard_plot_envelope_v2";
 using TPlotEnvelopeEntry = std::string (*)(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
-                                           const std::string& file);
+                                           const std::string& file, TUnitSystem units);
 
 // The entry that draws a parameter study: the IHP chart above the steam-rate chart, each
 // against the varied field's value, into `file`; as the map's entry, it throws nothing.
-inline constexpr const char* kPlotStudyEntry = "steamcard_plot_study_v1";
+inline constexpr const char* kPlotStudyEntry = "steamcard_plot_study_v2";
 using TPlotStudyEntry = std::string (*)(const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                                        const std::string& file);
+                                        const std::string& file, TUnitSystem units);
