@@ -10,6 +10,7 @@
 
 #include "base/CsvText.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
@@ -17,13 +18,6 @@
 namespace {
 
 constexpr const char* kLoco = "Test 2-cyl loco";
-
-void WriteEngines(const testsupport::TempDir& dir, const std::vector<INDATA>& engines) {
-    std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(engines.data(), sizeof(INDATA), engines.size(), file), engines.size());
-    std::fclose(file);
-}
 
 struct SavedCase {
     const char* name;
@@ -40,7 +34,7 @@ class OptimiseSaved : public ::testing::TestWithParam<SavedCase> {
 
 TEST_P(OptimiseSaved, OptimumIsARunOfTheSavedEngineWhateverTheThreads) {
     const SavedCase& c = GetParam();
-    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco)});
+    libtest::WriteEngines(dir / "eng_cyl.dat", {testsupport::TwoCylinderLoco(kLoco)});
     std::vector<std::string> args = {
         "optimise", "-e",  kLoco,         "--objective", c.objective, "--duty", c.duty,
         "-t",       "150", "--max-evals", "10",          "--json",    "--dir",  dir.Path().string()};
@@ -114,7 +108,8 @@ class OptimiseRefusals : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(OptimiseRefusals, AreNamedAndCalculateNothing) {
     const RefusalCase& c = GetParam();
     testsupport::TempDir dir;
-    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
+    libtest::WriteEngines(dir / "eng_cyl.dat",
+                          {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
     // The good arguments, each replaced by the case's of the same option.
     std::vector<std::pair<std::string, std::string>> options = {
         {"-e", kLoco}, {"--vary", "lap_in=1:2"}, {"--duty", "45:25:1"}, {"--objective", "steam-rate"},

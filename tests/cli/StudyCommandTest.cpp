@@ -17,6 +17,7 @@
 #include "sweep/Study.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
@@ -25,13 +26,6 @@
 namespace {
 
 constexpr const char* kLoco = "Test 2-cyl loco";
-
-void WriteEngines(const testsupport::TempDir& dir, const std::vector<INDATA>& engines) {
-    std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(engines.data(), sizeof(INDATA), engines.size(), file), engines.size());
-    std::fclose(file);
-}
 
 std::string Joined(const std::vector<double>& values) {
     std::string text;
@@ -66,7 +60,7 @@ TEST_P(StudyRows, EveryRowIsThePointOfTheDerivedEngine) {
         SetRecordName(variant, "Variant " + std::to_string(k));
         engines.push_back(variant);
     }
-    WriteEngines(dir, engines);
+    libtest::WriteEngines(dir / "eng_cyl.dat", engines);
     const std::vector<std::string> where = {"-s", Joined(c.speeds), "-c",    Joined(c.cutoffs),  "-t", "150",
                                             "-j", c.jobs,           "--dir", dir.Path().string()};
     std::vector<std::string> args = {"study", "-e", kLoco, "--vary",
@@ -144,7 +138,8 @@ class StudyRefusals : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(StudyRefusals, AreNamedAndCalculateNothing) {
     const RefusalCase& c = GetParam();
     testsupport::TempDir dir;
-    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
+    libtest::WriteEngines(dir / "eng_cyl.dat",
+                          {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
     std::vector<std::string> args = {
         "study", "-e",  c.engine, "--vary",           c.vary, "-s", "45", "-c", "25",
         "-t",    "150", "--dir",  dir.Path().string()};
@@ -179,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 // "--plot" draws the IHP chart above the steam-rate chart, each against the field's value.
 TEST(StudyPlot, DrawsTheIhpAndSteamRateChartsAgainstTheValueWithoutADisplay) {
     testsupport::TempDir dir;
-    WriteEngines(dir, {testsupport::TwoCylinderLoco(kLoco)});
+    libtest::WriteEngines(dir / "eng_cyl.dat", {testsupport::TwoCylinderLoco(kLoco)});
     for (const char* name : {"study.png", "study.svg"}) {
         SCOPED_TRACE(name);
         const std::filesystem::path file = dir / name;
