@@ -406,7 +406,10 @@ QLineSeries* AddSteamSupplyCurve(TCompareChart& compare, const TEnvelopePlan& pl
     return compare.Supply;
 }
 
-std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {
+std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUnitSystem units) {
+    const auto pressure = [units](const TPointCard& card, double ratio) {
+        return FromImperial(Psig(card, ratio), TQuantity::GaugePressure, units);
+    };
     auto chart = std::make_unique<QChart>();
     chart->setTitle(QStringLiteral("Indicator card"));
     double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -430,7 +433,7 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {
         front->setName(trace.Label);
         // The back of the piston mirrored, so both share one axis from the front dead centre.
         for (int i = 0; i < kDegRows; ++i) {
-            const double pf = Psig(card, card.FrontPr[i]), pb = Psig(card, card.BackPr[i]);
+            const double pf = pressure(card, card.FrontPr[i]), pb = pressure(card, card.BackPr[i]);
             front->append(card.FrontXi[i] * 100, pf);
             back->append((1 - card.BackXi[i]) * 100, pb);
             low = std::min({low, pf, pb});
@@ -451,9 +454,9 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {
             const int to = kEvents[e].OutwardStroke ? 180 : 360;
             marks[e]->setColor(front->color());  // the shape tells the event, the colour the card
             marks[e]->append(frontEvents[e] * 100,
-                             Psig(card, RatioAt(card.FrontXi, card.FrontPr, from, to, frontEvents[e])));
+                             pressure(card, RatioAt(card.FrontXi, card.FrontPr, from, to, frontEvents[e])));
             marks[e]->append((1 - backEvents[e]) * 100,
-                             Psig(card, RatioAt(card.BackXi, card.BackPr, from, to, backEvents[e])));
+                             pressure(card, RatioAt(card.BackXi, card.BackPr, from, to, backEvents[e])));
         }
     }
     for (QScatterSeries* series : events) {
@@ -461,23 +464,27 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards) {
         chart->legend()->markers(series).front()->setVisible(false);  // the labels say it
     }
     AddAxes(*chart, Axis(QStringLiteral("Stroke (%)"), 0, 100),
-            Axis(QStringLiteral("Pressure (psig)"), low, high));
+            Axis(QStringLiteral("Pressure (%1)")
+                     .arg(QString::fromLatin1(UnitText("psig", TQuantity::GaugePressure, units).data())),
+                 low, high));
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
 
-QString PointSummary(const TSweepPlan& plan, const TPointResult& point) {
-    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine));
+QString PointSummary(const TSweepPlan& plan, const TPointResult& point, TUnitSystem units) {
+    const QString unit = QString::fromStdString(SpeedUnit(plan.Engine, units));
     QString text =
-        QStringLiteral("%1 %2, cut-off %3 %").arg(Number(point.Speed), unit, Number(point.CutoffPercent));
+        QStringLiteral("%1 %2, cut-off %3 %")
+            .arg(Number(SpeedIn(plan.Engine, point.Speed, units)), unit, Number(point.CutoffPercent));
     if (point.Status == TPointStatus::Fault)
         return text + QStringLiteral("\nfault: ") + ToQt(point.Message);
     if (point.Status == TPointStatus::Cancelled)
         return text + QStringLiteral("\nnot calculated");
     for (const TMapFigure figure : MapFiguresFor(plan.Engine)) {
         const TMapFigureInfo& info = MapFigureInfo(figure);
-        text += QStringLiteral("\n%1: %2")
-                    .arg(QString::fromLatin1(info.Axis), Number(PointValue(point, info.Key)));
+        text +=
+            QStringLiteral("\n%1: %2")
+                .arg(QString::fromLatin1(info.AxisIn(units)), Number(PointFigure(point, info.Key, units)));
     }
     text += QStringLiteral("\npasses: %1").arg(point.Passes);
     for (const std::string& warning : point.Warnings) text += QStringLiteral("\nwarning: ") + ToQt(warning);

@@ -137,14 +137,16 @@ struct TCardTrace {
     std::shared_ptr<const TPointCard> Card;
 };
 
-// Indicator cards: pressure in psig against the stroke in percent from the front dead
-// centre, the back of the piston mirrored, both sides of a card in one colour; the
-// valve events marked and labelled.
-std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards);
+// Indicator cards: pressure in psig (bar g in metric) against the stroke in percent from
+// the front dead centre, the back of the piston mirrored, both sides of a card in one
+// colour; the valve events marked and labelled.
+std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards,
+                                       TUnitSystem units = TUnitSystem::Imperial);
 
 // The figure of a point in the words of a tooltip: speed, cut-off and the map's figures
-// with the warnings about them, or the fault's message.
-QString PointSummary(const TSweepPlan& plan, const TPointResult& point);
+// with the warnings about them, or the fault's message; the speed and figures in `units`.
+QString PointSummary(const TSweepPlan& plan, const TPointResult& point,
+                     TUnitSystem units = TUnitSystem::Imperial);
 
 // Draws charts one below the other into a PNG or SVG file, by the file's extension; an
 // SVG file carries `title` as its document title. A chart shown in a view is drawn at its

@@ -5,20 +5,38 @@
 
 #include "base/Errors.h"
 #include "library/Shed.h"
+#include "sweep/SweepCsv.h"
 #include "sweep/ValueList.h"
+#include "ui/forms/ListUnits.h"
 
-TMapModel::TMapModel(TMainFormModel& form) : m_form(form) {
+TMapModel::TMapModel(TMainFormModel& form) : m_form(form), m_units(form.Units()) {
     SuggestValues();
+}
+
+bool TMapModel::Stationary() const {
+    return m_form.LblSpeed == "rpm";
 }
 
 void TMapModel::SuggestValues() {
     const char sep = m_form.DisplaySlots().DecimalSeparator;
-    const bool stationary = m_form.LblSpeed == "rpm";
-    SpeedFrom.Text = stationary ? "40" : "10";
-    SpeedTo.Text = stationary ? "200" : "80";
-    SpeedStep.Text = stationary ? "20" : "10";
+    const bool stationary = Stationary();
+    const bool metric = m_units == TUnitSystem::Metric;
+    SpeedFrom.Text = stationary ? "40" : metric ? "15" : "10";
+    SpeedTo.Text = stationary ? "200" : metric ? "120" : "80";
+    SpeedStep.Text = stationary ? "20" : metric ? "15" : "10";
     const std::string between = sep == ',' ? "; " : ", ";
     Cutoffs.Text = "15" + between + "25" + between + "35" + between + "50";
+}
+
+void TMapModel::SetUnits(TUnitSystem units) {
+    if (units == m_units)
+        return;
+    const char sep = m_form.DisplaySlots().DecimalSeparator;
+    if (!Stationary())
+        for (TEditBox* box : {&SpeedFrom, &SpeedTo, &SpeedStep})
+            box->Text = ConvertedListText(box->Text, TQuantity::LocoSpeed, m_units, units, sep);
+    SteamSupply.Text = ConvertedListText(SteamSupply.Text, TQuantity::SteamFlow, m_units, units, sep);
+    m_units = units;
 }
 
 TSweepPlan TMapModel::ReadPlan() {
@@ -28,9 +46,10 @@ TSweepPlan TMapModel::ReadPlan() {
     if (m_form.ReadDataSlots() == 1)
         throw InputCheckError("Name", "Select an engine first");
     TSweepPlan plan;
-    plan.Speeds = ParseValueRange(SpeedFrom.Text, SpeedTo.Text, SpeedStep.Text, sep);
-    plan.CutoffPercent = ParseValueList(Cutoffs.Text, sep);
     plan.Engine = m_form.CurrentEngine;
+    plan.Speeds = ParseValueRange(SpeedFrom.Text, SpeedTo.Text, SpeedStep.Text, sep);
+    for (double& speed : plan.Speeds) speed = GivenToImperial(speed, SpeedQuantity(plan.Engine), m_units);
+    plan.CutoffPercent = ParseValueList(Cutoffs.Text, sep);
     plan.TcoverC = m_form.EnteredTcover;
     plan.Cb = m_form.Cb;
     return plan;
@@ -42,14 +61,17 @@ std::optional<double> TMapModel::ReadSteamSupply() const {
     const std::vector<double> values =
         ParseValueList(SteamSupply.Text, m_form.DisplaySlots().DecimalSeparator);
     if (values.size() != 1 || !(values[0] > 0))
-        throw InputCheckError("SteamSupply", "Steam supply (lb/h) must be one value greater than 0");
-    return values[0];
+        throw InputCheckError(
+            "SteamSupply", "Steam supply (" + std::string(UnitText("lb/h", TQuantity::SteamFlow, m_units)) +
+                               ") must be one value greater than 0");
+    return GivenToImperial(values[0], TQuantity::SteamFlow, m_units);
 }
 
 TSweepOptions TMapModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
     options.KeepCards = true;
+    options.Units = m_units;
     return options;
 }
 

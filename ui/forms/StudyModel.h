@@ -13,8 +13,8 @@ class TStudyModel {
   public:
     explicit TStudyModel(TMainFormModel& form);
 
-    // A field the form's kind of engine can vary: its key and, for the chooser, its
-    // caption with its unit ("Steam lap (in)").
+    // A field the form's kind of engine can vary: its key ("lap_in", in either units) and,
+    // for the chooser, its caption with its unit in the units shown ("Steam lap (mm)").
     struct TFieldChoice {
         std::string Key;
         std::string Caption;
@@ -23,22 +23,35 @@ class TStudyModel {
     std::vector<TFieldChoice> FieldChoices() const;
 
     std::string FieldKey = "lap_in";
-    // Values, speeds and cut-offs as lists in the user's decimal notation.
+    // Values, speeds and cut-offs as lists in the user's decimal notation: the values in
+    // the field's unit and a locomotive's speeds in mph, or in metric units (mm, bar g,
+    // km/h).
     TEditBox Values, Speeds, Cutoffs;
 
     // Boxes filled for the kind of engine the form shows.
     void SuggestValues();
 
+    // The units the boxes are read in, at first the form's. A switch shows the numbers of
+    // the values (of the field chosen) and of a locomotive's speeds in the new units, with
+    // the digits that read back to the same values; a text that is no list stays.
+    TUnitSystem Units() const { return m_units; }
+    void SetUnits(TUnitSystem units);
+
     // The form's engine, cover temperature and blast coefficient, read from its slots as
-    // "Get  Performance" reads them, with the field and lists of the boxes. Throws
+    // "Get  Performance" reads them, with the field and lists of the boxes, a value or speed
+    // given in metric read as the study command reads it (28.575 mm is a lap of 1.125 in,
+    // bit for bit). Throws
     // InputCheckError "Select an engine first" when the form holds no engine or names a
     // field the engine cannot vary, and ConversionError for a text that does not convert
     // or a value an integer field cannot hold.
     TStudyPlan ReadPlan();
 
-    // Steam table of the form's folder.
+    // Steam table of the form's folder; the points' messages in the boxes' units.
     TSweepOptions Options() const;
 
   private:
+    bool Stationary() const;
+
     TMainFormModel& m_form;
+    TUnitSystem m_units;
 };

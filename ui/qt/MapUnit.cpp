@@ -36,7 +36,8 @@
 
 namespace {
 
-// The point of `indices` nearest in speed to where the mouse is on a series.
+// The point of `indices` nearest in speed (as the points hold it) to where the mouse is on
+// a series.
 std::size_t Nearest(const std::vector<TPointResult>& points, const std::vector<std::size_t>& indices,
                     double speed) {
     std::size_t best = indices.front();
@@ -46,11 +47,21 @@ std::size_t Nearest(const std::vector<TPointResult>& points, const std::vector<s
     return best;
 }
 
-QString CardLabel(const TSweepPlan& plan, const TPointResult& point) {
-    return QStringLiteral("%1 %2, %3 %")
-        .arg(QString::fromStdString(FormatDisplay(point.Speed)),
-             QString::fromStdString(SpeedUnit(plan.Engine)),
+QString SpeedText(const INDATA& engine, double speed, TUnitSystem units) {
+    return QStringLiteral("%1 %2").arg(
+        QString::fromStdString(FormatDisplay(ShownValue(speed, SpeedQuantity(engine), units))),
+        QString::fromStdString(SpeedUnit(engine, units)));
+}
+
+QString CardLabel(const TSweepPlan& plan, const TPointResult& point, TUnitSystem units) {
+    return QStringLiteral("%1, %2 %")
+        .arg(SpeedText(plan.Engine, point.Speed, units),
              QString::fromStdString(FormatDisplay(point.CutoffPercent)));
+}
+
+QString SupplyCaption(TUnitSystem units) {
+    return QStringLiteral("Steam supply (%1)")
+        .arg(QString::fromLatin1(UnitText("lb/h", TQuantity::SteamFlow, units).data()));
 }
 
 }  // namespace
@@ -70,8 +81,10 @@ TMapForm::~TMapForm() {
 
 void TMapForm::CreateControls() {
     auto* inputs = new QHBoxLayout;
-    const auto edit = [&](const QString& label, int width) {
-        inputs->addWidget(new QLabel(label, this));
+    QLabel* label = nullptr;  // of the box made last
+    const auto edit = [&](const QString& caption, int width) {
+        label = new QLabel(caption, this);
+        inputs->addWidget(label);
         auto* box = new QLineEdit(this);
         box->setMinimumWidth(width);
         inputs->addWidget(box);
@@ -81,7 +94,8 @@ void TMapForm::CreateControls() {
     EdSpeedTo = edit(QStringLiteral("to"), 50);
     EdSpeedStep = edit(QStringLiteral("step"), 50);
     EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 160);
-    EdSteamSupply = edit(QStringLiteral("Steam supply (lb/h)"), 70);
+    EdSteamSupply = edit(SupplyCaption(m_model.Units()), 70);
+    m_supplyLabel = label;
     EdSteamSupply->setToolTip(QStringLiteral(
         "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
         "chart. Leave empty for none."));
@@ -229,6 +243,35 @@ void TMapForm::Cancel() {
     m_job->Cancel();
 }
 
+void TMapForm::SetUnits(TUnitSystem units) {
+    if (units == m_model.Units())
+        return;
+    ReadInputs();
+    m_model.SetUnits(units);
+    ShowInputs();
+    m_supplyLabel->setText(SupplyCaption(units));
+    if (m_points.empty())
+        return;
+    // The last map's figures in the new units: the same tab and the same cards.
+    const int tab = Tabs->currentIndex();
+    const std::vector<std::size_t> cards = m_cardPoints;
+    DrawCharts();
+    Tabs->setCurrentIndex(tab);
+    if (!cards.empty()) {
+        if (m_comparedPlans.empty()) {
+            ShowCard(cards.front(), false);
+            for (std::size_t i = 1; i < cards.size(); ++i) ShowCard(cards[i], true);
+        } else {
+            ShowComparedCards(cards.front());
+        }
+    }
+    ListFaults();
+}
+
+double TMapForm::AxisSpeed(double x) const {
+    return ToImperial(x, SpeedQuantity(m_plan.Engine), m_model.Units());
+}
+
 void TMapForm::closeEvent(QCloseEvent* event) {
     // The point being calculated ends at its next pass; its map arrives as cancelled.
     m_job->Stop();
@@ -265,6 +308,15 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
             break;
         }
     }
+    ListFaults();
+    BtnExportCsv->setEnabled(true);
+    BtnExportChart->setEnabled(Tabs->count() > 0);
+}
+
+void TMapForm::ListFaults() {
+    std::vector<TSweepPlan> plans = {m_plan};
+    plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
+    const TUnitSystem units = m_model.Units();
     // Faults and the warnings about figures no engine can deliver, in the order of the map,
     // each named with its engine when engines are compared.
     Faults->clear();
@@ -274,10 +326,10 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
             plans.size() > 1 ? ToQt(RecordName(plans[e].Engine)) + QStringLiteral(", ") : QString();
         for (const TPointResult& point : points) {
             if (point.Status == TPointStatus::Fault)
-                Faults->addItem(engine + CardLabel(plans[e], point) + QStringLiteral(": ") +
+                Faults->addItem(engine + CardLabel(plans[e], point, units) + QStringLiteral(": ") +
                                 ToQt(point.Message));
             for (const std::string& warning : point.Warnings)
-                Faults->addItem(engine + CardLabel(plans[e], point) + QStringLiteral(": warning: ") +
+                Faults->addItem(engine + CardLabel(plans[e], point, units) + QStringLiteral(": warning: ") +
                                 ToQt(warning));
         }
     }
@@ -285,12 +337,9 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
     for (const TEnvelopeRow& row : m_supplyRows) {
         if (row.Status == TEnvelopeStatus::Found || row.Status == TEnvelopeStatus::Cancelled)
             continue;
-        Faults->addItem(QStringLiteral("Steam supply, %1 %2: %3")
-                            .arg(QString::fromStdString(FormatDisplay(row.Speed)),
-                                 QString::fromStdString(SpeedUnit(m_plan.Engine)), ToQt(row.Message)));
+        Faults->addItem(QStringLiteral("Steam supply, %1: %2")
+                            .arg(SpeedText(m_plan.Engine, row.Speed, units), ToQt(row.Message)));
     }
-    BtnExportCsv->setEnabled(true);
-    BtnExportChart->setEnabled(Tabs->count() > 0);
 }
 
 void TMapForm::DrawCharts() {
@@ -301,8 +350,9 @@ void TMapForm::DrawCharts() {
         DrawCompareCharts();
         return;
     }
+    const TUnitSystem units = m_model.Units();
     for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
-        TMapChart map = BuildMapChart(figure, m_plan, m_points);
+        TMapChart map = BuildMapChart(figure, m_plan, m_points, units);
         auto* view = new QChartView(map.Chart);
         view->setRenderHint(QPainter::Antialiasing);
         for (const TMapCurve& curve : map.Curves) {
@@ -311,20 +361,21 @@ void TMapForm::DrawCharts() {
             const std::vector<std::size_t> indices = curve.Points;
             connect(curve.Series, &QXYSeries::hovered, this,
                     [this, indices](const QPointF& at, bool entered) {
-                        PointHovered(Nearest(m_points, indices, at.x()), entered);
+                        PointHovered(Nearest(m_points, indices, AxisSpeed(at.x())), entered);
                     });
-            connect(curve.Series, &QXYSeries::clicked, this,
-                    [this, indices](const QPointF& at) { PointClicked(Nearest(m_points, indices, at.x())); });
+            connect(curve.Series, &QXYSeries::clicked, this, [this, indices](const QPointF& at) {
+                PointClicked(Nearest(m_points, indices, AxisSpeed(at.x())));
+            });
         }
         if (!map.FaultPoints.empty()) {
             const std::vector<std::size_t> indices = map.FaultPoints;
             connect(map.Faults, &QXYSeries::hovered, this, [this, indices](const QPointF& at, bool entered) {
-                PointHovered(Nearest(m_points, indices, at.x()), entered);
+                PointHovered(Nearest(m_points, indices, AxisSpeed(at.x())), entered);
             });
         }
         if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
-            AddSteamSupplyCurve(map, m_supplyPlan, m_supplyRows);
-        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
+            AddSteamSupplyCurve(map, m_supplyPlan, m_supplyRows, units);
+        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).TitleIn(units)));
         m_charts.push_back(std::move(map));
     }
 }
@@ -334,10 +385,11 @@ void TMapForm::DrawCompareCharts() {
     plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
     std::vector<std::vector<TPointResult>> maps = {m_points};
     maps.insert(maps.end(), m_comparedPoints.begin(), m_comparedPoints.end());
-    const auto summary = [this](std::size_t engine, std::size_t index) {
+    const TUnitSystem units = m_model.Units();
+    const auto summary = [this, units](std::size_t engine, std::size_t index) {
         const TSweepPlan& plan = engine == 0 ? m_plan : m_comparedPlans[engine - 1];
         return ToQt(RecordName(plan.Engine)) + QStringLiteral("\n") +
-               PointSummary(plan, ComparedMap(engine)[index]);
+               PointSummary(plan, ComparedMap(engine)[index], units);
     };
     const auto hovered = [summary, this](std::size_t engine, std::size_t index, bool entered) {
         if (entered)
@@ -346,7 +398,7 @@ void TMapForm::DrawCompareCharts() {
             QToolTip::hideText();
     };
     for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
-        TCompareChart compare = BuildCompareChart(figure, plans, maps);
+        TCompareChart compare = BuildCompareChart(figure, plans, maps, units);
         auto* view = new QChartView(compare.Chart);
         view->setRenderHint(QPainter::Antialiasing);
         for (std::size_t e = 0; e < compare.Curves.size(); ++e) {
@@ -356,16 +408,16 @@ void TMapForm::DrawCompareCharts() {
                 const std::vector<std::size_t> indices = curve.Points;
                 connect(curve.Series, &QXYSeries::hovered, this,
                         [this, hovered, indices, e](const QPointF& at, bool entered) {
-                            hovered(e, Nearest(ComparedMap(e), indices, at.x()), entered);
+                            hovered(e, Nearest(ComparedMap(e), indices, AxisSpeed(at.x())), entered);
                         });
                 connect(curve.Series, &QXYSeries::clicked, this, [this, indices, e](const QPointF& at) {
-                    ShowComparedCards(Nearest(ComparedMap(e), indices, at.x()));
+                    ShowComparedCards(Nearest(ComparedMap(e), indices, AxisSpeed(at.x())));
                 });
             }
         }
         if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
-            AddSteamSupplyCurve(compare, m_supplyPlan, m_supplyRows);
-        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).Title));
+            AddSteamSupplyCurve(compare, m_supplyPlan, m_supplyRows, units);
+        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).TitleIn(units)));
         m_compareCharts.push_back(std::move(compare));
     }
 }
@@ -383,13 +435,14 @@ void TMapForm::ShowComparedCards(std::size_t index) {
         const TSweepPlan& plan = e == 0 ? m_plan : m_comparedPlans[e - 1];
         const TPointResult& point = e == 0 ? m_points[index] : m_comparedPoints[e - 1][index];
         if (point.Card)
-            traces.push_back(
-                {ToQt(RecordName(plan.Engine)) + QStringLiteral(", ") + CardLabel(plan, point), point.Card});
+            traces.push_back({ToQt(RecordName(plan.Engine)) + QStringLiteral(", ") +
+                                  CardLabel(plan, point, m_model.Units()),
+                              point.Card});
     }
     if (traces.empty())
         return;
     QChart* previous = CardView->chart();
-    CardView->setChart(BuildCardChart(traces).release());
+    CardView->setChart(BuildCardChart(traces, m_model.Units()).release());
     delete previous;
 }
 
@@ -439,7 +492,7 @@ void TMapForm::CompareClick() {
 
 void TMapForm::PointHovered(std::size_t index, bool entered) {
     if (entered)
-        QToolTip::showText(QCursor::pos(), PointSummary(m_plan, m_points[index]), this);
+        QToolTip::showText(QCursor::pos(), PointSummary(m_plan, m_points[index], m_model.Units()), this);
     else
         QToolTip::hideText();
 }
@@ -457,9 +510,9 @@ void TMapForm::ShowCard(std::size_t index, bool add) {
         m_cardPoints.push_back(index);
     std::vector<TCardTrace> traces;
     for (const std::size_t i : m_cardPoints)
-        traces.push_back({CardLabel(m_plan, m_points[i]), m_points[i].Card});
+        traces.push_back({CardLabel(m_plan, m_points[i], m_model.Units()), m_points[i].Card});
     QChart* previous = CardView->chart();
-    CardView->setChart(BuildCardChart(traces).release());
+    CardView->setChart(BuildCardChart(traces, m_model.Units()).release());
     delete previous;  // the view lets go of the chart it showed
 }
 
@@ -476,16 +529,17 @@ QChart* TMapForm::CurrentChart() const {
 }
 
 void TMapForm::ExportCsv(const std::filesystem::path& file) const {
-    WriteExport(file, [this](std::ostream& out) {
-        WriteSweepCsvHeader(out);
-        WriteSweepCsvRows(out, m_plan, m_points);
+    const TUnitSystem units = m_model.Units();
+    WriteExport(file, [this, units](std::ostream& out) {
+        WriteSweepCsvHeader(out, units);
+        WriteSweepCsvRows(out, m_plan, m_points, units);
         for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
-            WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e]);
+            WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e], units);
         // The boiler-limited curve drawn over the IHP chart has a row per speed, not per
         // point: a table of its own after a blank line, as envelope --csv writes it.
         if (!m_supplyRows.empty()) {
             out << "\r\n";
-            WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows);
+            WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows, units);
         }
     });
 }

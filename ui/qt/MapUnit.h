@@ -36,6 +36,13 @@ class TMapForm : public QWidget {
     void Cancel();
     bool Running() const { return m_job->Running(); }
 
+    // The units the boxes are read in and the charts, cards, list and CSV are shown in, at
+    // first the form's. A switch converts the numbers of the boxes and draws the last map
+    // again from the figures kept, without calculating; the messages of its points stay in
+    // the units it was calculated in.
+    TUnitSystem Units() const { return m_model.Units(); }
+    void SetUnits(TUnitSystem units);
+
     // The last map: its plan and its points in plan order (empty before the first).
     const TSweepPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
@@ -76,7 +83,7 @@ class TMapForm : public QWidget {
     QLineEdit* EdSpeedTo = nullptr;
     QLineEdit* EdSpeedStep = nullptr;
     QLineEdit* EdCutoffs = nullptr;
-    QLineEdit* EdSteamSupply = nullptr;  // lb/h; empty: no boiler-limited curve
+    QLineEdit* EdSteamSupply = nullptr;  // lb/h (kg/h); empty: no boiler-limited curve
     QPushButton* BtnStart = nullptr;
     QPushButton* BtnCompare = nullptr;  // "Compare with..."
     QPushButton* BtnCancel = nullptr;
@@ -105,6 +112,10 @@ class TMapForm : public QWidget {
                 const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows);
     void DrawCharts();
     void DrawCompareCharts();
+    // The faults and warnings of the last map's points in the list.
+    void ListFaults();
+    // A speed on a chart's axis (mph or km/h) as the points hold it.
+    double AxisSpeed(double x) const;
     void CompareClick();
     // The points of engine `engine` of the last map: 0 the form's, then the compared ones.
     const std::vector<TPointResult>& ComparedMap(std::size_t engine) const;
@@ -117,6 +128,7 @@ class TMapForm : public QWidget {
     TMapModel m_model;
     IMessageService& m_messages;
     QLabel* m_conditions = nullptr;
+    QLabel* m_supplyLabel = nullptr;
     std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TSweepPlan m_plan;
     std::vector<TPointResult> m_points;

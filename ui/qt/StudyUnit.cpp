@@ -30,9 +30,20 @@
 
 namespace {
 
-QString PointLabel(const TStudyPlan& plan, double speed, double cutoff) {
+QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSystem units) {
     return QStringLiteral("%1 %2, %3 %")
-        .arg(ToQt(FormatDisplay(speed)), ToQt(SpeedUnit(plan.Engine)), ToQt(FormatDisplay(cutoff)));
+        .arg(ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
+             ToQt(SpeedUnit(plan.Engine, units)), ToQt(FormatDisplay(cutoff)));
+}
+
+QString NoteText(TUnitSystem units) {
+    return units == TUnitSystem::Metric
+               ? QStringLiteral(
+                     "Values in the units shown (mm, bar g), as the library's metric keys name them; "
+                     "cover temperature and blast coefficient as on the engine definition form.")
+               : QStringLiteral(
+                     "Values as the library stores them; cover temperature and blast coefficient as "
+                     "on the engine definition form.");
 }
 
 }  // namespace
@@ -82,10 +93,8 @@ void TStudyForm::CreateControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Values as the library stores them; cover temperature and blast coefficient as on the "
-                       "engine definition form."),
-        this));
+    m_note = new QLabel(NoteText(m_model.Units()), this);
+    layout->addWidget(m_note);
     layout->addWidget(Tabs, 1);
     layout->addLayout(footer.Layout);
 
@@ -144,6 +153,21 @@ void TStudyForm::Cancel() {
     m_job->Cancel();
 }
 
+void TStudyForm::SetUnits(TUnitSystem units) {
+    if (units == m_model.Units())
+        return;
+    ReadInputs();
+    m_model.SetUnits(units);
+    ShowInputs();
+    m_note->setText(NoteText(units));
+    if (m_points.empty())
+        return;
+    const int tab = Tabs->currentIndex();
+    DrawCharts();
+    Tabs->setCurrentIndex(tab);
+    ListFaults();
+}
+
 void TStudyForm::closeEvent(QCloseEvent* event) {
     m_job->Stop();
     QWidget::closeEvent(event);
@@ -153,40 +177,46 @@ void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points
     m_plan = plan;
     m_points = std::move(points);
     DrawCharts();
+    ListFaults();
+    BtnExportCsv->setEnabled(true);
+    BtnExportChart->setEnabled(!m_charts.empty());
+}
+
+void TStudyForm::ListFaults() {
+    const TUnitSystem units = m_model.Units();
     Faults->clear();
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         const TPointResult& point = m_points[i];
-        const QString where = ToQt(m_plan.Field->Key) + QStringLiteral(" = ") +
-                              ToQt(FormatPlain(m_plan.ValueAt(i))) + QStringLiteral(", ") +
-                              PointLabel(m_plan, point.Speed, point.CutoffPercent);
+        const QString where =
+            ToQt(EngineFieldKey(*m_plan.Field, units)) + QStringLiteral(" = ") +
+            ToQt(FormatPlain(ShownValue(m_plan.ValueAt(i), m_plan.Field->Quantity, units))) +
+            QStringLiteral(", ") + PointLabel(m_plan, point.Speed, point.CutoffPercent, units);
         if (point.Status == TPointStatus::Fault)
             Faults->addItem(where + QStringLiteral(": ") + ToQt(point.Message));
         for (const std::string& warning : point.Warnings)
             Faults->addItem(where + QStringLiteral(": warning: ") + ToQt(warning));
     }
-    BtnExportCsv->setEnabled(true);
-    BtnExportChart->setEnabled(!m_charts.empty());
 }
 
 void TStudyForm::DrawCharts() {
     ClearChartTabs(*Tabs);
     m_charts.clear();
     for (const TStudyFigure& figure : StudyFigures()) {
-        QChart* chart = BuildStudyChart(m_plan, m_points, figure);
+        QChart* chart = BuildStudyChart(m_plan, m_points, figure, m_model.Units());
         auto* view = new QChartView(chart);
         view->setRenderHint(QPainter::Antialiasing);
-        Tabs->addTab(view, ToQt(figure.Title));
+        Tabs->addTab(view, ToQt(figure.TitleIn(m_model.Units())));
         m_charts.push_back(chart);
     }
 }
 
 void TStudyForm::ExportCsv(const std::filesystem::path& file) const {
-    WriteExport(file, [this](std::ostream& out) { WriteStudyCsv(out, m_plan, m_points); });
+    WriteExport(file, [this](std::ostream& out) { WriteStudyCsv(out, m_plan, m_points, m_model.Units()); });
 }
 
 void TStudyForm::ExportChart(const std::filesystem::path& file) const {
     const auto tab = static_cast<std::size_t>(std::max(0, Tabs->currentIndex()));
-    SaveCharts({m_charts.at(tab)}, file, StudyTitle(m_plan, StudyFigures().at(tab)));
+    SaveCharts({m_charts.at(tab)}, file, StudyTitle(m_plan, StudyFigures().at(tab), m_model.Units()));
 }
 
 void TStudyForm::ExportCsvClick() {

@@ -15,6 +15,7 @@
 
 class QChart;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -33,6 +34,12 @@ class TStudyForm : public QWidget {
     void Start();
     void Cancel();
     bool Running() const { return m_job->Running(); }
+
+    // The units the boxes are read in and the charts, list and CSV are shown in, at first
+    // the form's. A switch converts the numbers of the boxes and draws the last study again
+    // from the figures kept, without calculating.
+    TUnitSystem Units() const { return m_model.Units(); }
+    void SetUnits(TUnitSystem units);
 
     const TStudyPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
@@ -68,12 +75,15 @@ class TStudyForm : public QWidget {
     void ReadInputs();
     void Finish(const TStudyPlan& plan, std::vector<TPointResult> points);
     void DrawCharts();
+    // The faults and warnings of the last study's points in the list.
+    void ListFaults();
     void ExportCsvClick();
     void ExportChartClick();
 
     TMainFormModel& m_form;
     TStudyModel m_model;
     IMessageService& m_messages;
+    QLabel* m_note = nullptr;           // what the boxes hold
     std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TStudyPlan m_plan;
     std::vector<TPointResult> m_points;

@@ -49,6 +49,13 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     // program ends.
     QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, DisplayForm.get(),
                      [this](TUnitSystem units) { DisplayForm->SetUnits(units); });
+    // The map and the study, once opened, follow the choice too.
+    QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, MainForm.get(), [this](TUnitSystem units) {
+        if (MapForm)
+            MapForm->SetUnits(units);
+        if (StudyForm)
+            StudyForm->SetUnits(units);
+    });
     QObject::connect(MainForm.get(), &TMainForm::Closed, MainForm.get(), [this] { CloseOtherWindows(); });
     QAction* map = MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map..."));
     map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
