@@ -5,19 +5,16 @@
 #include "sweep/Envelope.h"
 
 #include <algorithm>
-#include <atomic>
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "calc/InputChecks.h"
-#include "calc/StmData.h"
+#include "sweep/Workers.h"
 
 namespace {
 
@@ -260,12 +257,6 @@ class TCutoffSearcher {
     TEnvelopeRow m_row;
 };
 
-unsigned ThreadCount(const TSweepOptions& options, std::size_t searches) {
-    unsigned threads = options.Threads != 0 ? options.Threads : std::thread::hardware_concurrency();
-    threads = std::max(threads, 1u);
-    return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(searches, 1)));
-}
-
 TCutoffSearch SpeedSearch(const TEnvelopePlan& plan, double speed) {
     TCutoffSearch search;
     search.Engine = &plan.Engine;
@@ -306,56 +297,16 @@ TEnvelopeRow RunEnvelopeSpeed(const TEnvelopePlan& plan, double speed, const TSw
 
 std::vector<TEnvelopeRow> SearchCutoffs(std::span<const TCutoffSearch> searches, const TSweepOptions& options,
                                         const TSweepProgress& progress, std::stop_token stop) {
-    {
-        // A missing steam table stops the searches before they start, as it does a map.
-        TCollectedMessages messages;
-        const TStmData table(messages, options.SteamTableDir, options.SteamTableBesideExe);
-    }
+    // A missing steam table stops the searches before they start, as it does a map.
+    RequireSteamTable(options);
     const std::size_t total = searches.size();
     std::vector<TEnvelopeRow> rows(total);
     for (std::size_t i = 0; i < total; ++i) rows[i].Speed = searches[i].Speed;
-
-    std::atomic<std::size_t> next{0};
-    std::mutex progressMutex;
-    std::size_t done = 0;
-    std::exception_ptr failure;
-    std::stop_source halt;
-    const std::stop_callback forward(stop, [&halt] { halt.request_stop(); });
-
-    const auto work = [&] {
-        TAngleCaches carried;
-        try {
-            for (;;) {
-                if (halt.stop_requested())
-                    return;
-                const std::size_t i = next.fetch_add(1);
-                if (i >= total)
-                    return;
-                TEnvelopeRow row = SearchCutoff(searches[i], options, halt.get_token(), &carried);
-                const bool finished = row.Status != TEnvelopeStatus::Cancelled;
-                rows[i] = std::move(row);
-                if (finished) {
-                    const std::lock_guard lock(progressMutex);
-                    ++done;
-                    if (progress)
-                        progress(done, total);
-                }
-            }
-        } catch (...) {
-            const std::lock_guard lock(progressMutex);
-            if (!failure)
-                failure = std::current_exception();
-            halt.request_stop();
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        const unsigned threads = ThreadCount(options, total);
-        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-        work();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOnWorkers(total, options, progress, std::move(stop),
+                 [&](std::size_t i, std::stop_token halt, TAngleCaches& carried) {
+                     rows[i] = SearchCutoff(searches[i], options, std::move(halt), &carried);
+                     return rows[i].Status != TEnvelopeStatus::Cancelled;
+                 });
     return rows;
 }
 

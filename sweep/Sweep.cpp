@@ -3,17 +3,14 @@
 #include "sweep/Sweep.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "base/Dialogs.h"
 #include "calc/Point.h"
 #include "calc/ResultFields.h"
-#include "calc/StmData.h"
+#include "sweep/Workers.h"
 
 namespace {
 
@@ -45,12 +42,6 @@ std::shared_ptr<const TPointCard> CardOf(const TPCalcUnit& calc) {
     card->XrelB = calc.XrelB;
     card->XcomB = calc.XcomB;
     return card;
-}
-
-unsigned ThreadCount(const TSweepOptions& options, std::size_t points) {
-    unsigned threads = options.Threads != 0 ? options.Threads : std::thread::hardware_concurrency();
-    threads = std::max(threads, 1u);
-    return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(points, 1)));
 }
 
 }  // namespace
@@ -103,12 +94,7 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
 
 std::vector<TPointResult> RunPoints(std::span<const TPlannedPoint> points, const TSweepOptions& options,
                                     const TSweepProgress& progress, std::stop_token stop) {
-    {
-        // A missing or unreadable steam table stops the run before it starts, rather
-        // than faulting every point with the same message.
-        TCollectedMessages messages;
-        const TStmData table(messages, options.SteamTableDir, options.SteamTableBesideExe);
-    }
+    RequireSteamTable(options);
 
     const std::size_t total = points.size();
     std::vector<TPointResult> results(total);
@@ -116,51 +102,12 @@ std::vector<TPointResult> RunPoints(std::span<const TPlannedPoint> points, const
         results[i].Speed = points[i].At.Speed;
         results[i].CutoffPercent = points[i].At.CutoffPercent;
     }
-
-    std::atomic<std::size_t> next{0};
-    std::mutex progressMutex;
-    std::size_t done = 0;
-    std::exception_ptr failure;  // an error that is not a fault of a point ends the run
-    // Stopped by the caller's request or by such an error; running points see it too.
-    std::stop_source halt;
-    const std::stop_callback forward(stop, [&halt] { halt.request_stop(); });
-
-    const auto work = [&] {
-        TAngleCaches carried;  // this worker's, lent to each of its points in turn
-        try {
-            for (;;) {
-                if (halt.stop_requested())
-                    return;
-                const std::size_t i = next.fetch_add(1);
-                if (i >= total)
-                    return;
-                TPointResult point =
-                    RunPoint(*points[i].Engine, points[i].At, options, halt.get_token(), &carried);
-                const bool finished = point.Status != TPointStatus::Cancelled;
-                results[i] = std::move(point);
-                if (finished) {
-                    const std::lock_guard lock(progressMutex);
-                    ++done;
-                    if (progress)
-                        progress(done, total);
-                }
-            }
-        } catch (...) {
-            const std::lock_guard lock(progressMutex);
-            if (!failure)
-                failure = std::current_exception();
-            halt.request_stop();
-        }
-    };
-
-    {
-        std::vector<std::jthread> workers;
-        const unsigned threads = ThreadCount(options, total);
-        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-        work();  // this thread is one of the workers
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOnWorkers(total, options, progress, std::move(stop),
+                 [&](std::size_t i, std::stop_token halt, TAngleCaches& carried) {
+                     results[i] =
+                         RunPoint(*points[i].Engine, points[i].At, options, std::move(halt), &carried);
+                     return results[i].Status != TPointStatus::Cancelled;
+                 });
     return results;
 }
 
