@@ -4,6 +4,7 @@
 #include "cli/Cli.h"
 
 #include <exception>
+#include <iterator>
 
 #include "base/Errors.h"
 #include "cli/Commands.h"
@@ -21,15 +22,14 @@ constexpr const char* kFooter =
     "not found, steam table missing, iteration limit) or a file could not be read or written;\n"
     "2 bad arguments.";
 
-using TCommandAdder = TCommand (*)(CLI::App&, TCliContext&);
-constexpr TCommandAdder kCommands[] = {AddListCommand, AddRunCommand, AddSweepCommand, AddShowCommand,
-                                       AddEventsCommand, AddExportCommand, AddImportCommand,
-                                       // design studies
-                                       AddCompareCommand, AddDeriveCommand, AddStudyCommand,
-                                       // the boiler-limited curve
-                                       AddEnvelopeCommand,
-                                       // optimising an engine for a duty
-                                       AddOptimiseCommand};
+constexpr const TCommandSpec* kCommands[] = {&kListCommand, &kRunCommand, &kSweepCommand, &kShowCommand,
+                                             &kEventsCommand, &kExportCommand, &kImportCommand,
+                                             // design studies
+                                             &kCompareCommand, &kDeriveCommand, &kStudyCommand,
+                                             // the boiler-limited curve
+                                             &kEnvelopeCommand,
+                                             // optimising an engine for a duty
+                                             &kOptimiseCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");
@@ -58,14 +58,38 @@ int Fail(TCliContext& context, const std::string& message, int code, const std::
 std::vector<TCommand> SetUpCli(CLI::App& app, TCliContext& context) {
     SetUpApp(app);
     std::vector<TCommand> commands;
-    for (const TCommandAdder add : kCommands) commands.push_back(add(app, context));
+    for (const TCommandSpec* spec : kCommands) {
+        CLI::App* command = app.add_subcommand(spec->Name, spec->Description);
+        commands.push_back({command, spec->SetUp(*command, context)});
+    }
     return commands;
 }
+
+namespace {
+
+// Every subcommand with its name and description, enough for the program's --help and for
+// finding the one given; a subcommand gets its options only once the parser reaches it, so
+// that a run sets up one command's options rather than all of them.
+std::vector<TCommand> SetUpCliOnDemand(CLI::App& app, TCliContext& context) {
+    SetUpApp(app);
+    std::vector<TCommand> commands(std::size(kCommands));
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const TCommandSpec& spec = *kCommands[i];
+        CLI::App* command = app.add_subcommand(spec.Name, spec.Description);
+        TCommand& set = commands[i];
+        set.App = command;
+        command->preparse_callback(
+            [&set, &spec, &context](std::size_t) { set.Execute = spec.SetUp(*set.App, context); });
+    }
+    return commands;
+}
+
+}  // namespace
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     TCliContext context{out, err, {}};
     CLI::App app;
-    const std::vector<TCommand> commands = SetUpCli(app, context);
+    std::vector<TCommand> commands = SetUpCliOnDemand(app, context);  // set up as parsed
 
     try {
         app.parse(argc, argv);

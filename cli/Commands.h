@@ -1,32 +1,42 @@
 // The subcommands of steamcard-cli, one source file each; RunCli adds them in this order.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "cli/Common.h"
 
-// The program's options and every subcommand on `app`, as --help describes them.
+// A subcommand as the program's --help lists it, its name and one line, and what gives the
+// subcommand `command` its options and footer and returns what it does once parsed.
+struct TCommandSpec {
+    const char* Name;
+    const char* Description;
+    std::function<int()> (*SetUp)(CLI::App& command, TCliContext& context);
+};
+
+// The program's options and every subcommand on `app`, each with all its options, as the
+// manual page describes them.
 std::vector<TCommand> SetUpCli(CLI::App& app, TCliContext& context);
 
-TCommand AddListCommand(CLI::App& app, TCliContext& context);
-TCommand AddRunCommand(CLI::App& app, TCliContext& context);
-TCommand AddSweepCommand(CLI::App& app, TCliContext& context);
-TCommand AddShowCommand(CLI::App& app, TCliContext& context);
-TCommand AddEventsCommand(CLI::App& app, TCliContext& context);
-TCommand AddExportCommand(CLI::App& app, TCliContext& context);
-TCommand AddImportCommand(CLI::App& app, TCliContext& context);
+extern const TCommandSpec kListCommand;
+extern const TCommandSpec kRunCommand;
+extern const TCommandSpec kSweepCommand;
+extern const TCommandSpec kShowCommand;
+extern const TCommandSpec kEventsCommand;
+extern const TCommandSpec kExportCommand;
+extern const TCommandSpec kImportCommand;
 
 // Design studies.
 // compare: the maps of several engines over the same points.
-TCommand AddCompareCommand(CLI::App& app, TCliContext& context);
+extern const TCommandSpec kCompareCommand;
 // derive: a new engine made from a stored one with some fields changed.
-TCommand AddDeriveCommand(CLI::App& app, TCliContext& context);
+extern const TCommandSpec kDeriveCommand;
 
 // The boiler-limited curve.
-TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context);
+extern const TCommandSpec kEnvelopeCommand;
 
 // study: one engine field given each of a list of values, over the same points.
-TCommand AddStudyCommand(CLI::App& app, TCliContext& context);
+extern const TCommandSpec kStudyCommand;
 
 // optimise: the values of some fields, within bounds, that use least steam for a duty.
-TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context);
+extern const TCommandSpec kOptimiseCommand;

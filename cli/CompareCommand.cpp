@@ -137,24 +137,18 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddCompareCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpCompare(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TCompareArgs>();
-    CLI::App* command = app.add_subcommand(
-        "compare",
-        "Calculate several engines at the same speeds and cut-offs (their performance maps side by side), "
-        "on worker threads; every point as sweep calculates it for that engine.");
-    command->footer(
+    command.footer(
         "A LIST is as for sweep. The engines must be all locomotives or all stationary engines. The CSV has\n"
         "the columns of sweep's, one engine's points after another's, each engine's in speed-major order.\n"
         "Exit codes: 0 the maps ran (faulted points are rows, counted on standard error per engine); 1 they\n"
         "could not start (engine not found, steam table missing) or a file could not be written; 2 bad\n"
         "arguments (fewer than two engines, one named twice, engines of both kinds).");
     command
-        ->add_option("-e,--engine", args->Engines,
-                     "An engine to calculate (exact, case-sensitive name); give it once per engine, at least "
-                     "twice.")
+        .add_option("-e,--engine", args->Engines,
+                    "An engine to calculate (exact, case-sensitive name); give it once per engine, at least "
+                    "twice.")
         ->required()
         ->type_name("NAME")
         ->allow_extra_args(false);
@@ -168,6 +162,14 @@ TCommand AddCompareCommand(CLI::App& app, TCliContext& context) {
         "colour (at most 8), one line style per cut-off (at most 6), titled with the engines compared, the "
         "cover "
         "temperature and the blast coefficient.";
-    AddMapOptions(*command, context, args->Map, texts);
-    return {command, [args, &context] { return Compare(*args, context); }};
+    AddMapOptions(command, context, args->Map, texts);
+    return [args, &context] { return Compare(*args, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kCompareCommand{
+    "compare",
+    "Calculate several engines at the same speeds and cut-offs (their performance maps side by side), "
+    "on worker threads; every point as sweep calculates it for that engine.",
+    SetUpCompare};

@@ -70,31 +70,32 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddDeriveCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpDerive(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TDeriveOptions>();
-    CLI::App* command = app.add_subcommand(
-        "derive",
-        "Store a new engine made from a stored one with the given fields changed (a variant); every "
-        "other field, and the base, stay as they are.");
-    command->add_option("-e,--engine", options->Base, "The engine the variant is made from (exact name).")
+    command.add_option("-e,--engine", options->Base, "The engine the variant is made from (exact name).")
         ->required()
         ->type_name("BASE");
     command
-        ->add_option("--set", options->Settings,
-                     "Fields to change, by their keys in the library's CSV and JSON (lap_in, lead_in, "
-                     "db_in, nc, ...); each value is checked as import checks it. Repeatable.")
+        .add_option("--set", options->Settings,
+                    "Fields to change, by their keys in the library's CSV and JSON (lap_in, lead_in, "
+                    "db_in, nc, ...); each value is checked as import checks it. Repeatable.")
         ->required()
         ->delimiter(',')
         ->type_name("KEY=VALUE[,KEY=VALUE...]");
-    command->add_option("-n,--name", options->Name, "The variant's name: 1 to 29 Latin-1 characters.")
+    command.add_option("-n,--name", options->Name, "The variant's name: 1 to 29 Latin-1 characters.")
         ->required()
         ->type_name("NEW");
-    AddDirOption(*command, options->Dir);
-    command->add_flag(
-        "--replace", options->Replace,
-        "Replace, in its place, a stored engine of that name (otherwise the name must be new).");
-    AddJsonFlag(*command, context, options->Json);
-    return {command, [options, &context] { return DeriveEngine(*options, context); }};
+    AddDirOption(command, options->Dir);
+    command.add_flag("--replace", options->Replace,
+                     "Replace, in its place, a stored engine of that name (otherwise the name must be new).");
+    AddJsonFlag(command, context, options->Json);
+    return [options, &context] { return DeriveEngine(*options, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kDeriveCommand{
+    "derive",
+    "Store a new engine made from a stored one with the given fields changed (a variant); every "
+    "other field, and the base, stay as they are.",
+    SetUpDerive};

@@ -134,15 +134,9 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpEnvelope(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TEnvelopeArgs>();
-    CLI::App* command = app.add_subcommand(
-        "envelope",
-        "The boiler-limited curve: at each speed, the cut-off at which the engine uses a given steam supply "
-        "(to within 0.1 %), and its power, steam rate and tractive effort there, on worker threads.");
-    command->footer(
+    command.footer(
         "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A speed\n"
         "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a speed\n"
         "whose search faults is a row with the fault's message. A LIST is comma-separated values (20,40,60)\n"
@@ -150,10 +144,10 @@ TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
         "a cut-off are rows, counted on standard error); 1 it could not start (engine not found, steam "
         "table\n"
         "missing) or a file could not be written; 2 bad arguments.");
-    command->add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
+    command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    AddRealOption(*command, "--steam", args->Steam, "Steam supply of the boiler, lb/h (metric: kg/h).")
+    AddRealOption(command, "--steam", args->Steam, "Steam supply of the boiler, lb/h (metric: kg/h).")
         ->required();
     TMapOptionTexts texts;
     texts.Cutoffs = false;
@@ -162,6 +156,14 @@ TCommand AddEnvelopeCommand(CLI::App& app, TCliContext& context) {
         "Draw the curve to FILE (.png or .svg): IHP above the cut-off found, both against speed, titled with "
         "the "
         "supply, the engine, the cover temperature and the blast coefficient.";
-    AddMapOptions(*command, context, args->Map, texts);
-    return {command, [args, &context] { return Envelope(*args, context); }};
+    AddMapOptions(command, context, args->Map, texts);
+    return [args, &context] { return Envelope(*args, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kEnvelopeCommand{
+    "envelope",
+    "The boiler-limited curve: at each speed, the cut-off at which the engine uses a given steam supply "
+    "(to within 0.1 %), and its power, steam rate and tractive effort there, on worker threads.",
+    SetUpEnvelope};

@@ -94,22 +94,24 @@ int ShowEvents(TEventsOptions& options, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddEventsCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpEvents(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TEventsOptions>();
-    CLI::App* command = app.add_subcommand(
-        "events",
-        "Print the valve events of an engine at a cut-off: admission, cut-off, release and compression of "
-        "each side as crank angle and piston position, the valve travel, angle of advance, laps, lead and "
-        "the "
-        "largest port openings.");
-    command->add_option("-e,--engine", options->Engine, "Engine (exact, case-sensitive name).")
+    command.add_option("-e,--engine", options->Engine, "Engine (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    AddRealOption(*command, "-c,--cutoff", options->Cutoff, "Cut-off in percent of the stroke.")->required();
-    AddDirOption(*command, options->Dir);
-    AddUnitsOption(*command, options->Units);
-    AddJsonFlag(*command, context, options->Json);
-    return {command, [options, &context] { return ShowEvents(*options, context); }};
+    AddRealOption(command, "-c,--cutoff", options->Cutoff, "Cut-off in percent of the stroke.")->required();
+    AddDirOption(command, options->Dir);
+    AddUnitsOption(command, options->Units);
+    AddJsonFlag(command, context, options->Json);
+    return [options, &context] { return ShowEvents(*options, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kEventsCommand{
+    "events",
+    "Print the valve events of an engine at a cut-off: admission, cut-off, release and compression of "
+    "each side as crank angle and piston position, the valve travel, angle of advance, laps, lead and "
+    "the "
+    "largest port openings.",
+    SetUpEvents};

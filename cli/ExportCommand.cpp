@@ -30,19 +30,21 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
     return kExitOk;
 }
 
+std::function<int()> SetUpExport(CLI::App& command, TCliContext& context) {
+    auto options = std::make_shared<TExportOptions>();
+    AddDirOption(command, options->Dir);
+    AddFormatOption(command, options->Format);
+    AddUnitsOption(command, options->Units);
+    command.add_option("-o,--output", options->Output, "Write to FILE instead of standard output.")
+        ->type_name("FILE");
+    return [options, &context] { return ExportLibrary(*options, context); };
+}
+
 }  // namespace
 
-TCommand AddExportCommand(CLI::App& app, TCliContext& context) {
-    auto options = std::make_shared<TExportOptions>();
-    CLI::App* command = app.add_subcommand(
-        "export",
-        "Write every engine of DIR/eng_cyl.dat, in file order, as CSV or JSON (m as stored); in metric the "
-        "keys name the metric units (lap_mm, po_bar_g) and each value has the digits that import back to the "
-        "stored value.");
-    AddDirOption(*command, options->Dir);
-    AddFormatOption(*command, options->Format);
-    AddUnitsOption(*command, options->Units);
-    command->add_option("-o,--output", options->Output, "Write to FILE instead of standard output.")
-        ->type_name("FILE");
-    return {command, [options, &context] { return ExportLibrary(*options, context); }};
-}
+const TCommandSpec kExportCommand{
+    "export",
+    "Write every engine of DIR/eng_cyl.dat, in file order, as CSV or JSON (m as stored); in metric the "
+    "keys name the metric units (lap_mm, po_bar_g) and each value has the digits that import back to the "
+    "stored value.",
+    SetUpExport};

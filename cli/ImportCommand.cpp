@@ -39,19 +39,21 @@ int ImportLibrary(const TImportOptions& options, TCliContext& context) {
     return kExitOk;
 }
 
+std::function<int()> SetUpImport(CLI::App& command, TCliContext& context) {
+    auto options = std::make_shared<TImportOptions>();
+    command.add_option("FILE", options->File, "The CSV or JSON file (as written by export).")->required();
+    AddDirOption(command, options->Dir);
+    AddFormatOption(command, options->Format);
+    command.add_flag("--replace", options->Replace,
+                     "Make the library exactly the file's engines, in its order, duplicates kept.");
+    return [options, &context] { return ImportLibrary(*options, context); };
+}
+
 }  // namespace
 
-TCommand AddImportCommand(CLI::App& app, TCliContext& context) {
-    auto options = std::make_shared<TImportOptions>();
-    CLI::App* command = app.add_subcommand(
-        "import",
-        "Add the engines of a CSV or JSON file to DIR/eng_cyl.dat as 'Save Current Engine' does (an "
-        "engine of a name already there is replaced in its place, others are added at the end). Each key "
-        "names its units, imperial (lap_in) or metric (lap_mm): either is read.");
-    command->add_option("FILE", options->File, "The CSV or JSON file (as written by export).")->required();
-    AddDirOption(*command, options->Dir);
-    AddFormatOption(*command, options->Format);
-    command->add_flag("--replace", options->Replace,
-                      "Make the library exactly the file's engines, in its order, duplicates kept.");
-    return {command, [options, &context] { return ImportLibrary(*options, context); }};
-}
+const TCommandSpec kImportCommand{
+    "import",
+    "Add the engines of a CSV or JSON file to DIR/eng_cyl.dat as 'Save Current Engine' does (an "
+    "engine of a name already there is replaced in its place, others are added at the end). Each key "
+    "names its units, imperial (lap_in) or metric (lap_mm): either is read.",
+    SetUpImport};

@@ -23,12 +23,14 @@ int ListEngines(const TListOptions& options, TCliContext& context) {
     return kExitOk;
 }
 
+std::function<int()> SetUpList(CLI::App& command, TCliContext& context) {
+    auto options = std::make_shared<TListOptions>();
+    AddDirOption(command, options->Dir);
+    return [options, &context] { return ListEngines(*options, context); };
+}
+
 }  // namespace
 
-TCommand AddListCommand(CLI::App& app, TCliContext& context) {
-    auto options = std::make_shared<TListOptions>();
-    CLI::App* command = app.add_subcommand(
-        "list", "Print the engine names of DIR/eng_cyl.dat, one a line, in the engine selector's order.");
-    AddDirOption(*command, options->Dir);
-    return {command, [options, &context] { return ListEngines(*options, context); }};
-}
+const TCommandSpec kListCommand{
+    "list", "Print the engine names of DIR/eng_cyl.dat, one a line, in the engine selector's order.",
+    SetUpList};

@@ -351,15 +351,9 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TOptimiseArgs>();
-    CLI::App* command = app.add_subcommand(
-        "optimise",
-        "Find the values of some engine fields, each within its bounds, that use least steam for a duty: "
-        "a few speeds at given cut-offs (steam-rate) or at given powers (steam-for-power).");
-    command->footer(
+    command.footer(
         "KEY is a field of the library's CSV and JSON (lap_in, lead_in, lex_in, pw_in, db_in, ...), its\n"
         "bounds in the key's units (lap_in in inches, lap_mm in mm). Under --units metric a locomotive's\n"
         "duty speeds are km/h and the powers kW. steam-rate minimises the weighted mean steam rate (lb per "
@@ -371,39 +365,47 @@ TCommand AddOptimiseCommand(CLI::App& app, TCliContext& context) {
         "arguments give the same optimum whatever -j. Exit codes: 0 an optimum was found; 1 none was\n"
         "feasible, the engine was not found, the steam table is missing or --save names a stored engine;\n"
         "2 bad arguments.");
-    command->add_option("-e,--engine", args->Engine, "Engine to optimise (exact, case-sensitive name).")
+    command.add_option("-e,--engine", args->Engine, "Engine to optimise (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    command->add_option("--vary", args->Vary, "A field and its bounds: lap_in=1.0:2.0. Repeatable.")
+    command.add_option("--vary", args->Vary, "A field and its bounds: lap_in=1.0:2.0. Repeatable.")
         ->required()
         ->type_name("KEY=LOW:HIGH");
     command
-        ->add_option("--duty", args->Duty,
-                     "Duty points, comma-separated: SPEED:CUTOFF:WEIGHT for steam-rate, SPEED:IHP:WEIGHT for "
-                     "steam-for-power (the weight may be left out: 1); speeds and powers in --units. "
-                     "Repeatable.")
+        .add_option("--duty", args->Duty,
+                    "Duty points, comma-separated: SPEED:CUTOFF:WEIGHT for steam-rate, SPEED:IHP:WEIGHT for "
+                    "steam-for-power (the weight may be left out: 1); speeds and powers in --units. "
+                    "Repeatable.")
         ->required()
         ->type_name("LIST");
-    command->add_option("--objective", args->Objective, "steam-rate or steam-for-power.")
+    command.add_option("--objective", args->Objective, "steam-rate or steam-for-power.")
         ->required()
         ->type_name("NAME");
-    AddRealOption(*command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
-    AddRealOption(*command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
+    AddRealOption(command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
+    AddRealOption(command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
     command
-        ->add_option("--max-evals", args->MaxEvals,
-                     "Candidates calculated at most, the start included (default 200).")
+        .add_option("--max-evals", args->MaxEvals,
+                    "Candidates calculated at most, the start included (default 200).")
         ->check(CLI::Range(2, 1000000))
         ->type_name("N");
-    command->add_option("--method", args->Method, "The local search: sbplx (default) or bobyqa.")
+    command.add_option("--method", args->Method, "The local search: sbplx (default) or bobyqa.")
         ->type_name("NAME");
     command
-        ->add_option("--save", args->Save, "Store the optimum as a new engine of that name, as derive does.")
+        .add_option("--save", args->Save, "Store the optimum as a new engine of that name, as derive does.")
         ->type_name("NEW");
-    AddJsonFlag(*command, context, args->Json);
-    command->add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
+    AddJsonFlag(command, context, args->Json);
+    command.add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
-    AddDirOption(*command, args->Dir);
-    AddUnitsOption(*command, args->Units);
-    return {command, [args, &context] { return Optimise(*args, context); }};
+    AddDirOption(command, args->Dir);
+    AddUnitsOption(command, args->Units);
+    return [args, &context] { return Optimise(*args, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kOptimiseCommand{
+    "optimise",
+    "Find the values of some engine fields, each within its bounds, that use least steam for a duty: "
+    "a few speeds at given cut-offs (steam-rate) or at given powers (steam-for-power).",
+    SetUpOptimise};

@@ -98,38 +98,39 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     return calc.ResultFileProblem.empty() ? kExitOk : kExitFailed;
 }
 
-}  // namespace
-
-TCommand AddRunCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpRun(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TRunOptions>();
     TOperatingPoint& point = options->Point;
-    CLI::App* command =
-        app.add_subcommand("run", "Run one calculation of an engine and print its figures with their units.");
-    command->add_option("-e,--engine", options->Engine, "Engine to calculate (exact, case-sensitive name).")
+    command.add_option("-e,--engine", options->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    AddRealOption(*command, "-s,--speed", point.Speed,
+    AddRealOption(command, "-s,--speed", point.Speed,
                   "Speed: mph (metric: km/h) for a locomotive, rev/min for a stationary engine.")
         ->required();
-    AddRealOption(*command, "-c,--cutoff", point.CutoffPercent, "Cut-off in percent of the stroke.")
+    AddRealOption(command, "-c,--cutoff", point.CutoffPercent, "Cut-off in percent of the stroke.")
         ->required();
-    AddRealOption(*command, "-t,--tcover", point.Tcover, "Cylinder cover temperature, deg C.")->required();
-    AddRealOption(*command, "--cb", point.Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    AddDirOption(*command, options->Dir);
-    AddUnitsOption(*command, options->Units);
-    CLI::Option* json = AddJsonFlag(*command, context, options->Json);
-    command->add_flag("--display", options->Display, "Print the display form's texts as 'Name: text' lines.")
+    AddRealOption(command, "-t,--tcover", point.Tcover, "Cylinder cover temperature, deg C.")->required();
+    AddRealOption(command, "--cb", point.Cb, "Blast-pipe discharge coefficient (default 0.9).");
+    AddDirOption(command, options->Dir);
+    AddUnitsOption(command, options->Units);
+    CLI::Option* json = AddJsonFlag(command, context, options->Json);
+    command.add_flag("--display", options->Display, "Print the display form's texts as 'Name: text' lines.")
         ->excludes(json);
     command
-        ->add_option("--card", options->Card, "Write the indicator card as a PNG image (FILE ends in .png).")
+        .add_option("--card", options->Card, "Write the indicator card as a PNG image (FILE ends in .png).")
         ->type_name("FILE")
         ->check(CLI::Validator(PngName, ""));
     command
-        ->add_option("--log", options->Log,
-                     "Append a row of this calculation to the results log FILE (created with a header that "
-                     "carries the units; never truncated; a row is only added to a log of its units).")
+        .add_option("--log", options->Log,
+                    "Append a row of this calculation to the results log FILE (created with a header that "
+                    "carries the units; never truncated; a row is only added to a log of its units).")
         ->type_name("FILE");
-    command->add_flag("--results", options->Results,
-                      "Write Results.txt and detail.txt into DIR afresh, for this one calculation.");
-    return {command, [options, &context] { return RunEngine(*options, context); }};
+    command.add_flag("--results", options->Results,
+                     "Write Results.txt and detail.txt into DIR afresh, for this one calculation.");
+    return [options, &context] { return RunEngine(*options, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kRunCommand{
+    "run", "Run one calculation of an engine and print its figures with their units.", SetUpRun};

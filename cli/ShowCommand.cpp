@@ -34,17 +34,18 @@ int ShowEngine(TShowOptions& options, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddShowCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpShow(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TShowOptions>();
-    CLI::App* command =
-        app.add_subcommand("show", "Print one engine's fields with their captions and units.");
-    command->add_option("-e,--engine", options->Engine, "Engine to show (exact, case-sensitive name).")
+    command.add_option("-e,--engine", options->Engine, "Engine to show (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
-    AddDirOption(*command, options->Dir);
-    AddUnitsOption(*command, options->Units);
-    AddJsonFlag(*command, context, options->Json);
-    return {command, [options, &context] { return ShowEngine(*options, context); }};
+    AddDirOption(command, options->Dir);
+    AddUnitsOption(command, options->Units);
+    AddJsonFlag(command, context, options->Json);
+    return [options, &context] { return ShowEngine(*options, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kShowCommand{"show", "Print one engine's fields with their captions and units.",
+                                SetUpShow};

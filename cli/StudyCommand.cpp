@@ -126,15 +126,9 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpStudy(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TStudyArgs>();
-    CLI::App* command = app.add_subcommand(
-        "study",
-        "Calculate an engine with one field given each of a list of values, at every speed with every "
-        "cut-off, on worker threads; each row is the point of the engine derived with that value.");
-    command->footer(
+    command.footer(
         "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values in the\n"
         "key's units (lap_in in inches, lap_mm in mm). A LIST is comma-separated values (20,40,60) or a "
         "range from:to:step that includes 'to'.\n"
@@ -142,12 +136,12 @@ TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
         "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
         "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
         "an integer field cannot hold).");
-    command->add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
+    command.add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
     command
-        ->add_option("--vary", args->Vary,
-                     "The field and its values: lap_in=0.875,1,1.125 (or lap_mm=22.225,25.4,28.575).")
+        .add_option("--vary", args->Vary,
+                    "The field and its values: lap_in=0.875,1,1.125 (or lap_mm=22.225,25.4,28.575).")
         ->required()
         ->type_name("KEY=LIST");
     TMapOptionTexts texts;
@@ -159,6 +153,14 @@ TCommand AddStudyCommand(CLI::App& app, TCliContext& context) {
         "Draw the IHP and steam-rate charts against the field's value, one curve per operating point, to "
         "FILE "
         "(.png or .svg), one below the other.";
-    AddMapOptions(*command, context, args->Map, texts);
-    return {command, [args, &context] { return Study(*args, context); }};
+    AddMapOptions(command, context, args->Map, texts);
+    return [args, &context] { return Study(*args, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kStudyCommand{
+    "study",
+    "Calculate an engine with one field given each of a list of values, at every speed with every "
+    "cut-off, on worker threads; each row is the point of the engine derived with that value.",
+    SetUpStudy};

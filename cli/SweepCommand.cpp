@@ -51,20 +51,14 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     return kExitOk;
 }
 
-}  // namespace
-
-TCommand AddSweepCommand(CLI::App& app, TCliContext& context) {
+std::function<int()> SetUpSweep(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TSweepArgs>();
-    CLI::App* command = app.add_subcommand(
-        "sweep",
-        "Calculate an engine at every speed with every cut-off (a performance map), on worker threads; "
-        "a point that faults is a row of its own.");
-    command->footer(
+    command.footer(
         "A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to' (20:80:10).\n"
         "Points are in speed-major order. Exit codes: 0 the map ran (faulted points are rows, counted on\n"
         "standard error); 1 it could not start (engine not found, steam table missing) or a file could\n"
         "not be written; 2 bad arguments.");
-    command->add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
+    command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
     TMapOptionTexts texts;
@@ -73,6 +67,14 @@ TCommand AddSweepCommand(CLI::App& app, TCliContext& context) {
         "Draw the IHP and steam-rate charts to FILE (.png or .svg), one below the other, each titled with "
         "the "
         "engine, the cover temperature and the blast coefficient.";
-    AddMapOptions(*command, context, args->Map, texts);
-    return {command, [args, &context] { return Sweep(*args, context); }};
+    AddMapOptions(command, context, args->Map, texts);
+    return [args, &context] { return Sweep(*args, context); };
 }
+
+}  // namespace
+
+const TCommandSpec kSweepCommand{
+    "sweep",
+    "Calculate an engine at every speed with every cut-off (a performance map), on worker threads; "
+    "a point that faults is a row of its own.",
+    SetUpSweep};

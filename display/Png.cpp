@@ -1,13 +1,52 @@
 // PNG export of the canvas through libpng's simplified API: 8-bit RGB, as the canvas
 // holds its pixels. libpng reports its own failures by return value, so no long jump
-// crosses this code.
+// crosses this code. libpng is loaded with the first image written rather than with the
+// program: most runs of the command line write none, and start the sooner without it.
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cstdio>
 
+#include "base/Errors.h"
 #include "display/Canvas.h"
 
-// Empty when the image has no pixels (a PNG needs at least one) or libpng fails.
+namespace {
+
+using TWriteToMemory = decltype(&png_image_write_to_memory);
+
+// The entry, or why there is none.
+struct TLibpng {
+    TWriteToMemory WriteToMemory = nullptr;
+    std::string Problem;
+};
+
+TLibpng LoadLibpng() {
+    // The library of the header compiled with: "libpng16.so.16".
+    const std::string file =
+        "libpng" + std::to_string(PNG_LIBPNG_VER_DLLNUM) + ".so." + std::to_string(PNG_LIBPNG_VER_SONUM);
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);  // loaded for good
+    if (library == nullptr) {
+        const char* why = dlerror();
+        return {nullptr, "Cannot load " + file + ": " + (why != nullptr ? why : "unknown reason")};
+    }
+    void* entry = dlsym(library, "png_image_write_to_memory");
+    if (entry == nullptr)
+        return {nullptr, file + " has no png_image_write_to_memory"};
+    return {reinterpret_cast<TWriteToMemory>(entry), {}};
+}
+
+// FileError with the loader's reason when libpng cannot be loaded.
+TWriteToMemory WriteToMemory() {
+    static const TLibpng libpng = LoadLibpng();
+    if (libpng.WriteToMemory == nullptr)
+        throw FileError(libpng.Problem);
+    return libpng.WriteToMemory;
+}
+
+}  // namespace
+
+// Empty when the image has no pixels (a PNG needs at least one) or libpng fails; FileError
+// when libpng cannot be loaded.
 std::vector<std::uint8_t> TCanvas::EncodePng() const {
     if (m_width <= 0 || m_height <= 0)
         return {};
@@ -19,7 +58,7 @@ std::vector<std::uint8_t> TCanvas::EncodePng() const {
     // One pass into a buffer of the largest size the image can take.
     std::vector<std::uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = png.size();
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, m_rgb.data(), 0, nullptr))
+    if (!WriteToMemory()(&image, png.data(), &size, 0, m_rgb.data(), 0, nullptr))
         return {};
     png.resize(size);
     return png;

@@ -11,11 +11,13 @@
 #include <exception>
 #include <limits>
 #include <map>
-#include <nlopt.hpp>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 #include "sweep/Envelope.h"
+#include "sweep/Nlopt.h"
 #include "sweep/Study.h"
 
 namespace {
@@ -238,7 +240,8 @@ class TBoxSearcher {
 
     struct TLocalContext {
         TBoxSearcher* Searcher;
-        nlopt::opt* Optimiser;
+        const TNlopt* Nlopt;
+        nlopt_opt Optimiser;
         int Budget;  // evaluations this search may still make
         std::exception_ptr Failure;
     };
@@ -253,12 +256,12 @@ class TBoxSearcher {
             if (!known && (context.Budget <= 0 || !self.BudgetLeft())) {
                 if (!self.BudgetLeft())
                     self.End(TOptimiseStop::MaxEvaluations);
-                context.Optimiser->force_stop();
+                context.Nlopt->ForceStop(context.Optimiser);
                 return HUGE_VAL;
             }
             const std::vector<std::size_t> indices = self.Evaluate({unit});
             if (indices.empty()) {  // stopped
-                context.Optimiser->force_stop();
+                context.Nlopt->ForceStop(context.Optimiser);
                 return HUGE_VAL;
             }
             if (!known)
@@ -270,33 +273,36 @@ class TBoxSearcher {
             return self.m_worstFeasible + std::abs(self.m_worstFeasible) + 1;
         } catch (...) {
             context.Failure = std::current_exception();
-            context.Optimiser->force_stop();
+            context.Nlopt->ForceStop(context.Optimiser);
             return HUGE_VAL;
         }
     }
 
     void LocalSearch(const std::vector<double>& from, double step, int budget) {
-        nlopt::opt optimiser(m_search.Method == TLocalMethod::Bobyqa ? nlopt::LN_BOBYQA : nlopt::LN_SBPLX,
-                             static_cast<unsigned>(m_dimensions));
-        optimiser.set_lower_bounds(0.0);
-        optimiser.set_upper_bounds(1.0);
-        optimiser.set_xtol_abs(kStepTolerance);
-        optimiser.set_ftol_rel(kObjectiveTolerance);
+        const TNlopt& nlopt = Nlopt();
+        const std::unique_ptr<nlopt_opt_s, decltype(nlopt.Destroy)> optimiser(
+            nlopt.Create(m_search.Method == TLocalMethod::Bobyqa ? NLOPT_LN_BOBYQA : NLOPT_LN_SBPLX,
+                         static_cast<unsigned>(m_dimensions)),
+            nlopt.Destroy);
+        if (!optimiser)
+            throw std::bad_alloc();
+        nlopt_opt opt = optimiser.get();
+        const auto check = [&nlopt, opt](nlopt_result result) { ThrowNloptFailure(nlopt, opt, result); };
+        check(nlopt.SetLowerBounds1(opt, 0.0));
+        check(nlopt.SetUpperBounds1(opt, 1.0));
+        check(nlopt.SetXtolAbs1(opt, kStepTolerance));
+        check(nlopt.SetFtolRel(opt, kObjectiveTolerance));
         // A first step that stays inside the cube in each dimension.
         std::vector<double> steps(m_dimensions);
         for (std::size_t d = 0; d < m_dimensions; ++d)
             steps[d] = std::max(std::min(step, std::max(from[d], 1 - from[d]) / 2), kStepTolerance);
-        optimiser.set_initial_step(steps);
-        TLocalContext context{this, &optimiser, budget, nullptr};
-        optimiser.set_min_objective(&TBoxSearcher::LocalObjective, &context);
+        check(nlopt.SetInitialStep(opt, steps.data()));
+        TLocalContext context{this, &nlopt, opt, budget, nullptr};
+        check(nlopt.SetMinObjective(opt, &TBoxSearcher::LocalObjective, &context));
         std::vector<double> x = from;
         double value = 0;
-        try {
-            optimiser.optimize(x, value);
-        } catch (const nlopt::forced_stop&) {
-        } catch (const nlopt::roundoff_limited&) {
-            // Converged as far as the arithmetic allows.
-        }
+        // A forced stop and the round-off limit end the search as convergence does.
+        check(nlopt.Optimize(opt, x.data(), &value));
         if (context.Failure)
             std::rethrow_exception(context.Failure);
         if (!m_ended && !BudgetLeft())
