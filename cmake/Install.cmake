@@ -35,9 +35,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The runtime packages (Qt, libpng, libcsv, the C and C++ libraries), found by
 # dpkg-shlibdeps from the libraries the programs load; README names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# NLopt is loaded by the optimiser only when it runs, so no program names it for
-# dpkg-shlibdeps: the package names it (2.7 has the error messages the optimiser reports).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnlopt-cxx0 (>= 2.7.0)")
+# NLopt and libpng are loaded only when the optimiser runs or the first PNG is written, so
+# dpkg-shlibdeps may not see them from the programs: the package names them (NLopt 2.7 has the
+# error messages the optimiser reports).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnlopt-cxx0 (>= 2.7.0), libpng16-16")
 # Stripped, and without the compiler's notes, as Debian strips its packages.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_STEAMCARD_OBJCOPY ${CMAKE_OBJCOPY})
