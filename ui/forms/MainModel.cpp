@@ -42,9 +42,8 @@ std::string WithSeparator(std::string text, char separator) {
     return text;
 }
 
-// A value typed in `units` as the record holds it; ConversionError for a text that is no
-// number, or a value beyond a double once converted. A metric text is read to a long
-// double's digits, so that the shown digits of a stored value give it back bit for bit.
+}  // namespace
+
 double ReadInUnits(const std::string& text, TQuantity quantity, TUnitSystem units, char separator) {
     if (units == TUnitSystem::Imperial || !Converts(quantity))
         return StrToFloat(text, separator);
@@ -53,8 +52,6 @@ double ReadInUnits(const std::string& text, TQuantity quantity, TUnitSystem unit
         throw ConversionError("'" + text + "' is not a valid floating point value");
     return value;
 }
-
-}  // namespace
 
 TMainFormModel::TMainFormModel(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor,
                                std::filesystem::path workDir)

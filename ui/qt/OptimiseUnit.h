@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "sweep/Optimise.h"
 #include "ui/forms/OptimiseModel.h"
@@ -38,6 +40,10 @@ class TOptimiseForm : public QWidget {
     // the best found so far.
     void Stop();
     bool Running() const { return m_job->Running(); }
+
+    // View > Units: the numbers typed are shown in the new units, the captions, the chart
+    // and the result table are drawn again in them; nothing is calculated.
+    void SetUnits(TUnitSystem units);
 
     // The last search's plan and result; HasResult() is false before the first.
     bool HasResult() const { return m_hasResult; }
@@ -88,6 +94,8 @@ class TOptimiseForm : public QWidget {
     void ShowTargetCaption();
     void VaryItemChanged(int row, int column);
     void ShowProgress(int evaluations, double best);
+    // The chart's points and range from m_best in the units shown.
+    void DrawBest();
     void Finish(const TOptimisePlan& plan, TOptimiseResult result);
     void ShowResult();
 
@@ -101,5 +109,8 @@ class TOptimiseForm : public QWidget {
     TOptimiseResult m_result;
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
-    double m_lowest = 0, m_highest = 0;  // of the chart's points
+    double m_lowest = 0, m_highest = 0;  // of the chart's points, in the units shown
+    // The chart's points as calculated (evaluations, best objective) and their objective.
+    std::vector<std::pair<int, double>> m_best;
+    TOptimiseObjective m_bestObjective = TOptimiseObjective::SteamRate;
 };
