@@ -78,8 +78,7 @@ void TOptimiseForm::CreateControls() {
     VaryTable->verticalHeader()->hide();
     VaryTable->horizontalHeader()->setMinimumSectionSize(70);
     VaryTable->horizontalHeader()->setSectionResizeMode(kField, QHeaderView::Stretch);
-    auto* varyBox =
-        new QGroupBox(QStringLiteral("Fields to vary (tick each; bounds as the library stores them)"), this);
+    auto* varyBox = m_varyBox = new QGroupBox(this);
     auto* varyLayout = new QVBoxLayout(varyBox);
     varyLayout->addWidget(VaryTable);
 
@@ -192,6 +191,11 @@ void TOptimiseForm::CreateControls() {
 
 void TOptimiseForm::ShowInputs() {
     m_showing = true;
+    // Imperial bounds are the library's own figures; metric ones are converted to them.
+    m_varyBox->setTitle(
+        m_model.Units() == TUnitSystem::Imperial
+            ? QStringLiteral("Fields to vary (tick each; bounds as the library stores them)")
+            : QStringLiteral("Fields to vary (tick each; bounds in the units of each field)"));
     VaryTable->setRowCount(static_cast<int>(m_model.Vary.size()));
     for (std::size_t i = 0; i < m_model.Vary.size(); ++i) {
         const TOptimiseModel::TVaryRow& row = m_model.Vary[i];

@@ -17,6 +17,7 @@
 
 class QChart;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
@@ -107,6 +108,7 @@ class TOptimiseForm : public QWidget {
     bool m_hasResult = false;
     TOptimisePlan m_plan;
     TOptimiseResult m_result;
+    QGroupBox* m_varyBox = nullptr;  // its title says the units of the bounds
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
     double m_lowest = 0, m_highest = 0;  // of the chart's points, in the units shown
