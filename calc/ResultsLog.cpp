@@ -52,6 +52,16 @@ TUnitSystem ResultsLogUnits(const std::string& header) {
     return (header + ',').find(metric) != std::string::npos ? TUnitSystem::Metric : TUnitSystem::Imperial;
 }
 
+std::optional<TUnitSystem> ResultsLogFileUnits(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0)
+        return std::nullopt;
+    std::ifstream in(file);
+    std::string header;
+    std::getline(in, header);
+    return ResultsLogUnits(header);
+}
+
 std::string ResultsLogRow(const TPCalcUnit& calc, const TOperatingPoint& point, const std::string& stamp,
                           TUnitSystem units) {
     std::string line =
@@ -74,19 +84,13 @@ std::string ResultsLogStamp() {
 
 bool AppendResultsLog(const std::filesystem::path& file, const TPCalcUnit& calc, const TOperatingPoint& point,
                       std::string& error, TUnitSystem units) {
-    std::error_code ec;
-    const bool fresh = !std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0;
-    if (!fresh) {
-        std::ifstream in(file);
-        std::string header;
-        std::getline(in, header);
-        if (const TUnitSystem logUnits = ResultsLogUnits(header); logUnits != units) {
-            error = "The results log \"" + file.string() + "\" holds " +
-                    std::string(UnitSystemName(logUnits)) + " figures: a row in " +
-                    std::string(UnitSystemName(units)) +
-                    " units is not added to it (name another log, or use the log's units)";
-            return false;
-        }
+    const std::optional<TUnitSystem> logUnits = ResultsLogFileUnits(file);
+    const bool fresh = !logUnits;
+    if (logUnits && *logUnits != units) {
+        error = "The results log \"" + file.string() + "\" holds " + std::string(UnitSystemName(*logUnits)) +
+                " figures: a row in " + std::string(UnitSystemName(units)) +
+                " units is not added to it (name another log, or use the log's units)";
+        return false;
     }
     // "a" never truncates: every row stays, whatever ran before.
     std::FILE* out = std::fopen(file.string().c_str(), "a");

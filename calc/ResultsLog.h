@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/Units.h"
@@ -25,6 +26,9 @@ std::string ResultsLogHeader(TUnitSystem units = TUnitSystem::Imperial);
 
 // The unit system a header line names (by the steam consumption's column).
 TUnitSystem ResultsLogUnits(const std::string& header);
+// The unit system of the log `file` by its header; none for a log not yet written (no
+// file, or an empty one).
+std::optional<TUnitSystem> ResultsLogFileUnits(const std::filesystem::path& file);
 
 // One row for the calculation just finished, `stamp` its local date and time
 // ("2026-12-15 06:55:19"). Numbers with '.', as short as gives the figure back exactly.

@@ -7,6 +7,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QSettings>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QWindow>
@@ -127,6 +128,101 @@ TEST_P(EventsWindowSeparators, TablesAndChartHoldTheValveGearOfTheForm) {
     EXPECT_GE(y->max(), f.MaxExhaustOpeningIn);
     EXPECT_TRUE(chart->legend()->isVisible());
 }
+
+// The window in the units of View > Units: chosen before it opens, or switched while it is
+// open, when the figures it shows are drawn again in the new units as they were worked out.
+struct UnitsCase {
+    std::string name;
+    TUnitSystem opened;    // the choice when the window opens
+    TUnitSystem switched;  // the choice made while it is open
+    char separator;
+    friend void PrintTo(const UnitsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EventsWindowUnits : public EventsWindow, public ::testing::WithParamInterface<UnitsCase> {
+  protected:
+    // The choice is kept between runs: no test leaves one behind for the next.
+    void TearDown() override {
+        EventsWindow::TearDown();
+        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
+    }
+};
+
+TEST_P(EventsWindowUnits, LengthsAreShownInTheUnitsChosen) {
+    const UnitsCase& c = GetParam();
+    Start(c.separator);
+    Main().UnitsAction(c.opened)->trigger();
+    Open(c.separator == ',' ? QStringLiteral("22,5") : QStringLiteral("22.5"));
+    ASSERT_TRUE(EventsShown());
+    TValveEventsForm& form = *m_windows->EventsForm;
+    EXPECT_EQ(form.Units(), c.opened);
+    const TValveGearFigures f = WorkOutValveEvents(Main().Model().CurrentEngine, 22.5);
+    const QString heading = form.Heading->text();
+    std::vector<QString> events;
+    for (int row = 0; row < form.Events->rowCount(); ++row)
+        for (int column = 0; column < form.Events->columnCount(); ++column)
+            events.push_back(Cell(form.Events, row, column));
+
+    // A lap typed on the form and not yet asked for does not reach the window: the switch
+    // shows the gear it worked out, in the new units.
+    Type(Main().Slot(TDataSlot::Ed_Lap),
+         c.separator == ',' ? QStringLiteral("1,25") : QStringLiteral("1.25"));
+    Main().UnitsAction(c.switched)->trigger();
+    const TUnitSystem units = c.switched;
+    EXPECT_EQ(form.Units(), units);
+    const bool metric = units == TUnitSystem::Metric;
+
+    // The figures as `steamcard-cli events` words them, with the user's separator.
+    const std::vector<TValveGearFigure> list = ValveGearFigureList(f);
+    ASSERT_EQ(form.Figures->rowCount(), static_cast<int>(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const bool length = list[i].Quantity == TQuantity::Length;
+        EXPECT_EQ(form.Figures->verticalHeaderItem(row)->text(), QString::fromLatin1(list[i].Caption));
+        const double value = metric && length ? list[i].Value * kMillimetresPerInch : list[i].Value;
+        const int decimals = metric && length ? 3 : list[i].Decimals;
+        EXPECT_EQ(Cell(form.Figures, row, 0), ToQt(FormatFixed(value, decimals, c.separator))) << list[i].Key;
+        EXPECT_EQ(Cell(form.Figures, row, 1),
+                  length ? (metric ? QStringLiteral("mm") : QStringLiteral("in")) : QStringLiteral("deg"));
+    }
+    // The Black Five's lap of 1.5 in, whatever was typed since.
+    const QString lap = metric ? QStringLiteral("38.100") : QStringLiteral("1.5000");
+    EXPECT_EQ(Cell(form.Figures, 3, 0),
+              c.separator == ',' ? QString(lap).replace(QLatin1Char('.'), QLatin1Char(',')) : lap);
+
+    // The chart's openings in the units chosen; the crank angles, the events and the
+    // heading are the same either way.
+    const QList<QAbstractSeries*> series = form.Chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    const auto* frontSteam = qobject_cast<QLineSeries*>(series[0]);
+    const auto* backExhaust = qobject_cast<QLineSeries*>(series[3]);
+    ASSERT_TRUE(frontSteam != nullptr && backExhaust != nullptr);
+    ASSERT_EQ(frontSteam->count(), 361);
+    const double factor = metric ? kMillimetresPerInch : 1;
+    for (int deg = 0; deg <= 360; deg += 30) {
+        const TPortOpenings& at = f.Openings[static_cast<std::size_t>(deg)];
+        EXPECT_EQ(frontSteam->at(deg), QPointF(deg, at.FrontSteam * factor)) << deg;
+        EXPECT_EQ(backExhaust->at(deg), QPointF(deg, at.BackExhaust * factor)) << deg;
+    }
+    const auto* y = qobject_cast<QValueAxis*>(form.Chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->titleText(),
+              metric ? QStringLiteral("Port opening (mm)") : QStringLiteral("Port opening (in)"));
+    EXPECT_GE(y->max(), f.MaxExhaustOpeningIn * factor);
+    EXPECT_EQ(form.Heading->text(), heading);
+    std::vector<QString> eventsAfter;
+    for (int row = 0; row < form.Events->rowCount(); ++row)
+        for (int column = 0; column < form.Events->columnCount(); ++column)
+            eventsAfter.push_back(Cell(form.Events, row, column));
+    EXPECT_EQ(eventsAfter, events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, EventsWindowUnits,
+    ::testing::Values(UnitsCase{"OpenedInMetric", TUnitSystem::Metric, TUnitSystem::Metric, '.'},
+                      UnitsCase{"SwitchedToMetricWhileOpen", TUnitSystem::Imperial, TUnitSystem::Metric, ','},
+                      UnitsCase{"SwitchedBackToImperial", TUnitSystem::Metric, TUnitSystem::Imperial, '.'}),
+    testsupport::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Locales, EventsWindowSeparators,
                          ::testing::Values(SeparatorCase{"Point", '.'}, SeparatorCase{"Comma", ','}),

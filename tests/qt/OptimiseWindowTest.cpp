@@ -10,11 +10,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <bit>
 #include <cstdint>
 
+#include "display/NumberFormat.h"
 #include "library/EngineVariant.h"
 #include "sweep/Optimise.h"
 #include "tests/qt/QtTestSupport.h"
@@ -172,6 +175,109 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("6"),
                               QStringLiteral("IHP")}),
     testsupport::CaseName());
+
+// Switched to metric while open, the window shows its suggested bounds in mm; a duty typed
+// in km/h and kW as the exact metric texts of mph and IHP runs the imperial plan, bit for
+// bit, and every figure shown is the imperial one times its factor. Switched back, it
+// shows the same result in imperial units without calculating again.
+class OptimiseMetric : public OptimiseWindow {
+  protected:
+    // The choice is kept between runs: no test leaves one behind for the next.
+    void TearDown() override {
+        OptimiseWindow::TearDown();
+        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
+    }
+    static QString Metric(double imperial, TQuantity quantity) {
+        return ToQt(RecordValueText(imperial, quantity, TUnitSystem::Metric));
+    }
+};
+
+TEST_F(OptimiseMetric, MetricInputsGiveTheImperialOptimum) {
+    TOptimiseForm& window = Open(QStringLiteral("6"));
+    Main().UnitsAction(TUnitSystem::Metric)->trigger();
+    const int lap = VaryRow(window, "lap_in");
+    const int lead = VaryRow(window, "lead_in");
+    ASSERT_TRUE(lap >= 0 && lead >= 0);
+    EXPECT_EQ(window.VaryTable->item(lap, 0)->text(), QStringLiteral("Steam lap (mm)"));
+    EXPECT_EQ(window.VaryTable->item(lap, 1)->text(), QStringLiteral("38.1"));  // 1.5 in
+    EXPECT_EQ(window.VaryTable->item(lap, 2)->text(), QStringLiteral("25.4"));
+    EXPECT_EQ(window.VaryTable->item(lap, 3)->text(), QStringLiteral("50.8"));
+    EXPECT_EQ(window.VaryTable->item(lead, 3)->text(), QStringLiteral("8.89"));
+    EXPECT_EQ(window.DutyTable->item(0, 0)->text(), QStringLiteral("48.28032"));  // 30 mph
+    window.CbObjective->setCurrentIndex(1);
+    EXPECT_EQ(window.DutyTable->horizontalHeaderItem(0)->text(), QStringLiteral("Speed (km/h)"));
+    EXPECT_EQ(window.DutyTable->horizontalHeaderItem(1)->text(), QStringLiteral("IP (kW)"));
+    window.DutyTable->setRowCount(2);
+    const QStringList duty[] = {
+        {Metric(40, TQuantity::LocoSpeed), Metric(800, TQuantity::Power), QStringLiteral("1")},
+        {Metric(60, TQuantity::LocoSpeed), Metric(1000, TQuantity::Power), QStringLiteral("2")}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k) SetCell(window.DutyTable, r, k, duty[r][k]);
+    RunToEnd(window);
+
+    // The plan is the imperial one.
+    const TOptimisePlan& shownPlan = window.Plan();
+    TOptimisePlan plan;
+    plan.Engine = shownPlan.Engine;
+    plan.Vary = {{FindEngineField("lap_in"), 1, 2}, {FindEngineField("lead_in"), 0, 0.35}};
+    plan.Duty = {{40, 800, 1}, {60, 1000, 2}};
+    plan.Objective = TOptimiseObjective::SteamForPower;
+    plan.TcoverC = 150;
+    plan.Cb = shownPlan.Cb;
+    plan.MaxEvaluations = 6;
+    ASSERT_EQ(shownPlan.Vary.size(), plan.Vary.size());
+    for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
+        EXPECT_EQ(shownPlan.Vary[i].Field, plan.Vary[i].Field) << i;
+        EXPECT_EQ(Bits(shownPlan.Vary[i].Low), Bits(plan.Vary[i].Low)) << i;
+        EXPECT_EQ(Bits(shownPlan.Vary[i].High), Bits(plan.Vary[i].High)) << i;
+    }
+    ASSERT_EQ(shownPlan.Duty.size(), plan.Duty.size());
+    for (std::size_t d = 0; d < plan.Duty.size(); ++d) {
+        EXPECT_EQ(Bits(shownPlan.Duty[d].Speed), Bits(plan.Duty[d].Speed)) << d;
+        EXPECT_EQ(Bits(shownPlan.Duty[d].Target), Bits(plan.Duty[d].Target)) << d;
+    }
+    EXPECT_EQ(shownPlan.Objective, plan.Objective);
+    const TOptimiseResult core = RunOptimise(plan, Options());
+    ASSERT_TRUE(core.Found);
+    ExpectSameCandidate(window.Result().Start, core.Start);
+    ExpectSameCandidate(window.Result().Best, core.Best);
+
+    // What is shown: the figures times their factors.
+    const auto expectShown = [&](TUnitSystem units, double factor, const QString& title) {
+        const std::vector<TOptimiseRow> rows = OptimiseResultRows(plan, core, units);
+        ASSERT_EQ(window.ResultTable->rowCount(), static_cast<int>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int r = static_cast<int>(i);
+            EXPECT_EQ(FromQt(window.ResultTable->item(r, 0)->text()), rows[i].Item);
+            EXPECT_EQ(FromQt(window.ResultTable->item(r, 2)->text()), rows[i].Optimum) << rows[i].Item;
+        }
+        // The objective's row follows the fields'.
+        const int objective = static_cast<int>(plan.Vary.size());
+        EXPECT_EQ(FromQt(window.ResultTable->item(objective, 2)->text()),
+                  FormatReadable(core.Best.Objective * factor, 5));
+        const QLineSeries& best = *window.BestSeries;
+        ASSERT_GE(best.count(), 1);
+        EXPECT_EQ(Bits(best.at(best.count() - 1).y()), Bits(core.Best.Objective * factor));
+        const auto* y = qobject_cast<QValueAxis*>(window.BestChart->axes(Qt::Vertical).value(0));
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(y->titleText(), title);
+        EXPECT_LE(y->min(), core.Best.Objective * factor);
+        EXPECT_GE(y->max(), core.Best.Objective * factor);
+    };
+    expectShown(TUnitSystem::Metric, kKilogramsPerPound,
+                QStringLiteral("Weighted mean steam consumption (kg/h)"));
+    EXPECT_EQ(FromQt(window.ResultTable->item(0, 0)->text()), "Steam lap (mm)");
+
+    m_messages.Shown.clear();
+    Main().UnitsAction(TUnitSystem::Imperial)->trigger();
+    EXPECT_FALSE(window.Running());
+    expectShown(TUnitSystem::Imperial, 1, QStringLiteral("Weighted mean steam consumption (lb/h)"));
+    EXPECT_EQ(window.VaryTable->item(lap, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.VaryTable->item(lead, 3)->text(), QStringLiteral("0.35"));
+    EXPECT_EQ(window.DutyTable->item(0, 0)->text(), QStringLiteral("40"));
+    EXPECT_EQ(window.DutyTable->item(1, 1)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(window.DutyTable->horizontalHeaderItem(1)->text(), QStringLiteral("IHP"));
+}
 
 // Stop, or closing the window, keeps the best candidate found so far: a real candidate,
 // whose engine calculated at each duty point gives the figures shown.

@@ -3,6 +3,7 @@
 // the units shown, and a switch of units that converts what the boxes hold.
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "base/Units.h"
 #include "tests/ui/MainModelFixture.h"
@@ -134,6 +135,58 @@ TEST_F(MainModelUnitsTest, SpeedInKilometresPerHourCalculatesAsMilesPerHour) {
     EXPECT_EQ(slots.Figure(TSlot::R_Stcons), imperialStcons);
     EXPECT_EQ(slots.Figure(TSlot::R_Ihp), imperialIhp);
 }
+
+// The results log is never mixed: a new one is written in the units shown, and one already
+// written takes every row in its own units, whatever the choice, so no row is lost.
+struct LogCase {
+    std::string name;
+    friend void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+    std::optional<TUnitSystem> written;  // the units of a row logged first; none: a new log
+    TUnitSystem chosen;                  // the units of the calculation that follows
+    TUnitSystem log;                     // the log's units
+};
+
+class ResultsLogUnitsTest : public MainModelUnitsTest, public ::testing::WithParamInterface<LogCase> {
+  protected:
+    // 45 mph, typed in `units`.
+    void PerformIn(TUnitSystem units) {
+        form->Dispatch([&] { form->SetUnits(units); });
+        Perform(units == TUnitSystem::Metric ? "72.42048" : "45", "30", "150");
+        ASSERT_EQ(form->EnteredSpeed, 45);
+        EXPECT_EQ(TakeShown(), std::vector<TShownBox>{});
+    }
+};
+
+TEST_P(ResultsLogUnitsTest, EveryRowIsInTheUnitsOfTheLog) {
+    const LogCase& c = GetParam();
+    Start({Engine("A")});
+    Select("A");
+    if (c.written)
+        PerformIn(*c.written);
+    PerformIn(c.chosen);
+
+    const std::vector<std::string> log = Lines(ReadText(dir / "results-log.csv"));
+    ASSERT_EQ(log.size(), c.written ? 3u : 2u);
+    EXPECT_EQ(log[0], ResultsLogHeader(c.log));
+    const bool metric = c.log == TUnitSystem::Metric;
+    const TOperatingPoint point{metric ? 72.42048 : 45, 30, 150, 0.9};
+    // The stamp differs; the rest is the row of the calculation in the log's units.
+    for (std::size_t i = 1; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].substr(log[i].find(',')), ResultsLogRow(*form->CalcUnit, point, "", c.log)) << i;
+        EXPECT_NE(log[i].find(metric ? ",A,locomotive,72.42048,30,150,0.9," : ",A,locomotive,45,30,150,0.9,"),
+                  std::string::npos)
+            << log[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, ResultsLogUnitsTest,
+                         ::testing::Values(LogCase{"NewLogInMetric", std::nullopt, TUnitSystem::Metric,
+                                                   TUnitSystem::Metric},
+                                           LogCase{"ImperialLogMetricChosen", TUnitSystem::Imperial,
+                                                   TUnitSystem::Metric, TUnitSystem::Imperial},
+                                           LogCase{"MetricLogImperialChosen", TUnitSystem::Metric,
+                                                   TUnitSystem::Imperial, TUnitSystem::Metric}),
+                         CaseName());
 
 // A switch converts what the boxes hold, typed or selected, and back again to the same
 // texts; a box that holds no number keeps its text, and a stationary engine's speed

@@ -186,15 +186,76 @@ TEST_F(OptimiseModel, WithoutAnEngineOnTheFormAsksForOne) {
     }
 }
 
-// The rows of a search for power that found an optimum; the start could not reach the
-// second duty point.
-TEST(OptimiseResultRows, GiveTheFieldsObjectiveAndEveryDutyPointAtStartAndOptimum) {
+// In metric the rows and the duty show and read millimetres, km/h and kW: a value typed
+// as the exact metric text of an imperial one is read as that one, bit for bit, and a
+// switch of units shows every number typed in the new units.
+TEST_F(OptimiseModel, InMetricShowsAndReadsTheUnitsChosen) {
+    TOptimiseModel& m = Open("A", ',');
+    form->SetUnits(TUnitSystem::Metric);
+    m.SuggestValues();
+    EXPECT_EQ(m.Units(), TUnitSystem::Metric);
+    EXPECT_EQ(Row("lap_in").Caption, "Steam lap (mm)");
+    EXPECT_EQ(Row("lap_in").Low, "25,4");
+    EXPECT_EQ(Row("lap_in").High, "50,8");
+    EXPECT_EQ(Row("lead_in").High, "8,89");
+    EXPECT_EQ(m.StoredText(Row("lead_in")), "3,96875");  // 0.15625 in
+    EXPECT_EQ(m.SpeedCaption(), "Speed (km/h)");
+    EXPECT_EQ(m.Duty[0].Speed, "48,28032");  // 30 mph
+    EXPECT_EQ(TOptimiseModel::TargetCaption(TOptimiseObjective::SteamForPower, TUnitSystem::Metric),
+              "IP (kW)");
+    Row("pw_in").Chosen = true;
+    m.SuggestBounds(Row("pw_in"));  // 1.5 in stored: a fifth either side
+    EXPECT_EQ(Row("pw_in").Low, "30,48");
+    EXPECT_EQ(Row("pw_in").High, "45,72");
+
+    form->Ed_Tcover.Text = "150";
+    m.Objective = TOptimiseObjective::SteamForPower;
+    std::string power = RecordValueText(800, TQuantity::Power, TUnitSystem::Metric);
+    std::replace(power.begin(), power.end(), '.', ',');
+    m.Duty = {{"48,28032", power, ""}, {"96,56064", "abc", ""}};
+    EXPECT_THROW(m.ReadPlan(), ConversionError);
+    m.Duty[1].Target = "1000";
+    const TOptimisePlan plan = m.ReadPlan();
+    ASSERT_EQ(plan.Vary.size(), 3u);
+    EXPECT_EQ(plan.Vary[0].Low, 1);
+    EXPECT_EQ(plan.Vary[0].High, 2);
+    EXPECT_EQ(plan.Vary[1].High, 0.35);
+    EXPECT_EQ(plan.Vary[2].Low, 1.2);
+    EXPECT_EQ(plan.Vary[2].High, 1.5 + 1.5 / 5);
+    ASSERT_EQ(plan.Duty.size(), 2u);
+    EXPECT_EQ(plan.Duty[0].Speed, 30);
+    EXPECT_EQ(plan.Duty[0].Target, 800);
+    EXPECT_EQ(plan.Duty[1].Speed, 60);
+    EXPECT_EQ(plan.Duty[1].Target, 1000 / (kWattsPerHorsepower / 1000));
+    EXPECT_EQ(m.Options().Units, TUnitSystem::Metric);
+
+    // Back in imperial: the numbers in inches, mph and IHP; a cell that is no number stays.
+    Row("lap_in").Low = "one";
+    m.SetUnits(TUnitSystem::Imperial);
+    EXPECT_EQ(Row("lap_in").Caption, "Steam lap (in)");
+    EXPECT_EQ(Row("lap_in").Low, "one");
+    EXPECT_EQ(Row("lap_in").High, "2");
+    EXPECT_EQ(Row("lead_in").High, "0,35");
+    EXPECT_EQ(Row("pw_in").Low, "1,2");
+    EXPECT_EQ(m.Duty[0].Speed, "30");
+    EXPECT_EQ(m.Duty[0].Target, "800");
+    EXPECT_EQ(m.Duty[1].Speed, "60");
+    EXPECT_EQ(m.SpeedCaption(), "Speed (mph)");
+}
+
+// A search for power that found an optimum; the start could not reach the second duty
+// point.
+TOptimisePlan PowerPlan() {
     TOptimisePlan plan;
     plan.Engine.Loco = 1;
     plan.Vary = {{FindEngineField("lap_in"), 1, 2}};
     plan.Duty = {{30, 800, 1}, {60, 1500, 2}};
     plan.Objective = TOptimiseObjective::SteamForPower;
     plan.MaxEvaluations = 50;
+    return plan;
+}
+
+TOptimiseResult PowerResult(const TOptimisePlan& plan) {
     const auto point = [](double speed, double cutoff, double ihp, double stcons) {
         TPointResult p;
         p.Speed = speed;
@@ -227,33 +288,74 @@ TEST(OptimiseResultRows, GiveTheFieldsObjectiveAndEveryDutyPointAtStartAndOptimu
     result.Found = true;
     result.Evaluations = 37;
     result.Stop = TOptimiseStop::Converged;
+    return result;
+}
 
-    const std::vector<TOptimiseRow> expected = {
-        {"Steam lap (in)", "1.0625", "1.375", false},
-        {"Weighted mean steam consumption (lb/h)", "not feasible", "18,000", false},
-        {"Improvement (%)", "", "n/a", false},
-        {"Duty point 1: 30 mph at 800 IHP, weight 1", "", "", true},
-        {"Cut-off (%)", "22.50", "20.25", false},
-        {"IHP", "800.00", "800.00", false},
-        {"Steam rate (lb/(hp h))", "20.000", "18.750", false},
-        {"Steam consumption (lb/h)", "16,000", "15,000", false},
-        {"Duty point 2: 60 mph at 1500 IHP, weight 2", "", "", true},
-        {"Cut-off (%)", "n/a", "41.13", false},
-        {"IHP", "n/a", "1,500.0", false},
-        {"Steam rate (lb/(hp h))", "n/a", "13.000", false},
-        {"Steam consumption (lb/h)", "n/a", "19,500", false},
-        {"Not feasible", "1500 IHP is beyond the engine at 60 mph", "", false},
-        {"Evaluations", "", "37 of 50", false},
-        {"Stopped", "", "converged", false},
-    };
-    const std::vector<TOptimiseRow> rows = OptimiseResultRows(plan, result);
-    ASSERT_EQ(rows.size(), expected.size());
+struct RowsCase {
+    std::string name;
+    TUnitSystem units;
+    std::vector<TOptimiseRow> expected;
+};
+
+class OptimiseResultRows : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(OptimiseResultRows, GiveTheFieldsObjectiveAndEveryDutyPointAtStartAndOptimum) {
+    const RowsCase& c = GetParam();
+    const TOptimisePlan plan = PowerPlan();
+    const std::vector<TOptimiseRow> rows = ::OptimiseResultRows(plan, PowerResult(plan), c.units);
+    ASSERT_EQ(rows.size(), c.expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].Item, expected[i].Item) << i;
-        EXPECT_EQ(rows[i].Start, expected[i].Start) << expected[i].Item;
-        EXPECT_EQ(rows[i].Optimum, expected[i].Optimum) << expected[i].Item;
-        EXPECT_EQ(rows[i].Heading, expected[i].Heading) << expected[i].Item;
+        EXPECT_EQ(rows[i].Item, c.expected[i].Item) << i;
+        EXPECT_EQ(rows[i].Start, c.expected[i].Start) << c.expected[i].Item;
+        EXPECT_EQ(rows[i].Optimum, c.expected[i].Optimum) << c.expected[i].Item;
+        EXPECT_EQ(rows[i].Heading, c.expected[i].Heading) << c.expected[i].Item;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, OptimiseResultRows,
+    ::testing::Values(
+        RowsCase{"Imperial",
+                 TUnitSystem::Imperial,
+                 {
+                     {"Steam lap (in)", "1.0625", "1.375", false},
+                     {"Weighted mean steam consumption (lb/h)", "not feasible", "18,000", false},
+                     {"Improvement (%)", "", "n/a", false},
+                     {"Duty point 1: 30 mph at 800 IHP, weight 1", "", "", true},
+                     {"Cut-off (%)", "22.50", "20.25", false},
+                     {"IHP", "800.00", "800.00", false},
+                     {"Steam rate (lb/(hp h))", "20.000", "18.750", false},
+                     {"Steam consumption (lb/h)", "16,000", "15,000", false},
+                     {"Duty point 2: 60 mph at 1500 IHP, weight 2", "", "", true},
+                     {"Cut-off (%)", "n/a", "41.13", false},
+                     {"IHP", "n/a", "1,500.0", false},
+                     {"Steam rate (lb/(hp h))", "n/a", "13.000", false},
+                     {"Steam consumption (lb/h)", "n/a", "19,500", false},
+                     {"Not feasible", "1500 IHP is beyond the engine at 60 mph", "", false},
+                     {"Evaluations", "", "37 of 50", false},
+                     {"Stopped", "", "converged", false},
+                 }},
+        // Every figure the imperial one times its factor; the cut-offs as they were.
+        RowsCase{"Metric",
+                 TUnitSystem::Metric,
+                 {
+                     {"Steam lap (mm)", "26.9875", "34.925", false},
+                     {"Weighted mean steam consumption (kg/h)", "not feasible", "8,164.7", false},
+                     {"Improvement (%)", "", "n/a", false},
+                     {"Duty point 1: 48.28032 km/h at 596.5598973 kW, weight 1", "", "", true},
+                     {"Cut-off (%)", "22.50", "20.25", false},
+                     {"IP (kW)", "596.56", "596.56", false},
+                     {"Steam rate (kg/kWh)", "12.166", "11.405", false},
+                     {"Steam consumption (kg/h)", "7,257.5", "6,803.9", false},
+                     {"Duty point 2: 96.56064 km/h at 1118.549807 kW, weight 2", "", "", true},
+                     {"Cut-off (%)", "n/a", "41.13", false},
+                     {"IP (kW)", "n/a", "1,118.5", false},
+                     {"Steam rate (kg/kWh)", "n/a", "7.9076", false},
+                     {"Steam consumption (kg/h)", "n/a", "8,845.1", false},
+                     {"Not feasible", "1500 IHP is beyond the engine at 60 mph", "", false},
+                     {"Evaluations", "", "37 of 50", false},
+                     {"Stopped", "", "converged", false},
+                 }}),
+    CaseName());
 
 }  // namespace

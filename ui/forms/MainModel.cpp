@@ -13,6 +13,7 @@
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
 #include "library/EngineVariant.h"
+#include "sweep/SweepCsv.h"
 #include "ui/forms/PlotModels.h"
 
 static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);
@@ -42,9 +43,8 @@ std::string WithSeparator(std::string text, char separator) {
     return text;
 }
 
-// A value typed in `units` as the record holds it; ConversionError for a text that is no
-// number, or a value beyond a double once converted. A metric text is read to a long
-// double's digits, so that the shown digits of a stored value give it back bit for bit.
+}  // namespace
+
 double ReadInUnits(const std::string& text, TQuantity quantity, TUnitSystem units, char separator) {
     if (units == TUnitSystem::Imperial || !Converts(quantity))
         return StrToFloat(text, separator);
@@ -53,8 +53,6 @@ double ReadInUnits(const std::string& text, TQuantity quantity, TUnitSystem unit
         throw ConversionError("'" + text + "' is not a valid floating point value");
     return value;
 }
-
-}  // namespace
 
 TMainFormModel::TMainFormModel(TDisplaySlots& slots, IMessageService& messages, ICursor* cursor,
                                std::filesystem::path workDir)
@@ -370,9 +368,16 @@ void TMainFormModel::BtnPerformClick() {
     }
     // Figures no engine can deliver are kept, and said so under the card.
     for (std::string& warning : outcome.ResultWarnings) Warnings.push_back(std::move(warning));
-    // Every calculation is kept in the log, whatever becomes of the result files.
+    // Every calculation is kept in the log, whatever becomes of the result files. A log is
+    // never mixed: a new one is written in the units shown, and one already written takes
+    // rows in its own units, whatever the choice, with a locomotive's speed in them.
+    const std::filesystem::path log = m_workDir / kResultsLogName;
+    const TUnitSystem logUnits = ResultsLogFileUnits(log).value_or(m_units);
+    TOperatingPoint logged = point;
+    if (SpeedIsLoco())
+        logged.Speed = ShownValue(EnteredSpeed, TQuantity::LocoSpeed, logUnits);
     std::string logError;
-    if (!AppendResultsLog(m_workDir / kResultsLogName, *CalcUnit, point, logError))
+    if (!AppendResultsLog(log, *CalcUnit, logged, logError, logUnits))
         m_messages.Show(logError, "Message", TButtons::Ok);
     if (OnCalculationEnded)
         OnCalculationEnded(true);

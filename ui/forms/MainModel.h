@@ -18,6 +18,11 @@
 #include "library/Record.h"
 #include "library/Shed.h"
 
+// A value typed in `units` as the record holds it; ConversionError for a text that is no
+// number, or a value beyond a double once converted. A metric text is read to a long
+// double's digits, so that the shown digits of a stored value give it back bit for bit.
+double ReadInUnits(const std::string& text, TQuantity quantity, TUnitSystem units, char separator);
+
 struct TEditBox {
     std::string Text;
     bool Enabled = true;

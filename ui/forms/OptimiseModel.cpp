@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
 
@@ -25,27 +26,61 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// Reads a cell's number; a problem, named by `where`, goes to `problems` and gives 0.
+// Reads a cell's number typed in `units` as the record stores it or the calculation takes
+// it; a problem, named by `where`, goes to `problems` and gives 0.
 double CellValue(const std::string& text, char sep, const std::string& where,
-                 std::vector<std::string>& problems) {
+                 std::vector<std::string>& problems, TQuantity quantity = TQuantity::None,
+                 TUnitSystem units = TUnitSystem::Imperial) {
     const std::string cell = Trimmed(text);
     if (cell.empty()) {
         problems.push_back(where + ": give a number");
         return 0;
     }
     try {
-        return StrToFloat(cell, sep);
+        return ReadInUnits(cell, quantity, units, sep);
     } catch (const ConversionError& error) {
         problems.push_back(where + ": " + error.what());
         return 0;
     }
 }
 
-std::string FieldCaption(const TEngineField& field) {
+// A value stored or calculated in imperial units as a cell shows it in `units`: in metric
+// with the digits that give it back.
+std::string ShownText(double imperial, TQuantity quantity, TUnitSystem units, char sep) {
+    if (units == TUnitSystem::Imperial || !Converts(quantity))
+        return FormatPlain(imperial, sep);
+    std::string text = RecordValueText(imperial, quantity, units);
+    std::replace(text.begin(), text.end(), '.', sep);
+    return text;
+}
+
+// A cell's number typed in `from` as typed in `to`; a cell that holds no number as it is.
+std::string ConvertedText(const std::string& text, TQuantity quantity, TUnitSystem from, TUnitSystem to,
+                          char sep) {
+    const std::string cell = Trimmed(text);
+    if (from == to || !Converts(quantity) || cell.empty())
+        return text;
+    try {
+        return ShownText(ReadInUnits(cell, quantity, from, sep), quantity, to, sep);
+    } catch (const ConversionError&) {
+        return text;
+    }
+}
+
+std::string FieldCaption(const TEngineField& field, TUnitSystem units) {
     std::string caption = field.Caption;
-    if (*field.Unit != '\0')
-        caption += std::string(" (") + field.Unit + ")";
+    if (const std::string unit = EngineFieldUnit(field, units); !unit.empty())
+        caption += " (" + unit + ")";
     return caption;
+}
+
+// What a duty point's target measures: a cut-off, or a power.
+TQuantity TargetQuantity(TOptimiseObjective objective) {
+    return objective == TOptimiseObjective::SteamForPower ? TQuantity::Power : TQuantity::None;
+}
+
+const TResultField& ObjectiveField(TOptimiseObjective objective) {
+    return *FindResultField(objective == TOptimiseObjective::SteamRate ? "SteamRate" : "Stcons");
 }
 
 // A figure of a result for people: five significant digits, "n/a" for none.
@@ -59,29 +94,37 @@ TOptimiseModel::TOptimiseModel(TMainFormModel& form) : m_form(form) {
     SuggestValues();
 }
 
+bool TOptimiseModel::Stationary() const {
+    return m_form.LblSpeed == "rpm";
+}
+
 void TOptimiseModel::SuggestValues() {
     const char sep = m_form.DisplaySlots().DecimalSeparator;
-    const bool stationary = m_form.LblSpeed == "rpm";
+    m_units = m_form.Units();
+    const bool stationary = Stationary();
     INDATA kind{};
     kind.Loco = stationary ? 0 : 1;
     Vary.clear();
     for (const TEngineField& field : EngineFields()) {
         if (!OptimiseBoundProblem(kind, {&field, 0, 1}).empty())
             continue;
-        TVaryRow row{field.Key, FieldCaption(field), false, "", ""};
+        TVaryRow row{field.Key, FieldCaption(field, m_units), false, "", ""};
+        const auto shown = [&](double inches) { return ShownText(inches, field.Quantity, m_units, sep); };
         const std::string key = field.Key;
         if (key == "lap_in")
-            row = {field.Key, row.Caption, true, FormatPlain(1.0, sep), FormatPlain(2.0, sep)};
+            row = {field.Key, row.Caption, true, shown(1.0), shown(2.0)};
         else if (key == "lead_in")
-            row = {field.Key, row.Caption, true, FormatPlain(0.0, sep), FormatPlain(0.35, sep)};
+            row = {field.Key, row.Caption, true, shown(0.0), shown(0.35)};
         Vary.push_back(std::move(row));
     }
+    // A locomotive's speeds are the same in either units: 30 mph is 48.28032 km/h.
     const double speeds[] = {30, 50, 70};
     const double stationarySpeeds[] = {60, 90, 120};
     const double cutoffs[] = {35, 25, 20};
     Duty.clear();
     for (std::size_t i = 0; i < 3; ++i)
-        Duty.push_back({FormatPlain(stationary ? stationarySpeeds[i] : speeds[i], sep),
+        Duty.push_back({stationary ? FormatPlain(stationarySpeeds[i], sep)
+                                   : ShownText(speeds[i], TQuantity::LocoSpeed, m_units, sep),
                         FormatPlain(cutoffs[i], sep), FormatPlain(1.0, sep)});
     Objective = TOptimiseObjective::SteamRate;
     MaxEvaluations = "200";
@@ -91,8 +134,8 @@ std::string TOptimiseModel::StoredText(const TVaryRow& row) const {
     const TEngineField* field = FindEngineField(row.Key);
     if (field == nullptr || RecordName(m_form.CurrentEngine).empty())
         return {};
-    return FormatPlain(EngineFieldValue(m_form.CurrentEngine, *field),
-                       m_form.DisplaySlots().DecimalSeparator);
+    return ShownText(EngineFieldValue(m_form.CurrentEngine, *field), field->Quantity, m_units,
+                     m_form.DisplaySlots().DecimalSeparator);
 }
 
 void TOptimiseModel::SuggestBounds(TVaryRow& row) const {
@@ -104,8 +147,28 @@ void TOptimiseModel::SuggestBounds(TVaryRow& row) const {
     const char sep = m_form.DisplaySlots().DecimalSeparator;
     const double value = EngineFieldValue(m_form.CurrentEngine, *field);
     const double reach = value == 0 ? 1 : std::fabs(value) / 5;
-    row.Low = FormatPlain(value == 0 ? 0 : value - reach, sep);
-    row.High = FormatPlain(value + reach, sep);
+    row.Low = ShownText(value == 0 ? 0 : value - reach, field->Quantity, m_units, sep);
+    row.High = ShownText(value + reach, field->Quantity, m_units, sep);
+}
+
+void TOptimiseModel::SetUnits(TUnitSystem units) {
+    if (units == m_units)
+        return;
+    const char sep = m_form.DisplaySlots().DecimalSeparator;
+    for (TVaryRow& row : Vary) {
+        const TEngineField* field = FindEngineField(row.Key);
+        if (field == nullptr)
+            continue;
+        row.Caption = FieldCaption(*field, units);
+        row.Low = ConvertedText(row.Low, field->Quantity, m_units, units, sep);
+        row.High = ConvertedText(row.High, field->Quantity, m_units, units, sep);
+    }
+    const TQuantity speed = Stationary() ? TQuantity::None : TQuantity::LocoSpeed;
+    for (TDutyRow& row : Duty) {
+        row.Speed = ConvertedText(row.Speed, speed, m_units, units, sep);
+        row.Target = ConvertedText(row.Target, TargetQuantity(Objective), m_units, units, sep);
+    }
+    m_units = units;
 }
 
 TOptimisePlan TOptimiseModel::ReadPlan() {
@@ -124,21 +187,24 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
             continue;
         TOptimiseBound bound;
         bound.Field = FindEngineField(row.Key);
-        bound.Low = CellValue(row.Low, sep, row.Caption + ", low", problems);
-        bound.High = CellValue(row.High, sep, row.Caption + ", high", problems);
+        const TQuantity quantity = bound.Field != nullptr ? bound.Field->Quantity : TQuantity::None;
+        bound.Low = CellValue(row.Low, sep, row.Caption + ", low", problems, quantity, m_units);
+        bound.High = CellValue(row.High, sep, row.Caption + ", high", problems, quantity, m_units);
         plan.Vary.push_back(bound);
     }
     // Blank rows are dropped first, so that a duty point's number is its row's in the table.
     std::erase_if(Duty, [](const TDutyRow& row) {
         return Trimmed(row.Speed).empty() && Trimmed(row.Target).empty() && Trimmed(row.Weight).empty();
     });
-    const std::string target = TargetCaption(Objective);
+    const std::string target = TargetCaption(Objective, m_units);
+    const TQuantity speed = Stationary() ? TQuantity::None : TQuantity::LocoSpeed;
     for (std::size_t i = 0; i < Duty.size(); ++i) {
         const TDutyRow& row = Duty[i];
         const std::string where = "Duty point " + std::to_string(i + 1) + ", ";
         TDutyPoint point;
-        point.Speed = CellValue(row.Speed, sep, where + SpeedCaption(), problems);
-        point.Target = CellValue(row.Target, sep, where + target, problems);
+        point.Speed = CellValue(row.Speed, sep, where + SpeedCaption(), problems, speed, m_units);
+        point.Target =
+            CellValue(row.Target, sep, where + target, problems, TargetQuantity(Objective), m_units);
         point.Weight =
             Trimmed(row.Weight).empty() ? 1 : CellValue(row.Weight, sep, where + "weight", problems);
         plan.Duty.push_back(point);
@@ -158,15 +224,33 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
 TSweepOptions TOptimiseModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
+    options.Units = m_units;
     return options;
 }
 
-std::string TOptimiseModel::TargetCaption(TOptimiseObjective objective) {
-    return objective == TOptimiseObjective::SteamRate ? "Cut-off (%)" : "IHP";
+std::string TOptimiseModel::TargetCaption(TOptimiseObjective objective, TUnitSystem units) {
+    if (objective == TOptimiseObjective::SteamRate)
+        return "Cut-off (%)";
+    return units == TUnitSystem::Metric ? "IP (kW)" : "IHP";
 }
 
 std::string TOptimiseModel::SpeedCaption() const {
-    return std::string("Speed (") + (m_form.LblSpeed == "rpm" ? "rpm" : "mph") + ")";
+    return "Speed (" +
+           (Stationary() ? std::string("rpm") : std::string(UnitText("mph", TQuantity::LocoSpeed, m_units))) +
+           ")";
+}
+
+std::string OptimiseObjectiveTitle(TOptimiseObjective objective, TUnitSystem units) {
+    const std::string unit = units == TUnitSystem::Imperial
+                                 ? std::string(OptimiseObjectiveUnit(objective))
+                                 : std::string(ObjectiveField(objective).UnitIn(units));
+    return std::string(objective == TOptimiseObjective::SteamRate ? "Weighted mean steam rate ("
+                                                                  : "Weighted mean steam consumption (") +
+           unit + ")";
+}
+
+double OptimiseObjectiveIn(TOptimiseObjective objective, double value, TUnitSystem units) {
+    return FromImperial(value, ObjectiveField(objective).Quantity, units);
 }
 
 std::string OptimiseStopText(TOptimiseStop stop) {
@@ -181,34 +265,40 @@ std::string OptimiseStopText(TOptimiseStop stop) {
     return {};
 }
 
-std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result) {
+std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result,
+                                             TUnitSystem units) {
     std::vector<TOptimiseRow> rows;
     const TCandidate& start = result.Start;
     const TCandidate& best = result.Best;
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
-        const auto value = [i](const TCandidate& c) {
-            return i < c.Values.size() ? FormatPlain(c.Values[i]) : std::string();
+        const TEngineField& field = *plan.Vary[i].Field;
+        const auto value = [i, &field, units](const TCandidate& c) {
+            return i < c.Values.size() ? FormatPlain(ShownValue(c.Values[i], field.Quantity, units))
+                                       : std::string();
         };
-        rows.push_back(
-            {FieldCaption(*plan.Vary[i].Field), value(start), result.Found ? value(best) : "", false});
+        rows.push_back({FieldCaption(field, units), value(start), result.Found ? value(best) : "", false});
     }
     const bool steamRate = plan.Objective == TOptimiseObjective::SteamRate;
-    const std::string objective =
-        std::string(steamRate ? "Weighted mean steam rate (" : "Weighted mean steam consumption (") +
-        OptimiseObjectiveUnit(plan.Objective) + ")";
-    rows.push_back({objective, start.Feasible ? Figure(start.Objective) : "not feasible",
-                    result.Found ? Figure(best.Objective) : "none feasible found", false});
+    const auto objective = [&plan, units](double value) {
+        return Figure(OptimiseObjectiveIn(plan.Objective, value, units));
+    };
+    rows.push_back({OptimiseObjectiveTitle(plan.Objective, units),
+                    start.Feasible ? objective(start.Objective) : "not feasible",
+                    result.Found ? objective(best.Objective) : "none feasible found", false});
     const double improvement = result.ImprovementPercent();
     rows.push_back(
         {"Improvement (%)", "", std::isfinite(improvement) ? FormatFixed(improvement, 2) : "n/a", false});
 
-    const std::string unit = SpeedUnit(plan.Engine);
+    const bool metric = units == TUnitSystem::Metric;
+    const std::string unit = SpeedUnit(plan.Engine, units);
     for (std::size_t d = 0; d < plan.Duty.size(); ++d) {
         const TDutyPoint& duty = plan.Duty[d];
-        std::string heading =
-            "Duty point " + std::to_string(d + 1) + ": " + FormatPlain(duty.Speed) + " " + unit;
+        std::string heading = "Duty point " + std::to_string(d + 1) + ": " +
+                              FormatPlain(ShownValue(duty.Speed, SpeedQuantity(plan.Engine), units)) + " " +
+                              unit;
         heading += steamRate ? " at " + FormatPlain(duty.Target) + " % cut-off"
-                             : " at " + FormatPlain(duty.Target) + " IHP";
+                             : " at " + FormatPlain(ShownValue(duty.Target, TQuantity::Power, units)) +
+                                   (metric ? " kW" : " IHP");
         heading += ", weight " + FormatPlain(duty.Weight);
         rows.push_back({heading, "", "", true});
         const auto figures = [&](const TCandidate& c) -> const TDutyFigures* {
@@ -216,10 +306,10 @@ std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TO
         };
         const TDutyFigures* before = figures(start);
         const TDutyFigures* after = result.Found ? figures(best) : nullptr;
-        const auto text = [](const TDutyFigures* f, const char* key) {
+        const auto text = [units](const TDutyFigures* f, const char* key) {
             if (f == nullptr)
                 return std::string();
-            return f->Point.Status == TPointStatus::Ok ? Figure(PointValue(f->Point, key))
+            return f->Point.Status == TPointStatus::Ok ? Figure(PointFigure(f->Point, key, units))
                                                        : std::string("n/a");
         };
         if (!steamRate) {
@@ -231,10 +321,11 @@ std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TO
             };
             rows.push_back({"Cut-off (%)", cutoff(before), cutoff(after), false});
         }
-        rows.push_back({"IHP", text(before, "Ihp"), text(after, "Ihp"), false});
-        rows.push_back(
-            {"Steam rate (lb/(hp h))", text(before, "SteamRate"), text(after, "SteamRate"), false});
-        rows.push_back({"Steam consumption (lb/h)", text(before, "Stcons"), text(after, "Stcons"), false});
+        rows.push_back({metric ? "IP (kW)" : "IHP", text(before, "Ihp"), text(after, "Ihp"), false});
+        rows.push_back({metric ? "Steam rate (kg/kWh)" : "Steam rate (lb/(hp h))", text(before, "SteamRate"),
+                        text(after, "SteamRate"), false});
+        rows.push_back({metric ? "Steam consumption (kg/h)" : "Steam consumption (lb/h)",
+                        text(before, "Stcons"), text(after, "Stcons"), false});
         const bool beforeBad = before != nullptr && !before->Feasible;
         const bool afterBad = after != nullptr && !after->Feasible;
         if (beforeBad || afterBad)

@@ -14,8 +14,9 @@ class TOptimiseModel {
   public:
     explicit TOptimiseModel(TMainFormModel& form);
 
-    // A field the form's kind of engine can vary: its key, its caption with its unit
-    // ("Steam lap (in)"), whether it is varied, and its bounds as typed.
+    // A field the form's kind of engine can vary: its key, its caption with its unit in the
+    // units shown ("Steam lap (in)", "Steam lap (mm)"), whether it is varied, and its bounds
+    // as typed in those units.
     struct TVaryRow {
         std::string Key;
         std::string Caption;
@@ -26,8 +27,9 @@ class TOptimiseModel {
     // shows, in record order.
     std::vector<TVaryRow> Vary;
 
-    // A duty point as typed: speed, target (cut-off in % or IHP, by the objective) and
-    // weight. A row whose three cells are blank is left out; a blank weight is 1.
+    // A duty point as typed: speed, target (cut-off in % or the power, by the objective) and
+    // weight, a locomotive's speed and the power in the units shown (mph or km/h, IHP or
+    // kW). A row whose three cells are blank is left out; a blank weight is 1.
     struct TDutyRow {
         std::string Speed, Target, Weight;
     };
@@ -36,15 +38,23 @@ class TOptimiseModel {
     TOptimiseObjective Objective = TOptimiseObjective::SteamRate;
     std::string MaxEvaluations = "200";
 
-    // The rows and boxes filled for the kind of engine the form shows: the steam lap over
-    // 1 to 2 in and the lead over 0 to 0.35 in, steam rate at three working points.
+    // The rows and boxes filled for the kind of engine the form shows, in the units the
+    // form shows: the steam lap over 1 to 2 in and the lead over 0 to 0.35 in, steam rate
+    // at three working points.
     void SuggestValues();
-    // The value the form's engine stores for the field of a row, in the user's notation;
-    // empty while the form holds no engine.
+    // The value the form's engine stores for the field of a row, in the units shown and the
+    // user's notation, with the digits that give it back; empty while the form holds no
+    // engine.
     std::string StoredText(const TVaryRow& row) const;
     // Bounds for a row just chosen that has none: the stored value less and plus a fifth
-    // (of 1 for a value of 0).
+    // (of 1 for a value of 0), in the units shown.
     void SuggestBounds(TVaryRow& row) const;
+
+    // The units the rows and the duty are typed and shown in. A change shows the numbers
+    // typed in the new units (a cell that holds no number keeps its text) and the
+    // captions with the new units.
+    TUnitSystem Units() const { return m_units; }
+    void SetUnits(TUnitSystem units);
 
     // The form's engine, cover temperature and blast coefficient, read from its slots as
     // "Get  Performance" reads them, with the rows and boxes. Throws InputCheckError
@@ -53,16 +63,22 @@ class TOptimiseModel {
     // listing the plan's problems (OptimisePlanProblems), one a line.
     TOptimisePlan ReadPlan();
 
-    // Steam table of the form's folder, on every hardware thread.
+    // Steam table of the form's folder, on every hardware thread; problems worded in the
+    // units shown.
     TSweepOptions Options() const;
 
-    // The title of the target column for an objective: "Cut-off (%)", "IHP".
-    static std::string TargetCaption(TOptimiseObjective objective);
-    // The speed column's: "Speed (mph)" or "Speed (rpm)" for the form's kind of engine.
+    // The title of the target column for an objective: "Cut-off (%)", "IHP" ("IP (kW)" in
+    // metric).
+    static std::string TargetCaption(TOptimiseObjective objective, TUnitSystem units = TUnitSystem::Imperial);
+    // The speed column's: "Speed (mph)", "Speed (km/h)" or "Speed (rpm)" for the form's
+    // kind of engine.
     std::string SpeedCaption() const;
 
   private:
+    bool Stationary() const;
+
     TMainFormModel& m_form;
+    TUnitSystem m_units = TUnitSystem::Imperial;
 };
 
 // One line of the result table: what it shows, its value at the start and at the optimum.
@@ -77,8 +93,14 @@ struct TOptimiseRow {
 // The result for people: each varied field at the start and at the optimum, the objective at
 // both and the improvement in per cent, every duty point's figures at both (the cut-off
 // found for a power, IHP, steam rate and consumption, or why the point is not feasible),
-// the evaluations used and why the search stopped.
-std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result);
+// the evaluations used and why the search stopped; every value with a unit in `units`.
+std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result,
+                                             TUnitSystem units = TUnitSystem::Imperial);
+
+// The title of the objective's value in `units`: "Weighted mean steam rate (lb/(hp h))".
+std::string OptimiseObjectiveTitle(TOptimiseObjective objective, TUnitSystem units);
+// The objective's value, as calculated, in `units`.
+double OptimiseObjectiveIn(TOptimiseObjective objective, double value, TUnitSystem units);
 
 // Why the search stopped, for people: "converged", "the evaluations allowed were used",
 // "stopped".

@@ -58,8 +58,8 @@ const TOpeningCurve kCurves[] = {
 
 }  // namespace
 
-TValveEventsForm::TValveEventsForm(char decimalSeparator, QWidget* parent)
-    : QWidget(parent), m_separator(decimalSeparator) {
+TValveEventsForm::TValveEventsForm(char decimalSeparator, TUnitSystem units, QWidget* parent)
+    : QWidget(parent), m_separator(decimalSeparator), m_units(units) {
     setWindowTitle(QStringLiteral("Valve events"));
     setAttribute(Qt::WA_QuitOnClose, false);
     Heading = new QLabel(this);
@@ -90,11 +90,22 @@ TValveEventsForm::TValveEventsForm(char decimalSeparator, QWidget* parent)
 }
 
 void TValveEventsForm::ShowFigures(const TValveGearFigures& figures) {
+    m_figures = figures;
     Heading->setText(QStringLiteral("%1 at %2 % cut-off")
                          .arg(ToQt(figures.Engine), ToQt(FormatPlain(figures.CutoffPercent, m_separator))));
     FillEvents(figures);
     FillFigures(figures);
     DrawChart(figures);
+}
+
+void TValveEventsForm::SetUnits(TUnitSystem units) {
+    if (units == m_units)
+        return;
+    m_units = units;
+    if (m_figures) {
+        FillFigures(*m_figures);
+        DrawChart(*m_figures);
+    }
 }
 
 void TValveEventsForm::FillEvents(const TValveGearFigures& f) {
@@ -123,9 +134,12 @@ void TValveEventsForm::FillFigures(const TValveGearFigures& f) {
     QStringList captions;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int row = static_cast<int>(i);
-        captions.append(QString::fromLatin1(list[i].Caption));
-        Figures->setItem(row, 0, NumberItem(FormatFixed(list[i].Value, list[i].Decimals, m_separator)));
-        Figures->setItem(row, 1, new QTableWidgetItem(QString::fromLatin1(list[i].Unit)));
+        const TValveGearFigure& figure = list[i];
+        captions.append(QString::fromLatin1(figure.Caption));
+        Figures->setItem(
+            row, 0,
+            NumberItem(FormatFixed(figure.ValueIn(m_units), figure.DecimalsIn(m_units), m_separator)));
+        Figures->setItem(row, 1, new QTableWidgetItem(ToQt(std::string(figure.UnitIn(m_units)))));
     }
     Figures->setVerticalHeaderLabels(captions);
     Figures->updateGeometry();
@@ -144,8 +158,9 @@ void TValveEventsForm::DrawChart(const TValveGearFigures& f) {
         pen.setStyle(curve.Style);
         series->setPen(pen);
         for (const TPortOpenings& at : f.Openings) {
-            series->append(at.CrankDeg, at.*curve.Opening);
-            highest = std::max(highest, at.*curve.Opening);
+            const double opening = FromImperial(at.*curve.Opening, TQuantity::Length, m_units);
+            series->append(at.CrankDeg, opening);
+            highest = std::max(highest, opening);
         }
         chart->addSeries(series);
     }
@@ -155,7 +170,8 @@ void TValveEventsForm::DrawChart(const TValveGearFigures& f) {
     x->setTickCount(9);  // every 45 deg
     x->setLabelFormat(QStringLiteral("%.0f"));
     auto* y = new QValueAxis;
-    y->setTitleText(QStringLiteral("Port opening (in)"));
+    y->setTitleText(QStringLiteral("Port opening (%1)")
+                        .arg(ToQt(std::string(UnitText("in", TQuantity::Length, m_units)))));
     y->setRange(0, highest > 0 ? highest * 1.1 : 1);
     y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "calc/ValveEvents.h"
 
@@ -15,11 +16,16 @@ class TValveEventsForm : public QWidget {
     Q_OBJECT
 
   public:
-    // Numbers are shown with `decimalSeparator`, as on the other forms.
-    explicit TValveEventsForm(char decimalSeparator, QWidget* parent = nullptr);
+    // Numbers are shown with `decimalSeparator`, as on the other forms; lengths in `units`.
+    explicit TValveEventsForm(char decimalSeparator, TUnitSystem units = TUnitSystem::Imperial,
+                              QWidget* parent = nullptr);
 
     // Shows the figures in the tables and the chart, replacing any shown before.
     void ShowFigures(const TValveGearFigures& figures);
+    // Shows the lengths in `units` from now on: the figures shown are drawn again in them,
+    // as they were worked out.
+    void SetUnits(TUnitSystem units);
+    TUnitSystem Units() const { return m_units; }
     QChart* Chart() const;
 
     QLabel* Heading = nullptr;
@@ -33,4 +39,6 @@ class TValveEventsForm : public QWidget {
     void DrawChart(const TValveGearFigures& figures);
 
     char m_separator;
+    TUnitSystem m_units;
+    std::optional<TValveGearFigures> m_figures;  // those shown, none before the first
 };

@@ -48,13 +48,6 @@ QString CellText(const QTableWidget& table, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
-QString ObjectiveTitle(TOptimiseObjective objective) {
-    return ToQt(std::string(objective == TOptimiseObjective::SteamRate
-                                ? "Weighted mean steam rate ("
-                                : "Weighted mean steam consumption (") +
-                OptimiseObjectiveUnit(objective) + ")");
-}
-
 }  // namespace
 
 TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget* parent)
@@ -69,6 +62,7 @@ TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget
     };
     CreateControls();
     ShowInputs();
+    connect(&form, &TMainForm::UnitsChanged, this, &TOptimiseForm::SetUnits);
     CloseOnEscape(*this);
     resize(1100, 760);
 }
@@ -84,8 +78,7 @@ void TOptimiseForm::CreateControls() {
     VaryTable->verticalHeader()->hide();
     VaryTable->horizontalHeader()->setMinimumSectionSize(70);
     VaryTable->horizontalHeader()->setSectionResizeMode(kField, QHeaderView::Stretch);
-    auto* varyBox =
-        new QGroupBox(QStringLiteral("Fields to vary (tick each; bounds as the library stores them)"), this);
+    auto* varyBox = m_varyBox = new QGroupBox(this);
     auto* varyLayout = new QVBoxLayout(varyBox);
     varyLayout->addWidget(VaryTable);
 
@@ -198,6 +191,11 @@ void TOptimiseForm::CreateControls() {
 
 void TOptimiseForm::ShowInputs() {
     m_showing = true;
+    // Imperial bounds are the library's own figures; metric ones are converted to them.
+    m_varyBox->setTitle(
+        m_model.Units() == TUnitSystem::Imperial
+            ? QStringLiteral("Fields to vary (tick each; bounds as the library stores them)")
+            : QStringLiteral("Fields to vary (tick each; bounds in the units of each field)"));
     VaryTable->setRowCount(static_cast<int>(m_model.Vary.size()));
     for (std::size_t i = 0; i < m_model.Vary.size(); ++i) {
         const TOptimiseModel::TVaryRow& row = m_model.Vary[i];
@@ -231,7 +229,8 @@ void TOptimiseForm::ShowTargetCaption() {
     const auto objective = FindOptimiseObjective(FromQt(CbObjective->currentData().toString()));
     DutyTable->setHorizontalHeaderLabels(
         {ToQt(m_model.SpeedCaption()),
-         ToQt(TOptimiseModel::TargetCaption(objective.value_or(TOptimiseObjective::SteamRate))),
+         ToQt(TOptimiseModel::TargetCaption(objective.value_or(TOptimiseObjective::SteamRate),
+                                            m_model.Units())),
          QStringLiteral("Weight")});
 }
 
@@ -297,8 +296,10 @@ void TOptimiseForm::Start() {
     BtnSave->setEnabled(false);
     Status->clear();
     BestSeries->clear();
+    m_best.clear();
+    m_bestObjective = plan.Objective;
     m_axisX->setRange(0, plan.MaxEvaluations);
-    m_axisY->setTitleText(ObjectiveTitle(plan.Objective));
+    m_axisY->setTitleText(ToQt(OptimiseObjectiveTitle(plan.Objective, m_model.Units())));
 
     const TSweepOptions options = m_model.Options();
     m_job->Run<TOptimiseResult>(
@@ -327,21 +328,59 @@ void TOptimiseForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+void TOptimiseForm::SetUnits(TUnitSystem units) {
+    if (units == m_model.Units())
+        return;
+    ReadInputs();
+    m_model.SetUnits(units);
+    ShowInputs();
+    if (!m_best.empty()) {
+        m_axisY->setTitleText(ToQt(OptimiseObjectiveTitle(m_bestObjective, units)));
+        DrawBest();
+    }
+    if (m_hasResult && !Running())
+        ShowResult();
+}
+
+void TOptimiseForm::DrawBest() {
+    QList<QPointF> points;
+    for (const auto& [evaluations, best] : m_best) {
+        const double shown = OptimiseObjectiveIn(m_bestObjective, best, m_model.Units());
+        if (points.empty()) {
+            m_lowest = shown;
+            m_highest = shown;
+        }
+        m_lowest = std::min(m_lowest, shown);
+        m_highest = std::max(m_highest, shown);
+        points.append(QPointF(evaluations, shown));
+    }
+    BestSeries->replace(points);
+    if (points.empty())
+        return;
+    const double last = points.back().y();
+    const double margin =
+        m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(last) / 100);
+    m_axisY->setRange(m_lowest - margin, m_highest + margin);
+    m_axisY->applyNiceNumbers();
+}
+
 void TOptimiseForm::ShowProgress(int evaluations, double best) {
     if (std::isfinite(best)) {
-        if (BestSeries->count() == 0) {
-            m_lowest = best;
-            m_highest = best;
+        const double shown = OptimiseObjectiveIn(m_bestObjective, best, m_model.Units());
+        if (m_best.empty()) {
+            m_lowest = shown;
+            m_highest = shown;
         }
-        m_lowest = std::min(m_lowest, best);
-        m_highest = std::max(m_highest, best);
-        BestSeries->append(evaluations, best);
+        m_best.emplace_back(evaluations, best);
+        m_lowest = std::min(m_lowest, shown);
+        m_highest = std::max(m_highest, shown);
+        BestSeries->append(evaluations, shown);
         const double margin =
-            m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(best) / 100);
+            m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(shown) / 100);
         m_axisY->setRange(m_lowest - margin, m_highest + margin);
         m_axisY->applyNiceNumbers();
         Status->setText(QStringLiteral("Best so far %1 after %2 evaluations")
-                            .arg(ToQt(FormatReadable(best, 5)), QString::number(evaluations)));
+                            .arg(ToQt(FormatReadable(shown, 5)), QString::number(evaluations)));
     } else {
         Status->setText(QStringLiteral("No feasible candidate after %1 evaluations").arg(evaluations));
     }
@@ -357,7 +396,8 @@ void TOptimiseForm::Finish(const TOptimisePlan& plan, TOptimiseResult result) {
 }
 
 void TOptimiseForm::ShowResult() {
-    const std::vector<TOptimiseRow> rows = OptimiseResultRows(m_plan, m_result);
+    const TUnitSystem units = m_model.Units();
+    const std::vector<TOptimiseRow> rows = OptimiseResultRows(m_plan, m_result, units);
     ResultTable->clearSpans();
     ResultTable->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -379,9 +419,11 @@ void TOptimiseForm::ShowResult() {
     ResultTable->resizeColumnToContents(2);
     const QString ended = ToQt(OptimiseStopText(m_result.Stop));
     if (m_result.Found)
-        Status->setText(QStringLiteral("Best %1 after %2 evaluations: %3")
-                            .arg(ToQt(FormatReadable(m_result.Best.Objective, 5)),
-                                 QString::number(m_result.Evaluations), ended));
+        Status->setText(
+            QStringLiteral("Best %1 after %2 evaluations: %3")
+                .arg(ToQt(FormatReadable(
+                         OptimiseObjectiveIn(m_plan.Objective, m_result.Best.Objective, units), 5)),
+                     QString::number(m_result.Evaluations), ended));
     else
         Status->setText(QStringLiteral("No feasible candidate in %1 evaluations: %2")
                             .arg(QString::number(m_result.Evaluations), ended));

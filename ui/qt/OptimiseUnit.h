@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "sweep/Optimise.h"
 #include "ui/forms/OptimiseModel.h"
@@ -15,6 +17,7 @@
 
 class QChart;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
@@ -38,6 +41,10 @@ class TOptimiseForm : public QWidget {
     // the best found so far.
     void Stop();
     bool Running() const { return m_job->Running(); }
+
+    // View > Units: the numbers typed are shown in the new units, the captions, the chart
+    // and the result table are drawn again in them; nothing is calculated.
+    void SetUnits(TUnitSystem units);
 
     // The last search's plan and result; HasResult() is false before the first.
     bool HasResult() const { return m_hasResult; }
@@ -88,6 +95,8 @@ class TOptimiseForm : public QWidget {
     void ShowTargetCaption();
     void VaryItemChanged(int row, int column);
     void ShowProgress(int evaluations, double best);
+    // The chart's points and range from m_best in the units shown.
+    void DrawBest();
     void Finish(const TOptimisePlan& plan, TOptimiseResult result);
     void ShowResult();
 
@@ -99,7 +108,11 @@ class TOptimiseForm : public QWidget {
     bool m_hasResult = false;
     TOptimisePlan m_plan;
     TOptimiseResult m_result;
+    QGroupBox* m_varyBox = nullptr;  // its title says the units of the bounds
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
-    double m_lowest = 0, m_highest = 0;  // of the chart's points
+    double m_lowest = 0, m_highest = 0;  // of the chart's points, in the units shown
+    // The chart's points as calculated (evaluations, best objective) and their objective.
+    std::vector<std::pair<int, double>> m_best;
+    TOptimiseObjective m_bestObjective = TOptimiseObjective::SteamRate;
 };

@@ -76,8 +76,12 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
 }
 
 TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures& figures) {
-    if (!EventsForm)
-        EventsForm = std::make_unique<TValveEventsForm>(m_separator);
+    if (!EventsForm) {
+        EventsForm = std::make_unique<TValveEventsForm>(m_separator, MainForm->Model().Units());
+        // A switch of units redraws the figures shown; nothing is worked out again.
+        QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, EventsForm.get(),
+                         [this](TUnitSystem units) { EventsForm->SetUnits(units); });
+    }
     EventsForm->ShowFigures(figures);
     ShowAndRaise(*EventsForm);
     return *EventsForm;
