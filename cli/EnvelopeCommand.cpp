@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"

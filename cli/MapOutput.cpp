@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"

@@ -8,6 +8,7 @@
 
 #include "base/CsvText.h"
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/Commands.h"

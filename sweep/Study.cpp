@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/CsvText.h"
+#include "base/Units.h"
 #include "sweep/SweepCsv.h"
 
 std::string StudyFieldProblem(const INDATA& engine, std::string_view key) {
