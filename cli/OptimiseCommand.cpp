@@ -298,11 +298,11 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
         TUnitSystem keyUnits = TUnitSystem::Imperial;
         const TEngineField* field = FindEngineFieldInUnits(each.Key, keyUnits);
         if (field == nullptr)  // StudyFieldProblem names the fields that can be varied
-            throw UsageError("--vary: " + StudyFieldProblem(plan.Engine, each.Key));
+            throw UsageError("--vary: " + StudyFieldProblem(plan.Engine, each.Key, args.Units));
         plan.Vary.push_back({field, GivenToImperial(each.Low, field->Quantity, keyUnits),
                              GivenToImperial(each.High, field->Quantity, keyUnits)});
     }
-    if (const std::vector<std::string> problems = OptimisePlanProblems(plan); !problems.empty())
+    if (const std::vector<std::string> problems = OptimisePlanProblems(plan, args.Units); !problems.empty())
         throw UsageError(Joined(problems));
     // A name already taken is refused before the search, not after it.
     std::unique_ptr<TShed> shed;

@@ -81,7 +81,8 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     // The key says the units of its values: lap_mm=28.575 is in mm, lap_in=1.125 in inches.
     TUnitSystem keyUnits = TUnitSystem::Imperial;
     const TEngineField* field = FindEngineFieldInUnits(key, keyUnits);
-    if (const std::string problem = StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key);
+    if (const std::string problem =
+            StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key, units);
         !problem.empty())
         throw UsageError("--vary: " + problem);
     plan.Field = field;
