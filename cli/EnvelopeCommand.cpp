@@ -90,6 +90,9 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
     }
     json["calculations"] = calculations;
     json["speeds"] = items;
+    std::vector<const TResultField*> fields;
+    for (const std::string_view key : kEnvelopeKeys) fields.push_back(FindResultField(key));
+    json["units"] = FigureUnitsJson(fields, units);
     return json;
 }
 

@@ -141,6 +141,13 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& eng
     return row;
 }
 
+nlohmann::ordered_json MapUnitsJson(TUnitSystem units) {
+    std::vector<const TResultField*> fields;
+    for (const TResultField& field : ResultFields()) fields.push_back(&field);
+    for (const std::string_view key : kMapDerivedKeys) fields.push_back(FindResultField(key));
+    return FigureUnitsJson(fields, units);
+}
+
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
                                const std::vector<std::string>& warnings, TUnitSystem units) {
     nlohmann::ordered_json json;

@@ -186,6 +186,8 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
     json["calculations"] = result.Calculations;
     json["stop"] = OptimiseStopName(result.Stop);
     json["saved"] = saved.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(saved);
+    // The objective is one of the figures of a duty point.
+    json["units"] = MapUnitsJson(units);
     return json;
 }
 

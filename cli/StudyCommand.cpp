@@ -65,6 +65,7 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
     }
     json["faults"] = FaultCount(points);
     json["points"] = rows;
+    json["units"] = MapUnitsJson(units);
     return json;
 }
 
