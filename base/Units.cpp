@@ -130,3 +130,22 @@ std::string RecordValueText(double imperial, TQuantity quantity, TUnitSystem sys
     }
     return SignificantText(metric, std::numeric_limits<long double>::max_digits10);
 }
+
+double ShownValue(double imperial, TQuantity quantity, TUnitSystem units) {
+    if (units == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(imperial))
+        return imperial;
+    const std::string text = RecordValueText(imperial, quantity, units);
+    double shown = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), shown);
+    return result.ec == std::errc() ? shown : FromImperial(imperial, quantity, units);
+}
+
+double GivenToImperial(double given, TQuantity quantity, TUnitSystem units) {
+    if (units == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(given))
+        return given;
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, given);
+    long double read = 0;
+    const auto result = std::from_chars(buffer, written.ptr, read);
+    return ToImperial(result.ec == std::errc() ? read : given, quantity, units);
+}

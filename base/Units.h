@@ -97,3 +97,14 @@ std::string UnitName(std::string_view imperialName, TQuantity quantity, TUnitSys
 // double and converted by ToImperial, gives the same double back, bit for bit (22.225 for
 // a lap of 0.875 in). Plain decimals unless the value is very large or small.
 std::string RecordValueText(double imperial, TQuantity quantity, TUnitSystem system);
+
+// A value stored or calculated in imperial units as it is shown in `units`: the number of
+// the shortest text that reads back to it (RecordValueText), so that a speed or a length
+// given in metric units is shown as it was given ("80" km/h, not 80.00000000000001).
+double ShownValue(double imperial, TQuantity quantity, TUnitSystem units);
+
+// A value given in `units` (read as a double from its text) in imperial units, as the
+// record stores it and the calculation takes it. The double's shortest text is converted
+// to the long double's precision, so that a metric value that is exactly an imperial one
+// (50.8 mm, 72.42048 km/h) comes back to it bit for bit, as the library's import does.
+double GivenToImperial(double given, TQuantity quantity, TUnitSystem units);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -106,6 +107,12 @@ std::string MessageToUtf8(std::string_view text);
 
 // One JSON object on one line, non-ASCII characters escaped.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);
+
+struct TResultField;
+// The "units" object of a JSON of figures: each field's published name in `units` and its
+// unit there ("indicated_power_hp": "hp", in metric "indicated_power_kw": "kW"), in the
+// order of `fields`.
+nlohmann::ordered_json FigureUnitsJson(std::span<const TResultField* const> fields, TUnitSystem units);
 // {"error": "<message>", "exit": <code>}
 void PrintJsonError(std::ostream& out, const std::string& message, int code);
 // The same with the members that say more: "field" of a failed input check, "details" of

@@ -57,6 +57,7 @@ nlohmann::ordered_json CompareJson(const std::vector<TSweepPlan>& plans,
         faults += json["engines"].back()["faults"].get<std::size_t>();
     }
     json["faults"] = faults;
+    json["units"] = MapUnitsJson(units);  // the same for every engine
     return json;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"
@@ -89,6 +90,9 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
     }
     json["calculations"] = calculations;
     json["speeds"] = items;
+    std::vector<const TResultField*> fields;
+    for (const std::string_view key : kEnvelopeKeys) fields.push_back(FindResultField(key));
+    json["units"] = FigureUnitsJson(fields, units);
     return json;
 }
 

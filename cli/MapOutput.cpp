@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"
@@ -138,6 +139,13 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& eng
     for (const std::string_view key : kMapDerivedKeys)
         row[FindResultField(key)->NameIn(units)] = ok ? JsonNumber(PointFigure(point, key, units)) : nullptr;
     return row;
+}
+
+nlohmann::ordered_json MapUnitsJson(TUnitSystem units) {
+    std::vector<const TResultField*> fields;
+    for (const TResultField& field : ResultFields()) fields.push_back(&field);
+    for (const std::string_view key : kMapDerivedKeys) fields.push_back(FindResultField(key));
+    return FigureUnitsJson(fields, units);
 }
 
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,

@@ -68,6 +68,9 @@ void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TP
 // under their names in `units`.
 nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units);
 
+// The "units" of a map's JSON: the unit of each figure a point publishes (MapPointJson).
+nlohmann::ordered_json MapUnitsJson(TUnitSystem units);
+
 // The JSON of one engine's map: the engine, the operating conditions, the warnings about
 // its inputs, the count of faults and every point with its results, in `units`.
 nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,

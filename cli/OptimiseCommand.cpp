@@ -8,6 +8,7 @@
 
 #include "base/CsvText.h"
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultFields.h"
 #include "cli/Commands.h"
@@ -185,6 +186,8 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
     json["calculations"] = result.Calculations;
     json["stop"] = OptimiseStopName(result.Stop);
     json["saved"] = saved.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(saved);
+    // The objective is one of the figures of a duty point.
+    json["units"] = MapUnitsJson(units);
     return json;
 }
 
@@ -297,11 +300,11 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
         TUnitSystem keyUnits = TUnitSystem::Imperial;
         const TEngineField* field = FindEngineFieldInUnits(each.Key, keyUnits);
         if (field == nullptr)  // StudyFieldProblem names the fields that can be varied
-            throw UsageError("--vary: " + StudyFieldProblem(plan.Engine, each.Key));
+            throw UsageError("--vary: " + StudyFieldProblem(plan.Engine, each.Key, args.Units));
         plan.Vary.push_back({field, GivenToImperial(each.Low, field->Quantity, keyUnits),
                              GivenToImperial(each.High, field->Quantity, keyUnits)});
     }
-    if (const std::vector<std::string> problems = OptimisePlanProblems(plan); !problems.empty())
+    if (const std::vector<std::string> problems = OptimisePlanProblems(plan, args.Units); !problems.empty())
         throw UsageError(Joined(problems));
     // A name already taken is refused before the search, not after it.
     std::unique_ptr<TShed> shed;

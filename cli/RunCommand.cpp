@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/PCalcUnit.h"
 #include "calc/Point.h"
 #include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
-#include "sweep/SweepCsv.h"
 
 namespace fs = std::filesystem;
 

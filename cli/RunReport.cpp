@@ -123,7 +123,7 @@ nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slot
                       {"tcover_degc", point.Tcover},          {"cb", point.Cb}};
     nlohmann::ordered_json& display = json["display"] = nlohmann::ordered_json::object();
     for (const TSlot slot : kPrintedSlots) display[SlotName(slot)] = Latin1ToUtf8(slots.Text(slot));
-    nlohmann::ordered_json unitTexts = nlohmann::ordered_json::object();
+    std::vector<const TResultField*> published;
     for (const char* table : {"results", "derived"}) {
         nlohmann::ordered_json& figures = json[table] = nlohmann::ordered_json::object();
         for (const TResultField& field :
@@ -134,10 +134,10 @@ nlohmann::ordered_json RunJson(const TPCalcUnit& calc, const TDisplaySlots& slot
                 figures[key] = static_cast<std::int64_t>(value);
             else
                 figures[key] = value;  // not a finite number: null
-            unitTexts[key] = std::string(field.UnitIn(units));
+            published.push_back(&field);
         }
     }
-    json["units"] = std::move(unitTexts);
+    json["units"] = FigureUnitsJson(published, units);
     json["warnings"] = nlohmann::ordered_json::array();
     for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
     return json;

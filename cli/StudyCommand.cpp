@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
@@ -64,6 +65,7 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
     }
     json["faults"] = FaultCount(points);
     json["points"] = rows;
+    json["units"] = MapUnitsJson(units);
     return json;
 }
 
@@ -80,7 +82,8 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     // The key says the units of its values: lap_mm=28.575 is in mm, lap_in=1.125 in inches.
     TUnitSystem keyUnits = TUnitSystem::Imperial;
     const TEngineField* field = FindEngineFieldInUnits(key, keyUnits);
-    if (const std::string problem = StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key);
+    if (const std::string problem =
+            StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key, units);
         !problem.empty())
         throw UsageError("--vary: " + problem);
     plan.Field = field;

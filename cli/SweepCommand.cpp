@@ -42,7 +42,11 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     PrintPointWarnings(context.Err, plan.Engine, points, units);
     TMapOutputs outputs;
     outputs.Csv = [&](std::ostream& out) { WriteSweepCsv(out, plan, points, units); };
-    outputs.Json = [&] { return MapJson(plan, points, warnings, units); };
+    outputs.Json = [&] {
+        nlohmann::ordered_json json = MapJson(plan, points, warnings, units);
+        json["units"] = MapUnitsJson(units);
+        return json;
+    };
     outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points, units); };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotMap != nullptr)

@@ -2,6 +2,7 @@
 #include "sweep/EnvelopeCsv.h"
 
 #include "base/CsvText.h"
+#include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "sweep/SweepCsv.h"
 

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/Units.h"
 #include "sweep/Envelope.h"
 #include "sweep/Nlopt.h"
 #include "sweep/Study.h"
@@ -500,32 +501,33 @@ const char* OptimiseStopName(TOptimiseStop stop) {
     return "stopped";
 }
 
-std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound) {
+std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units) {
     if (bound.Field == nullptr)
         return "no field given";
-    if (std::string problem = StudyFieldProblem(engine, bound.Field->Key); !problem.empty())
+    if (std::string problem = StudyFieldProblem(engine, bound.Field->Key, units); !problem.empty())
         return problem;
-    const std::string key = bound.Field->Key;
+    const std::string key = EngineFieldKey(*bound.Field, units);
     if (bound.Field->IsInteger())
         return key + " is a whole number: it cannot be varied continuously";
     if (!std::isfinite(bound.Low) || !std::isfinite(bound.High))
         return key + ": the bounds must be numbers";
     if (!(bound.Low < bound.High))
-        return key + ": the low bound, " + Number(bound.Low) + ", must be below the high bound, " +
-               Number(bound.High);
+        return key + ": the low bound, " + Number(ShownValue(bound.Low, bound.Field->Quantity, units)) +
+               ", must be below the high bound, " +
+               Number(ShownValue(bound.High, bound.Field->Quantity, units));
     return {};
 }
 
-std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan) {
+std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSystem units) {
     std::vector<std::string> problems;
     if (plan.Vary.empty())
         problems.push_back("no field to vary");
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
-        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i]); !problem.empty())
+        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i], units); !problem.empty())
             problems.push_back(std::move(problem));
         for (std::size_t j = 0; j < i; ++j)
             if (plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) {
-                problems.push_back(std::string(plan.Vary[i].Field->Key) + ": given twice");
+                problems.push_back(EngineFieldKey(*plan.Vary[i].Field, units) + ": given twice");
                 break;
             }
     }
@@ -564,7 +566,8 @@ INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& val
 
 TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& options,
                             const TOptimiseProgress& progress, std::stop_token stop) {
-    if (const std::vector<std::string> problems = OptimisePlanProblems(plan); !problems.empty())
+    if (const std::vector<std::string> problems = OptimisePlanProblems(plan, options.Units);
+        !problems.empty())
         throw std::invalid_argument(problems.front());
     TCandidateEvaluator evaluator(plan, options, stop);
     std::map<std::vector<double>, TCandidate> candidates;

@@ -66,14 +66,16 @@ struct TOptimisePlan {
 
 // What is wrong with a field to vary on `engine`, or empty: a key a study cannot vary
 // (StudyFieldProblem), a whole-number field, bounds that are not numbers or not
-// Low < High.
-std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound);
+// Low < High. The keys and bounds it names are in `units` (lap_mm and its bounds in mm).
+std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
+                                 TUnitSystem units = TUnitSystem::Imperial);
 
 // Every problem of the plan, in the order of its parts, or none: each bound's
 // (OptimiseBoundProblem), a field given twice, no field, no duty point, a duty point whose
 // speed, target or weight is not above 0 (or a cut-off above 100 %), a maximum of
-// evaluations below 2.
-std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan);
+// evaluations below 2. Keys and bounds are named in `units`, as OptimiseBoundProblem names them.
+std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan,
+                                              TUnitSystem units = TUnitSystem::Imperial);
 
 // The figures of one duty point of a candidate.
 struct TDutyFigures {

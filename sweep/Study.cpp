@@ -5,21 +5,22 @@
 #include <cmath>
 
 #include "base/CsvText.h"
+#include "base/Units.h"
 #include "sweep/SweepCsv.h"
 
-std::string StudyFieldProblem(const INDATA& engine, std::string_view key) {
+std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitSystem units) {
     const TEngineField* field = FindEngineField(key);
     if (field == nullptr) {
         std::string keys;
         for (const TEngineField& each : EngineFields())
             if (each.Integer != &INDATA::Loco && UsedByEngine(each.UsedBy, engine.Loco))
-                keys += (keys.empty() ? "" : ", ") + std::string(each.Key);
+                keys += (keys.empty() ? "" : ", ") + EngineFieldKey(each, units);
         return "'" + std::string(key) + "' is not a field a study can vary; the fields are " + keys;
     }
     if (field->Integer == &INDATA::Loco)
         return "loco cannot be varied: it changes what a speed means";
     if (!UsedByEngine(field->UsedBy, engine.Loco))
-        return std::string(field->Key) + " is not used by a " +
+        return EngineFieldKey(*field, units) + " is not used by a " +
                (engine.Loco != 0 ? "locomotive" : "stationary engine") +
                ": every value would give the same figures";
     return {};

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Units.h"
 #include "library/EngineFields.h"
 #include "sweep/Sweep.h"
 
@@ -30,8 +31,9 @@ struct TStudyPlan {
 // Why a study cannot vary the field of `key` ("lap_in") on `engine`, or empty when it can:
 // a key no number field has; the kind of engine (loco), which changes what a speed means;
 // a field the engine does not read (the blast orifice of a stationary engine), whose every
-// value would give the same figures.
-std::string StudyFieldProblem(const INDATA& engine, std::string_view key);
+// value would give the same figures. The keys it names are those of `units` (lap_mm in metric).
+std::string StudyFieldProblem(const INDATA& engine, std::string_view key,
+                              TUnitSystem units = TUnitSystem::Imperial);
 
 // The engine with the field set to `value`, every other byte as stored: what a variant
 // derived with that value holds. ConversionError for a value an integer field cannot hold.

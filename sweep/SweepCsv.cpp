@@ -1,8 +1,6 @@
 // The CSV of a performance map, written alike by the command line and the windows.
 #include "sweep/SweepCsv.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "base/CsvText.h"
@@ -39,25 +37,6 @@ std::string SpeedUnit(const INDATA& engine, TUnitSystem units) {
 
 TQuantity SpeedQuantity(const INDATA& engine) {
     return engine.Loco != 0 ? TQuantity::LocoSpeed : TQuantity::None;
-}
-
-double ShownValue(double imperial, TQuantity quantity, TUnitSystem units) {
-    if (units == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(imperial))
-        return imperial;
-    const std::string text = RecordValueText(imperial, quantity, units);
-    double shown = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), shown);
-    return result.ec == std::errc() ? shown : FromImperial(imperial, quantity, units);
-}
-
-double GivenToImperial(double given, TQuantity quantity, TUnitSystem units) {
-    if (units == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(given))
-        return given;
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, given);
-    long double read = 0;
-    const auto result = std::from_chars(buffer, written.ptr, read);
-    return ToImperial(result.ec == std::errc() ? read : given, quantity, units);
 }
 
 double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units) {

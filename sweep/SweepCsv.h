@@ -22,17 +22,6 @@ std::string SpeedUnit(const INDATA& engine, TUnitSystem units = TUnitSystem::Imp
 // rev/min does not.
 TQuantity SpeedQuantity(const INDATA& engine);
 
-// A value stored or calculated in imperial units as it is shown in `units`: the number of
-// the shortest text that reads back to it (RecordValueText), so that a speed or a length
-// given in metric units is shown as it was given ("80" km/h, not 80.00000000000001).
-double ShownValue(double imperial, TQuantity quantity, TUnitSystem units);
-
-// A value given in `units` (read as a double from its text) in imperial units, as the
-// record stores it and the calculation takes it. The double's shortest text is converted
-// to the long double's precision, so that a metric value that is exactly an imperial one
-// (50.8 mm, 72.42048 km/h) comes back to it bit for bit, as the library's import does.
-double GivenToImperial(double given, TQuantity quantity, TUnitSystem units);
-
 // A point's figure of `key` in `units`: the map's figures named by their field's quantity.
 double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units);
 

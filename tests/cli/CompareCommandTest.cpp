@@ -90,7 +90,11 @@ TEST_F(CompareCommand, JsonHoldsEachEnginesSweep) {
     for (std::size_t e = 0; e < 2; ++e) {
         const testsupport::CliRun sweep = Run("sweep", With({"-e", order[e], "--json"}, kPoints));
         ASSERT_EQ(sweep.code, 0) << sweep.err;
-        EXPECT_EQ(json["engines"][e], nlohmann::json::parse(sweep.out)) << order[e];
+        nlohmann::json alone = nlohmann::json::parse(sweep.out);
+        // The units of the figures, the same for every engine, are named once for all.
+        EXPECT_EQ(json["units"], alone["units"]);
+        alone.erase("units");
+        EXPECT_EQ(json["engines"][e], alone) << order[e];
         faults += json["engines"][e]["faults"].get<std::size_t>();
     }
     EXPECT_EQ(faults, 6u);

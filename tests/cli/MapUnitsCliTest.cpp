@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +174,47 @@ class MetricOutput : public ::testing::TestWithParam<MapCase> {
     std::size_t converted = 0;
 };
 
+// The published figure of a name in `system`, or null for a name that is not one's.
+const TResultField* FigureNamed(const std::string& name, TUnitSystem system) {
+    for (const auto fields : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : fields)
+            if (field.NameIn(system) == name)
+                return &field;
+    return nullptr;
+}
+
+// Every figure name anywhere in `value` (the names of its objects' members).
+void CollectFigureNames(const json& value, TUnitSystem system, std::set<std::string>& names) {
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (FigureNamed(key, system) != nullptr)
+                names.insert(key);
+            CollectFigureNames(member, system, names);
+        }
+    } else if (value.is_array()) {
+        for (const json& item : value) CollectFigureNames(item, system, names);
+    }
+}
+
+// The "units" object names the unit of every figure the JSON publishes, and of nothing else.
+void ExpectUnitsOfEveryFigure(json output, TUnitSystem system) {
+    ASSERT_TRUE(output.contains("units"));
+    const json units = output["units"];
+    output.erase("units");
+    std::set<std::string> published;
+    CollectFigureNames(output, system, published);
+    std::set<std::string> named;
+    for (const auto& [name, unit] : units.items()) {
+        named.insert(name);
+        const TResultField* field = FigureNamed(name, system);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(unit, std::string(field->UnitIn(system))) << name;
+    }
+    EXPECT_EQ(named, published);
+    EXPECT_EQ(units.value(UnitName("indicated_power_hp", TQuantity::Power, system), ""),
+              system == TUnitSystem::Metric ? "kW" : "hp");
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -189,7 +231,13 @@ TEST_P(MetricJson, IsTheImperialOneConverted) {
     const CliRun metric = Run(With(c.metric, {"--json", "--units", "metric"}));
     ASSERT_EQ(imperial.code, 0) << imperial.err;
     ASSERT_EQ(metric.code, 0) << metric.err;
-    ExpectConverted(json::parse(imperial.out), json::parse(metric.out), 1, Conversions(c), "/");
+    json i = json::parse(imperial.out), m = json::parse(metric.out);
+    // The units of the figures are checked on their own: their texts are not converted by name.
+    ExpectUnitsOfEveryFigure(i, TUnitSystem::Imperial);
+    ExpectUnitsOfEveryFigure(m, TUnitSystem::Metric);
+    i.erase("units");
+    m.erase("units");
+    ExpectConverted(i, m, 1, Conversions(c), "/");
     EXPECT_GE(converted, 10u);
     EXPECT_EQ(metric.out.find("_lb"), std::string::npos);
     EXPECT_EQ(metric.out.find("_hp"), std::string::npos);

@@ -148,6 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--vary", "lap_in=2:1"},
                     2,
                     "lap_in: the low bound, 2, must be below the high bound, 1"},
+        // Under --units metric the keys and bounds are named in mm, whichever units the key gave.
+        RefusalCase{"UnknownKeyMetric",
+                    {"--vary", "lap=1:2", "--units", "metric"},
+                    2,
+                    "'lap' is not a field a study can vary; the fields are lap_mm, lead_mm, lex_mm, pw_mm, "
+                    "perim_mm, cd, xicv, n, m, c_s, po_bar_g, suptemp_degc, dp_mm, stroke_mm, nc, db_mm, "
+                    "wdia_mm\n"},
+        RefusalCase{"FieldTheEngineDoesNotReadMetric",
+                    {"-e", "Mill", "--vary", "db_mm=100:120", "--units", "metric"},
+                    2,
+                    "db_mm is not used by a stationary engine"},
+        RefusalCase{"LowNotBelowHighMetric",
+                    {"--vary", "lap_mm=50.8:25.4", "--units", "metric"},
+                    2,
+                    "lap_mm: the low bound, 50.8, must be below the high bound, 25.4"},
+        RefusalCase{"InchBoundsShownInMm",
+                    {"--vary", "lap_in=0.875:0.5", "--units", "metric"},
+                    2,
+                    "lap_mm: the low bound, 22.225, must be below the high bound, 12.7"},
         RefusalCase{"DutyOnePart", {"--duty", "45"}, 2, "--duty: '45' is not SPEED:CUTOFF:WEIGHT"},
         RefusalCase{
             "DutyFourParts", {"--duty", "45:25:1:1"}, 2, "--duty: '45:25:1:1' is not SPEED:CUTOFF:WEIGHT"},

@@ -191,6 +191,7 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
         std::vector<TOptimiseBound> vary;
         std::vector<TDutyPoint> duty;
         std::string problem;  // the first, or empty
+        TUnitSystem units = TUnitSystem::Imperial;
     };
     const std::vector<TDutyPoint> good = {{40, 25, 1}};
     const Case cases[] = {
@@ -204,6 +205,20 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
         {"WholeNumber", loco, {{nc, 1, 4}}, good, "nc is a whole number: it cannot be varied continuously"},
         {"UnusedByTheEngine", mill, {{db, 3, 5}}, good, "db_in is not used by a stationary engine"},
         {"Twice", loco, {{lap, 1, 2}, {lap, 1, 2}}, good, "lap_in: given twice"},
+        // In metric the keys and the bounds are named in mm.
+        {"LowNotBelowHighMetric",
+         loco,
+         {{lap, 1.125, 1}},
+         good,
+         "lap_mm: the low bound, 28.575, must be below the high bound, 25.4",
+         TUnitSystem::Metric},
+        {"UnusedByTheEngineMetric",
+         mill,
+         {{db, 3, 5}},
+         good,
+         "db_mm is not used by a stationary engine",
+         TUnitSystem::Metric},
+        {"TwiceMetric", loco, {{lap, 1, 2}, {lap, 1, 2}}, good, "lap_mm: given twice", TUnitSystem::Metric},
         {"NoField", loco, {}, good, "no field to vary"},
         {"NoDuty", loco, {{lap, 1, 2}}, {}, "no duty point"},
         {"ZeroWeight", loco, {{lap, 1, 2}}, {{40, 25, 0}}, "duty point 1: the weight must be above 0"},
@@ -219,13 +234,20 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
         plan.Engine = c.engine;
         plan.Vary = c.vary;
         plan.Duty = c.duty;
-        const std::vector<std::string> problems = OptimisePlanProblems(plan);
+        const std::vector<std::string> problems = OptimisePlanProblems(plan, c.units);
         if (c.problem.empty()) {
             EXPECT_TRUE(problems.empty()) << problems.front();
         } else {
             ASSERT_FALSE(problems.empty());
             EXPECT_EQ(problems.front().rfind(c.problem, 0), 0u) << problems.front();
-            EXPECT_THROW(RunOptimise(plan, SweepOptions(1)), std::invalid_argument);
+            TSweepOptions options = SweepOptions(1);
+            options.Units = c.units;
+            try {
+                RunOptimise(plan, options);
+                ADD_FAILURE() << "the plan was not refused";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(e.what(), problems.front());
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
