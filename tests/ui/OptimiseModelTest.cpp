@@ -155,6 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](TOptimiseModel& m) { Choose(m, "lap_in", "2", "1"); },
                                   false,
                                   {"lap_in: the low bound, 2, must be below the high bound, 1"}},
+                      RefusedCase{"BoundsTheWrongWayRoundInMetric",
+                                  [](TOptimiseModel& m) {
+                                      m.SetUnits(TUnitSystem::Metric);
+                                      Choose(m, "lap_in", "50.8", "25.4");
+                                  },
+                                  false,
+                                  {"lap_mm: the low bound, 50.8, must be below the high bound, 25.4"}},
                       RefusedCase{"NoDutyPoint",
                                   [](TOptimiseModel& m) {
                                       m.Duty = {{"", "", ""}};

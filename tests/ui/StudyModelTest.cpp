@@ -127,6 +127,12 @@ TEST_F(StudyModelTest, RefusesAPlanItCannotRun) {
          "loco cannot be varied"},
         {"UnusedField", [](TMainFormModel&, TStudyModel& m) { m.FieldKey = "pex_psig"; }, Kind::InputCheck,
          "pex_psig is not used by a locomotive"},
+        {"UnusedFieldInMetric",
+         [](TMainFormModel&, TStudyModel& m) {
+             m.SetUnits(TUnitSystem::Metric);
+             m.FieldKey = "pex_psig";
+         },
+         Kind::InputCheck, "pex_bar_g is not used by a locomotive"},
         {"BadValue", [](TMainFormModel&, TStudyModel& m) { m.Values.Text = "1, x"; }, Kind::Conversion, "x"},
         {"FractionOfAnInteger",
          [](TMainFormModel&, TStudyModel& m) {

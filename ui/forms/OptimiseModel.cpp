@@ -216,7 +216,7 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
     }
     if (!problems.empty())
         throw ConversionError(Joined(problems));
-    if (const std::vector<std::string> planProblems = OptimisePlanProblems(plan); !planProblems.empty())
+    if (const std::vector<std::string> planProblems = OptimisePlanProblems(plan, m_units); !planProblems.empty())
         throw InputCheckError("Optimise", Joined(planProblems));
     return plan;
 }

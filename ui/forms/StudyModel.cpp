@@ -65,7 +65,7 @@ TStudyPlan TStudyModel::ReadPlan() {
         throw InputCheckError("Name", "Select an engine first");
     TStudyPlan plan;
     plan.Engine = m_form.CurrentEngine;
-    if (const std::string problem = StudyFieldProblem(plan.Engine, FieldKey); !problem.empty())
+    if (const std::string problem = StudyFieldProblem(plan.Engine, FieldKey, m_units); !problem.empty())
         throw InputCheckError(FieldKey, problem);
     plan.Field = FindEngineField(FieldKey);
     plan.Values = ParseValueList(Values.Text, sep);
