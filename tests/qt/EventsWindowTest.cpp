@@ -7,7 +7,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
-#include <QSettings>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QWindow>
@@ -139,14 +138,7 @@ struct UnitsCase {
     friend void PrintTo(const UnitsCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class EventsWindowUnits : public EventsWindow, public ::testing::WithParamInterface<UnitsCase> {
-  protected:
-    // The choice is kept between runs: no test leaves one behind for the next.
-    void TearDown() override {
-        EventsWindow::TearDown();
-        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
-    }
-};
+class EventsWindowUnits : public EventsWindow, public ::testing::WithParamInterface<UnitsCase> {};
 
 TEST_P(EventsWindowUnits, LengthsAreShownInTheUnitsChosen) {
     const UnitsCase& c = GetParam();

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -182,11 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
 // shows the same result in imperial units without calculating again.
 class OptimiseMetric : public OptimiseWindow {
   protected:
-    // The choice is kept between runs: no test leaves one behind for the next.
-    void TearDown() override {
-        OptimiseWindow::TearDown();
-        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
-    }
     static QString Metric(double imperial, TQuantity quantity) {
         return ToQt(RecordValueText(imperial, quantity, TUnitSystem::Metric));
     }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -64,7 +65,10 @@ using Purpose = TMainForm::TLibraryFile;
 
 class WindowsFixture : public ::testing::Test {
   protected:
+    // The units chosen are kept between runs: every test starts from no saved choice and
+    // leaves none behind for the next.
     void SetUp() override {
+        ForgetUnits();
         m_dir = MakeScratchFolder();
         fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", m_dir / "eng_cyl.dat");
         fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "BINPSTM.BIN", m_dir / "BINPSTM.BIN");
@@ -73,6 +77,10 @@ class WindowsFixture : public ::testing::Test {
     void TearDown() override {
         m_windows.reset();
         fs::remove_all(m_dir);
+        ForgetUnits();
+    }
+    static void ForgetUnits() {
+        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
     }
 
     TSteamcardWindows& Start(char decimalSeparator = '.') {

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <bit>
@@ -45,18 +44,6 @@ std::vector<double> GivenList(const std::string& text, TQuantity quantity) {
 
 class MetricResults : public WindowsFixture {
   protected:
-    void SetUp() override {
-        WindowsFixture::SetUp();
-        ForgetUnits();
-    }
-    void TearDown() override {
-        WindowsFixture::TearDown();
-        ForgetUnits();
-    }
-    static void ForgetUnits() {
-        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
-    }
-
     // The Black Five at a cover temperature of 150 deg C, View > Units > Metric, and the
     // Tools menu's window of that entry opened.
     void OpenInMetric(const QString& entry) {

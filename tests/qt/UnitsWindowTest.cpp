@@ -3,7 +3,6 @@
 // units from the same calculation.
 #include <QLabel>
 #include <QMenuBar>
-#include <QSettings>
 #include <cstring>
 
 #include "base/Units.h"
@@ -26,19 +25,6 @@ INDATA Record(const fs::path& file, const QString& name) {
 
 class UnitsWindows : public WindowsFixture {
   protected:
-    // Every test starts from no saved choice and leaves none behind for the next.
-    void SetUp() override {
-        WindowsFixture::SetUp();
-        ForgetUnits();
-    }
-    void TearDown() override {
-        WindowsFixture::TearDown();
-        ForgetUnits();
-    }
-    static void ForgetUnits() {
-        QSettings(QStringLiteral("steamcard"), QStringLiteral("steamcard")).remove(QStringLiteral("units"));
-    }
-
     QString LabelText(QWidget& form, const char* name) {
         auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
         return label != nullptr ? label->text() : QStringLiteral("<no label>");
