@@ -2,45 +2,27 @@
 // holds its pixels. libpng reports its own failures by return value, so no long jump
 // crosses this code. libpng is loaded with the first image written rather than with the
 // program: most runs of the command line write none, and start the sooner without it.
-#include <dlfcn.h>
 #include <png.h>
 
 #include <cstdio>
+#include <string>
 
-#include "base/Errors.h"
+#include "base/SharedLibrary.h"
 #include "display/Canvas.h"
 
 namespace {
 
 using TWriteToMemory = decltype(&png_image_write_to_memory);
 
-// The entry, or why there is none.
-struct TLibpng {
-    TWriteToMemory WriteToMemory = nullptr;
-    std::string Problem;
-};
-
-TLibpng LoadLibpng() {
-    // The library of the header compiled with: "libpng16.so.16".
-    const std::string file =
-        "libpng" + std::to_string(PNG_LIBPNG_VER_DLLNUM) + ".so." + std::to_string(PNG_LIBPNG_VER_SONUM);
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);  // loaded for good
-    if (library == nullptr) {
-        const char* why = dlerror();
-        return {nullptr, "Cannot load " + file + ": " + (why != nullptr ? why : "unknown reason")};
-    }
-    void* entry = dlsym(library, "png_image_write_to_memory");
-    if (entry == nullptr)
-        return {nullptr, file + " has no png_image_write_to_memory"};
-    return {reinterpret_cast<TWriteToMemory>(entry), {}};
-}
-
-// FileError with the loader's reason when libpng cannot be loaded.
+// libpng's one entry used here, looked up with the first image written; FileError with the
+// loader's reason when libpng cannot be loaded.
 TWriteToMemory WriteToMemory() {
-    static const TLibpng libpng = LoadLibpng();
-    if (libpng.WriteToMemory == nullptr)
-        throw FileError(libpng.Problem);
-    return libpng.WriteToMemory;
+    // The library of the header compiled with: "libpng16.so.16".
+    static const std::string file =
+        "libpng" + std::to_string(PNG_LIBPNG_VER_DLLNUM) + ".so." + std::to_string(PNG_LIBPNG_VER_SONUM);
+    static const auto entry = reinterpret_cast<TWriteToMemory>(
+        SharedLibraryEntry(LoadSharedLibrary(file), file, "png_image_write_to_memory"));
+    return entry;
 }
 
 }  // namespace
