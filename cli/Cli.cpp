@@ -22,14 +22,14 @@ constexpr const char* kFooter =
     "not found, steam table missing, iteration limit) or a file could not be read or written;\n"
     "2 bad arguments.";
 
-constexpr const TCommandSpec* kCommands[] = {&kListCommand, &kRunCommand, &kSweepCommand, &kShowCommand,
-                                             &kEventsCommand, &kExportCommand, &kImportCommand,
-                                             // design studies
-                                             &kCompareCommand, &kDeriveCommand, &kStudyCommand,
-                                             // the boiler-limited curve
-                                             &kEnvelopeCommand,
-                                             // optimising an engine for a duty
-                                             &kOptimiseCommand};
+constexpr const TCommandEntry* kCommands[] = {&kListCommand, &kRunCommand, &kSweepCommand, &kShowCommand,
+                                              &kEventsCommand, &kExportCommand, &kImportCommand,
+                                              // design studies
+                                              &kCompareCommand, &kDeriveCommand, &kStudyCommand,
+                                              // the boiler-limited curve
+                                              &kEnvelopeCommand,
+                                              // optimising an engine for a duty
+                                              &kOptimiseCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");
@@ -58,9 +58,9 @@ int Fail(TCliContext& context, const std::string& message, int code, const std::
 std::vector<TCommand> SetUpCli(CLI::App& app, TCliContext& context) {
     SetUpApp(app);
     std::vector<TCommand> commands;
-    for (const TCommandSpec* spec : kCommands) {
-        CLI::App* command = app.add_subcommand(spec->Name, spec->Description);
-        commands.push_back({command, spec->SetUp(*command, context)});
+    for (const TCommandEntry* entry : kCommands) {
+        CLI::App* command = app.add_subcommand(entry->Name, entry->Description);
+        commands.push_back({command, entry->SetUp(*command, context)});
     }
     return commands;
 }
@@ -74,12 +74,12 @@ std::vector<TCommand> SetUpCliOnDemand(CLI::App& app, TCliContext& context) {
     SetUpApp(app);
     std::vector<TCommand> commands(std::size(kCommands));
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        const TCommandSpec& spec = *kCommands[i];
-        CLI::App* command = app.add_subcommand(spec.Name, spec.Description);
+        const TCommandEntry& entry = *kCommands[i];
+        CLI::App* command = app.add_subcommand(entry.Name, entry.Description);
         TCommand& set = commands[i];
         set.App = command;
         command->preparse_callback(
-            [&set, &spec, &context](std::size_t) { set.Execute = spec.SetUp(*set.App, context); });
+            [&set, &entry, &context](std::size_t) { set.Execute = entry.SetUp(*set.App, context); });
     }
     return commands;
 }

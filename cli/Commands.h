@@ -8,7 +8,7 @@
 
 // A subcommand as the program's --help lists it, its name and one line, and what gives the
 // subcommand `command` its options and footer and returns what it does once parsed.
-struct TCommandSpec {
+struct TCommandEntry {
     const char* Name;
     const char* Description;
     std::function<int()> (*SetUp)(CLI::App& command, TCliContext& context);
@@ -18,25 +18,25 @@ struct TCommandSpec {
 // manual page describes them.
 std::vector<TCommand> SetUpCli(CLI::App& app, TCliContext& context);
 
-extern const TCommandSpec kListCommand;
-extern const TCommandSpec kRunCommand;
-extern const TCommandSpec kSweepCommand;
-extern const TCommandSpec kShowCommand;
-extern const TCommandSpec kEventsCommand;
-extern const TCommandSpec kExportCommand;
-extern const TCommandSpec kImportCommand;
+extern const TCommandEntry kListCommand;
+extern const TCommandEntry kRunCommand;
+extern const TCommandEntry kSweepCommand;
+extern const TCommandEntry kShowCommand;
+extern const TCommandEntry kEventsCommand;
+extern const TCommandEntry kExportCommand;
+extern const TCommandEntry kImportCommand;
 
 // Design studies.
 // compare: the maps of several engines over the same points.
-extern const TCommandSpec kCompareCommand;
+extern const TCommandEntry kCompareCommand;
 // derive: a new engine made from a stored one with some fields changed.
-extern const TCommandSpec kDeriveCommand;
+extern const TCommandEntry kDeriveCommand;
 
 // The boiler-limited curve.
-extern const TCommandSpec kEnvelopeCommand;
+extern const TCommandEntry kEnvelopeCommand;
 
 // study: one engine field given each of a list of values, over the same points.
-extern const TCommandSpec kStudyCommand;
+extern const TCommandEntry kStudyCommand;
 
 // optimise: the values of some fields, within bounds, that use least steam for a duty.
-extern const TCommandSpec kOptimiseCommand;
+extern const TCommandEntry kOptimiseCommand;

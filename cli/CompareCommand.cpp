@@ -169,7 +169,7 @@ std::function<int()> SetUpCompare(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kCompareCommand{
+const TCommandEntry kCompareCommand{
     "compare",
     "Calculate several engines at the same speeds and cut-offs (their performance maps side by side), "
     "on worker threads; every point as sweep calculates it for that engine.",

@@ -94,7 +94,7 @@ std::function<int()> SetUpDerive(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kDeriveCommand{
+const TCommandEntry kDeriveCommand{
     "derive",
     "Store a new engine made from a stored one with the given fields changed (a variant); every "
     "other field, and the base, stay as they are.",

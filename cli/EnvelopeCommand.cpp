@@ -166,7 +166,7 @@ std::function<int()> SetUpEnvelope(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kEnvelopeCommand{
+const TCommandEntry kEnvelopeCommand{
     "envelope",
     "The boiler-limited curve: at each speed, the cut-off at which the engine uses a given steam supply "
     "(to within 0.1 %), and its power, steam rate and tractive effort there, on worker threads.",

@@ -108,7 +108,7 @@ std::function<int()> SetUpEvents(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kEventsCommand{
+const TCommandEntry kEventsCommand{
     "events",
     "Print the valve events of an engine at a cut-off: admission, cut-off, release and compression of "
     "each side as crank angle and piston position, the valve travel, angle of advance, laps, lead and "

@@ -42,7 +42,7 @@ std::function<int()> SetUpExport(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kExportCommand{
+const TCommandEntry kExportCommand{
     "export",
     "Write every engine of DIR/eng_cyl.dat, in file order, as CSV or JSON (m as stored); in metric the "
     "keys name the metric units (lap_mm, po_bar_g) and each value has the digits that import back to the "

@@ -51,7 +51,7 @@ std::function<int()> SetUpImport(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kImportCommand{
+const TCommandEntry kImportCommand{
     "import",
     "Add the engines of a CSV or JSON file to DIR/eng_cyl.dat as 'Save Current Engine' does (an "
     "engine of a name already there is replaced in its place, others are added at the end). Each key "

@@ -31,6 +31,6 @@ std::function<int()> SetUpList(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kListCommand{
+const TCommandEntry kListCommand{
     "list", "Print the engine names of DIR/eng_cyl.dat, one a line, in the engine selector's order.",
     SetUpList};

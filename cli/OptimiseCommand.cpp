@@ -407,7 +407,7 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kOptimiseCommand{
+const TCommandEntry kOptimiseCommand{
     "optimise",
     "Find the values of some engine fields, each within its bounds, that use least steam for a duty: "
     "a few speeds at given cut-offs (steam-rate) or at given powers (steam-for-power).",

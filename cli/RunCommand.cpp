@@ -132,5 +132,5 @@ std::function<int()> SetUpRun(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kRunCommand{
+const TCommandEntry kRunCommand{
     "run", "Run one calculation of an engine and print its figures with their units.", SetUpRun};

@@ -47,5 +47,5 @@ std::function<int()> SetUpShow(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kShowCommand{"show", "Print one engine's fields with their captions and units.",
-                                SetUpShow};
+const TCommandEntry kShowCommand{"show", "Print one engine's fields with their captions and units.",
+                                 SetUpShow};

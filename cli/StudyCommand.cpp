@@ -162,7 +162,7 @@ std::function<int()> SetUpStudy(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kStudyCommand{
+const TCommandEntry kStudyCommand{
     "study",
     "Calculate an engine with one field given each of a list of values, at every speed with every "
     "cut-off, on worker threads; each row is the point of the engine derived with that value.",

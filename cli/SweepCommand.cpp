@@ -77,7 +77,7 @@ std::function<int()> SetUpSweep(CLI::App& command, TCliContext& context) {
 
 }  // namespace
 
-const TCommandSpec kSweepCommand{
+const TCommandEntry kSweepCommand{
     "sweep",
     "Calculate an engine at every speed with every cut-off (a performance map), on worker threads; "
     "a point that faults is a row of its own.",
