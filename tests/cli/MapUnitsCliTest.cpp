@@ -23,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
+#include "tests/support/UnitsVariable.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testsupport::Cli;
 using testsupport::CliRun;
+using testsupport::UnitsVariable;
 
 constexpr const char* kBlackFive = "LMS Black Five 4-6-0";
 constexpr const char* kCastle = "GWR Castle 4-6-0";
@@ -64,31 +66,6 @@ double Factor(TQuantity quantity) {
             return 1;
     }
 }
-
-// STEAMCARD_UNITS set (or unset) for one scope, as it was afterwards.
-class UnitsVariable {
-  public:
-    explicit UnitsVariable(const std::optional<std::string>& value) {
-        if (const char* old = std::getenv(kUnitsVariable))
-            m_old = old;
-        if (value)
-            ::setenv(kUnitsVariable, value->c_str(), 1);
-        else
-            ::unsetenv(kUnitsVariable);
-    }
-    ~UnitsVariable() {
-        if (m_old)
-            ::setenv(kUnitsVariable, m_old->c_str(), 1);
-        else
-            ::unsetenv(kUnitsVariable);
-    }
-    UnitsVariable(const UnitsVariable&) = delete;
-    UnitsVariable& operator=(const UnitsVariable&) = delete;
-
-  private:
-    static constexpr const char* kUnitsVariable = "STEAMCARD_UNITS";
-    std::optional<std::string> m_old;
-};
 
 // A name of the imperial output and what it becomes in metric: its name and the factor of
 // its numbers (1: the same number, bit for bit).

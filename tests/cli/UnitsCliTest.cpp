@@ -23,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
 #include "tests/support/TextLines.h"
+#include "tests/support/UnitsVariable.h"
 
 namespace {
 
@@ -30,33 +31,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testsupport::Cli;
 using testsupport::CliRun;
+using testsupport::UnitsVariable;
 
 constexpr TUnitSystem kMetric = TUnitSystem::Metric;
-
-// STEAMCARD_UNITS set (or unset) for one scope, as it was afterwards.
-class UnitsVariable {
-  public:
-    explicit UnitsVariable(const std::optional<std::string>& value) {
-        if (const char* old = std::getenv(kVariable))
-            m_old = old;
-        if (value)
-            ::setenv(kVariable, value->c_str(), 1);
-        else
-            ::unsetenv(kVariable);
-    }
-    ~UnitsVariable() {
-        if (m_old)
-            ::setenv(kVariable, m_old->c_str(), 1);
-        else
-            ::unsetenv(kVariable);
-    }
-    UnitsVariable(const UnitsVariable&) = delete;
-    UnitsVariable& operator=(const UnitsVariable&) = delete;
-
-  private:
-    static constexpr const char* kVariable = "STEAMCARD_UNITS";
-    std::optional<std::string> m_old;
-};
 
 // A folder with the sample library as its engine file.
 class MetricCli : public ::testing::Test {
