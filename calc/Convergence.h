@@ -21,7 +21,7 @@ struct TPassFigures {
 
 // The last passes of a calculation, and a check pass that was taken back.
 struct TPassHistory {
-    static constexpr int kKept = 3;          // as many as the estimate reads
+    static constexpr int kKept = 3;          // as many as the estimates read
     std::array<TPassFigures, kKept> Kept{};  // pass k at [(k - 1) % kKept]
     int Count = 0;                           // passes recorded
     std::optional<TPassFigures> Check;       // a pass run after the last one, then taken back
@@ -45,8 +45,18 @@ struct TConvergenceEstimate {
 
 TConvergenceEstimate EstimateConvergence(const TPassHistory& history);
 
+// How far the figures would move over the next kCreepPasses passes while the water film is
+// still building up on both sides, in percent of the figures; Known only where the film
+// grew at each of the last two passes, ever more slowly.
+TConvergenceEstimate EstimateCreep(const TPassHistory& history, int lastPass);
+
+// The passes over which a growing film's creep is told.
+inline constexpr int kCreepPasses = 100;
+
 // Figures farther than this from converged are worth a warning, percent.
 inline constexpr double kConvergenceWarnPercent = 1.0;
 
-// The warning for a calculation whose figures are likely more than 1 % from converged.
+// The warning for a calculation whose figures are likely more than 1 % from converged or,
+// where they are not, would move by more than 1 % over the next passes as its water film
+// builds up.
 std::optional<std::string> ConvergenceWarning(const TPCalcUnit& calc);

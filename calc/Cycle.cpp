@@ -197,6 +197,14 @@ bool Settled(TPCalcUnit& calc) {
     return true;
 }
 
+bool WithinWarnLevel(const TConvergenceEstimate& estimate) {
+    return estimate.Known && std::max(estimate.WorkPercent, estimate.SteamPercent) <= kConvergenceWarnPercent;
+}
+
+// Whether the figures of the passes so far are likely within 1 % of where the passes are
+// heading.
+bool FiguresSettled(const TPCalcUnit& calc) { return WithinWarnLevel(EstimateConvergence(calc.History)); }
+
 // Whether the last pass changed the back pressure by more than the tolerance of itself.
 bool BackPressureMoved(TPCalcUnit& calc) {
     calc.Stage = TCalcStage::Convergence;
@@ -242,8 +250,21 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
 
     Passes = 0;
     History = TPassHistory{};
+    bool settling = false;  // the back pressure has settled; the figures are still moving
     for (int k = 1;; ++k) {
         RunPass(*this, k);
+        if (FixedPasses > 0) {
+            if (k >= FixedPasses)
+                break;
+            continue;
+        }
+        if (settling) {
+            // The passes go on until the figures have settled, or to the pass limit, where
+            // they stand with the warning of figures still moving.
+            if (FiguresSettled(*this) || k >= MaxPasses)
+                break;
+            continue;
+        }
         CheckPassLimit(*this, k);
         if (SettleTolerance > 0) {
             if (!Settled(*this) || k < kMinPasses)
@@ -252,19 +273,35 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
         }
         if (BackPressureMoved(*this) || k < kMinPasses)
             continue;
-        if (k != kMinPasses)
-            break;
+        // The back pressure has settled. When the figures have too, the passes end; when
+        // they are likely more than 1 % from converged, they go on.
+        if (k != kMinPasses) {
+            if (FiguresSettled(*this) || k >= MaxPasses)
+                break;
+            settling = true;
+            continue;
+        }
         // Pass 2 can land near pass 1 (which starts from an arbitrary back pressure) by
         // chance, with the cylinders still far from their periodic state: a third pass
-        // checks it. When it agrees, it is taken back and pass 2 stands, bit for bit;
-        // otherwise it stands as pass 3 and the passes go on.
+        // checks it. When it agrees and the figures have settled, it is taken back and
+        // pass 2 stands, bit for bit; otherwise it stands as pass 3 and the passes go on.
         const std::unique_ptr<TPassState> settled = SavePassState(*this);
         RunPass(*this, k + 1);
         if (!BackPressureMoved(*this)) {
             const TPassFigures check = History.Back(0);
-            RestorePassState(*this, *settled);
-            History.Check = check;
-            break;
+            TPassHistory checked = settled->History;
+            checked.Check = check;
+            if (WithinWarnLevel(EstimateConvergence(checked)) || k >= MaxPasses) {
+                RestorePassState(*this, *settled);
+                History.Check = check;
+                break;
+            }
+            // The check pass stands as pass 3: the same pass, run on the same state.
+            ++k;
+            settling = true;
+            if (k >= MaxPasses)
+                break;
+            continue;
         }
         ++k;
         CheckPassLimit(*this, k);

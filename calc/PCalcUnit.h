@@ -203,12 +203,15 @@ class TPCalcUnit {
 
     // ---- bookkeeping outside the calculation record ----
     int Passes = 0;        // passes of the last calculation
-    int MaxPasses = 100;   // a pass beyond this abandons the calculation
+    int MaxPasses = 100;   // a pass beyond this abandons the calculation; figures still settling stop here
     TPassHistory History;  // the last passes, for the estimate of convergence
     // 0: the passes end when the back pressure settles. Above 0 (reference calculations of
     // tests and studies): they end only when the back pressure, every quantity carried
     // from pass to pass and both figures change by no more than this fraction of themselves.
     double SettleTolerance = 0;
+    // Above 0 (reference calculations of tests): exactly this many passes run, whatever the
+    // back pressure and the figures do, and their figures stand.
+    int FixedPasses = 0;
     TCalcStage Stage = TCalcStage::None;        // the step running, or the one abandoned
     double BackRatioLog[kBackRatioLog] = {};    // BackRatio after pass k, at [k % kBackRatioLog]
     double CutoffPercent = 0;                   // cut-off as entered, percent ("Results.txt" column 1)

@@ -79,7 +79,9 @@ class CycleTest : public ::testing::Test {
         ASSERT_TRUE(calc.OpenResultFiles(dir, engineName, error)) << error;
     }
     void RunLoco(double tcover = 150) { calc.RunCalculation(TwoCylinderLoco(), 30, 25, tcover, 0.9); }
-    void RunMill() { calc.RunCalculation(MillEngine(), 120, 30, 150, 0.9); }
+    // A point whose figures have settled when its back pressure has, at pass 2.
+    void RunMill() { calc.RunCalculation(MillEngine(), kMillSpeed, kMillCutoff, 150, 0.9); }
+    static constexpr double kMillSpeed = 20, kMillCutoff = 59;
 
     TDisplaySlots slots;
     TScriptedMessages messages;
@@ -443,7 +445,7 @@ TEST_F(CycleTest, ThirdPassThatAgreesIsTakenBackLeavingPassTwoBitForBit) {
     const testsupport::TempDir plainDir;
     std::string error;
     ASSERT_TRUE(plain.OpenResultFiles(plainDir.Path(), "Mill engine", error)) << error;
-    plain.RunCalculation(MillEngine(), 120, 30, 150, 0.9);
+    plain.RunCalculation(MillEngine(), kMillSpeed, kMillCutoff, 150, 0.9);
     plain.CloseResultFiles();
     ASSERT_EQ(plain.Passes, 2);
     const TOutcome unchecked = Outcome(plain, plainSlots);

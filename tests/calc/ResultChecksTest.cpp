@@ -32,6 +32,7 @@ struct PointCase {
     INDATA engine;
     double speed, cutoff;
     TShows shows;
+    int maxPasses = 100;
 };
 
 // The start of each warning the case gives, worked out from the calculation's figures.
@@ -63,6 +64,7 @@ TEST_P(ResultChecksTest, WarnOncePerCauseAndPublishNoSteamRateOrEfficiency) {
     TDisplaySlots slots;
     TScriptedMessages messages;
     TPCalcUnit calc(slots, messages);
+    calc.MaxPasses = c.maxPasses;
     calc.RunCalculation(c.engine, c.speed, c.cutoff, 150, 0.9);
     ASSERT_LT(calc.Advance, 3.14159 / 2) << "a cut-off the valve gear can give";
 
@@ -119,8 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Points, ResultChecksTest, ::testing::Values(
     PointCase{"LocoAt200mphAbsorbsPower",        TwoCylinderLoco(),        200,  20, TShows::Absorbs},
     PointCase{"MillAt800rpmAbsorbsPower",        MillEngine(),             800,  30, TShows::Absorbs},
     PointCase{"MillAt800rpmShortCutoffBoth",     MillEngine(),             800,  20, TShows::AbsorbsAndReturns},
-    PointCase{"CondensingAt650rpmReturnsSteam",  LongLapCondensingEngine(), 650, 12, TShows::Returns},
-    PointCase{"CondensingAt450rpmTooEfficient",  LongLapCondensingEngine(), 450, 10, TShows::TooEfficient}),
+    // Stopped by the pass limit at pass 2, far from their cycle, the figures of these
+    // points show what settled ones do not: steam pushed back (3,023 lb/h settled), and an
+    // efficiency of 65 % (7.5 % settled).
+    PointCase{"CondensingAt650rpmStoppedAtPass2ReturnsSteam", LongLapCondensingEngine(), 650, 12, TShows::Returns, 2},
+    PointCase{"CondensingAt450rpmStoppedAtPass2TooEfficient", LongLapCondensingEngine(), 450, 10, TShows::TooEfficient, 2}),
     [](const auto& param) { return std::string(param.param.name); });
 // clang-format on
 
