@@ -106,6 +106,9 @@ void TOptimiseForm::CreateControls() {
     EdMaxEvaluations->setMaximumWidth(80);
     EdMinPowerRatio = new QLineEdit(this);
     EdMinPowerRatio->setMaximumWidth(80);
+    // Room for "0.95" beside the objective's long names.
+    EdMinPowerRatio->setMinimumWidth(
+        EdMinPowerRatio->fontMetrics().horizontalAdvance(QStringLiteral("0.955")) + 16);
     EdMinPowerRatio->setToolTip(
         QStringLiteral("A candidate giving less than this fraction of the start's power at a duty point is "
                        "not feasible (above 0; 1 keeps the start's power)"));
