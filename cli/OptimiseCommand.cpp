@@ -401,11 +401,10 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         "power and minimises the weighted mean steam consumption (lb/h). A candidate is infeasible when a\n"
         "duty point faults, needs a cut-off the valve gear cannot give, gives figures no engine can\n"
         "deliver or figures the passes left short of the converged cycle, or (steam-rate) gives less than\n"
-        "--min-power-ratio of the start's power there; it is never the optimum. A sample of the bounds is "
-        "refined by a local search; the same\n"
-        "arguments give the same optimum whatever -j. Exit codes: 0 an optimum was found; 1 none was\n"
-        "feasible, the engine was not found, the steam table is missing or --save names a stored engine;\n"
-        "2 bad arguments.");
+        "--min-power-ratio of the start's power there; it is never the optimum. A sample of the bounds\n"
+        "is refined by a local search; the same arguments give the same optimum whatever -j. Exit codes:\n"
+        "0 an optimum was found; 1 none was feasible, the engine was not found, the steam table is\n"
+        "missing or --save names a stored engine; 2 bad arguments.");
     command.add_option("-e,--engine", args->Engine, "Engine to optimise (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
