@@ -555,13 +555,22 @@ const char* OptimiseStopName(TOptimiseStop stop) {
     return "stopped";
 }
 
+namespace {
+
+// A field as a plan's problems name it: by `name`, or by its key in `units`.
+std::string FieldNamed(const TEngineField& field, TUnitSystem units, const TFieldName& name) {
+    return name ? name(field) : EngineFieldKey(field, units);
+}
+
+}  // namespace
+
 std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units,
                                  const TFieldName& name) {
     if (bound.Field == nullptr)
         return "no field given";
     if (std::string problem = StudyFieldProblem(engine, bound.Field->Key, units); !problem.empty())
         return problem;
-    const std::string key = name ? name(*bound.Field) : EngineFieldKey(*bound.Field, units);
+    const std::string key = FieldNamed(*bound.Field, units, name);
     if (bound.Field->IsInteger())
         return key + " is a whole number: it cannot be varied continuously";
     if (!std::isfinite(bound.Low) || !std::isfinite(bound.High))
@@ -584,9 +593,7 @@ std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSy
             problems.push_back(std::move(problem));
         for (std::size_t j = 0; j < i; ++j)
             if (plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) {
-                problems.push_back(
-                    (name ? name(*plan.Vary[i].Field) : EngineFieldKey(*plan.Vary[i].Field, units)) +
-                    ": given twice");
+                problems.push_back(FieldNamed(*plan.Vary[i].Field, units, name) + ": given twice");
                 break;
             }
     }
