@@ -34,6 +34,8 @@ struct TOptimiseArgs {
     double Tcover = 0;
     double Cb = 0.9;
     int MaxEvals = 200;
+    double MinPowerRatio = 0.95;
+    bool MinPowerRatioGiven = false;
     std::string Save;
     unsigned Jobs = 0;
     std::string Dir = ".";
@@ -127,8 +129,10 @@ nlohmann::ordered_json Number(double value) {
     return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
+// A candidate and its duty points; `changes`, for the optimum, adds each point's power
+// against the start's.
 nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate& candidate,
-                                     TUnitSystem units) {
+                                     TUnitSystem units, const TOptimiseResult* changes = nullptr) {
     const TResultField& objective = ObjectiveField(plan.Objective);
     nlohmann::ordered_json json;
     json["feasible"] = candidate.Feasible;
@@ -136,7 +140,8 @@ nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate
     json[objective.NameIn(units)] =
         candidate.Feasible ? Number(FromImperial(candidate.Objective, objective.Quantity, units)) : nullptr;
     nlohmann::ordered_json duty = nlohmann::ordered_json::array();
-    for (const TDutyFigures& figures : candidate.Duty) {
+    for (std::size_t d = 0; d < candidate.Duty.size(); ++d) {
+        const TDutyFigures& figures = candidate.Duty[d];
         nlohmann::ordered_json row;
         if (plan.Objective == TOptimiseObjective::SteamForPower)
             row[UnitName("target_power_hp", TQuantity::Power, units)] =
@@ -145,6 +150,11 @@ nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate
         row["feasible"] = figures.Feasible;
         row["problem"] = MessageToUtf8(figures.Problem);
         row["calculations"] = figures.Calculations;
+        if (changes != nullptr) {
+            const TPowerChange change = DutyPowerChange(*changes, d, units);
+            row[UnitName("power_change_hp", TQuantity::Power, units)] = Number(change.Change);
+            row["power_ratio"] = Number(change.Ratio);
+        }
         if (figures.Point.Status != TPointStatus::Cancelled) {
             row.update(MapPointJson(figures.Point, plan.Engine, units));
         } else {  // no cut-off found for the power: no point to show
@@ -158,6 +168,11 @@ nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate
     return json;
 }
 
+// Whether the plan bounds the power of its duty points by the start's.
+bool BoundsPower(const TOptimisePlan& plan) {
+    return plan.Objective == TOptimiseObjective::SteamRate;
+}
+
 nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseResult& result,
                                     const std::string& saved, TUnitSystem units) {
     nlohmann::ordered_json json;
@@ -167,6 +182,7 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
     json["speed_unit"] = SpeedUnit(plan.Engine, units);
     json["tcover_degc"] = plan.TcoverC;
     json["cb"] = plan.Cb;
+    json["min_power_ratio"] = BoundsPower(plan) ? nlohmann::ordered_json(plan.MinPowerRatio) : nullptr;
     nlohmann::ordered_json vary = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
         const TOptimiseBound& bound = plan.Vary[i];
@@ -179,7 +195,7 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
     }
     json["vary"] = vary;
     json["start"] = CandidateJson(plan, result.Start, units);
-    json["optimum"] = result.Found ? CandidateJson(plan, result.Best, units) : nullptr;
+    json["optimum"] = result.Found ? CandidateJson(plan, result.Best, units, &result) : nullptr;
     json["improvement_percent"] = Number(result.ImprovementPercent());
     json["evaluations"] = result.Evaluations;
     json["max_evaluations"] = plan.MaxEvaluations;
@@ -211,6 +227,11 @@ std::string StopText(TOptimiseStop stop) {
     return "stopped";
 }
 
+// "-382.8 (-40.6 %)": the change of a duty point's power and its share of the start's.
+std::string PowerChangeText(const TPowerChange& change) {
+    return FormatChange(change.Change, 100 * (change.Ratio - 1));
+}
+
 void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseResult& result,
                   TUnitSystem units) {
     const bool metric = units == TUnitSystem::Metric;
@@ -238,12 +259,16 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
     out << '\n';
     if (!result.Start.Feasible)
         out << "the start is infeasible: " << Latin1ToUtf8(result.Start.Problem) << '\n';
+    if (BoundsPower(plan))
+        out << "a candidate giving less than " << FormatPlain(100 * plan.MinPowerRatio)
+            << " % of the start's power at a duty point is infeasible (--min-power-ratio)\n";
 
     const std::size_t speedWidth = SpeedWidth(plan.Engine, units);
     out << '\n'
         << Padded("", 10) << Padded(SpeedHeading(plan.Engine, units), speedWidth) << Padded("cut-off %", 12)
         << Padded(metric ? "IP kW" : "IHP", 10) << Padded(metric ? "steam kg/h" : "steam lb/h", 12)
-        << Padded(metric ? "kg/kWh" : "lb/IHP-hour", 13) << "weight\n";
+        << Padded(metric ? "kg/kWh" : "lb/IHP-hour", 13) << Padded("weight", 8)
+        << (metric ? "IP kW change" : "IHP change") << '\n';
     for (std::size_t d = 0; d < plan.Duty.size(); ++d)
         for (const auto& [label, candidate] :
              {std::pair<const char*, const TCandidate*>{"start", &result.Start}, {"optimum", &result.Best}}) {
@@ -258,8 +283,12 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
             out << Padded(FormatReadable(point.CutoffPercent, 5), 12)
                 << Padded(Cell(PointFigure(point, "Ihp", units)), 10)
                 << Padded(Cell(PointFigure(point, "Stcons", units)), 12)
-                << Padded(Cell(PointFigure(point, "SteamRate", units)), 13)
-                << FormatPlain(figures.Duty.Weight);
+                << Padded(Cell(PointFigure(point, "SteamRate", units)), 13);
+            if (candidate == &result.Best)
+                out << Padded(FormatPlain(figures.Duty.Weight), 8)
+                    << PowerChangeText(DutyPowerChange(result, d, units));
+            else
+                out << FormatPlain(figures.Duty.Weight);
             if (!figures.Feasible)
                 out << "  infeasible: " << Latin1ToUtf8(figures.Problem);
             out << '\n';
@@ -286,6 +315,13 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
     plan.MaxEvaluations = args.MaxEvals;
+    if (args.MinPowerRatioGiven && plan.Objective != TOptimiseObjective::SteamRate)
+        throw UsageError(
+            "--min-power-ratio: only steam-rate bounds the power; steam-for-power's duty gives it");
+    if (!(args.MinPowerRatio > 0 && std::isfinite(args.MinPowerRatio)))
+        throw UsageError("--min-power-ratio: " + FormatPlain(args.MinPowerRatio) +
+                         " is not above 0 (0.95: at least 95 % of the start's power at each duty point)");
+    plan.MinPowerRatio = args.MinPowerRatio;
     std::string saveName;
     if (!args.Save.empty())
         if (const auto problem = EngineNameProblem(args.Save, saveName))
@@ -363,11 +399,12 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         "IHP-hour) at\n"
         "the duty's speeds and cut-offs; steam-for-power finds at each speed the cut-off that gives the\n"
         "power and minimises the weighted mean steam consumption (lb/h). A candidate is infeasible when a\n"
-        "duty point faults, needs a cut-off the valve gear cannot give, or gives figures no engine can\n"
-        "deliver; it is never the optimum. A sample of the bounds is refined by a local search; the same\n"
-        "arguments give the same optimum whatever -j. Exit codes: 0 an optimum was found; 1 none was\n"
-        "feasible, the engine was not found, the steam table is missing or --save names a stored engine;\n"
-        "2 bad arguments.");
+        "duty point faults, needs a cut-off the valve gear cannot give, gives figures no engine can\n"
+        "deliver or figures the passes left short of the converged cycle, or (steam-rate) gives less than\n"
+        "--min-power-ratio of the start's power there; it is never the optimum. A sample of the bounds\n"
+        "is refined by a local search; the same arguments give the same optimum whatever -j. Exit codes:\n"
+        "0 an optimum was found; 1 none was feasible, the engine was not found, the steam table is\n"
+        "missing or --save names a stored engine; 2 bad arguments.");
     command.add_option("-e,--engine", args->Engine, "Engine to optimise (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
@@ -391,6 +428,10 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
                     "Candidates calculated at most, the start included (default 200).")
         ->check(CLI::Range(2, 1000000))
         ->type_name("N");
+    const CLI::Option* ratio =
+        AddRealOption(command, "--min-power-ratio", args->MinPowerRatio,
+                      "steam-rate: a candidate giving less than this fraction of the start's power at a "
+                      "duty point is infeasible; above 0, 1 to keep the start's power (default 0.95).");
     command.add_option("--method", args->Method, "The local search: sbplx (default) or bobyqa.")
         ->type_name("NAME");
     command
@@ -402,7 +443,10 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         ->type_name("N");
     AddDirOption(command, args->Dir);
     AddUnitsOption(command, args->Units);
-    return [args, &context] { return Optimise(*args, context); };
+    return [args, ratio, &context] {
+        args->MinPowerRatioGiven = ratio->count() > 0;
+        return Optimise(*args, context);
+    };
 }
 
 }  // namespace

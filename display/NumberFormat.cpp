@@ -166,6 +166,18 @@ std::string FormatReadable(double value, int significant) {
     return (value < 0 ? "-" : "") + text;
 }
 
+std::string FormatChange(double change, double percent) {
+    if (!std::isfinite(change))
+        return "n/a";
+    const auto withSign = [](double value, int significant) {
+        return (value > 0 ? "+" : "") + FormatReadable(value, significant);
+    };
+    std::string text = withSign(change, 4);
+    if (std::isfinite(percent))
+        text += " (" + withSign(percent, 3) + " %)";
+    return text;
+}
+
 std::string FormatFixed(double value, int decimals, char decimalSeparator) {
     if (!std::isfinite(value))
         return nonFiniteText(value);

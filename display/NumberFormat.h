@@ -24,6 +24,11 @@ std::string FormatPlain(double value, char decimalSeparator = '.');
 // value is not a finite number.
 std::string FormatReadable(double value, int significant = 4);
 
+// A change of a figure for people, as FormatReadable shows it, signed, then the change in
+// per cent to 3 digits when `percent` is a number: "-382.8 (-40.6 %)", "+12.00 (+1.27 %)",
+// "+12.00"; "n/a" when the change is not a finite number.
+std::string FormatChange(double change, double percent);
+
 // A figure with a fixed number of decimals (a design figure, such as a crank angle to the
 // hundredth of a degree), never in E notation, without grouping: 111.754 -> "111.75",
 // 0.1875 -> "0.1875" at 4. A value that rounds to zero has no sign.

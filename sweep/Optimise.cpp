@@ -328,9 +328,9 @@ class TBoxSearcher {
 };
 
 // The figures of a duty point: feasible when the point ran and gave figures an engine can
-// deliver (power and steam above 0, an efficiency that can be believed). A warning that the
-// passes stopped short of the converged cycle leaves the point feasible: the same figures are
-// what a run gives.
+// deliver (power and steam above 0, an efficiency that can be believed) that the passes took
+// to the converged cycle. Figures the passes left short of it can be a few per cent out,
+// more than the gains the search looks for: a warning of it makes the point infeasible.
 void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
     const TPointResult& point = figures.Point;
     figures.Feasible = false;
@@ -349,8 +349,36 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
             point.Warnings.empty() ? "the steam rate is not meaningful" : point.Warnings.front();
         return;
     }
+    if (point.Unsettled) {
+        figures.Problem = *point.Unsettled;
+        return;
+    }
     figures.Value = value;
     figures.Feasible = true;
+}
+
+// The indicated power of a duty point's figures, hp; not a number when it has none.
+double DutyPower(const TCandidate& candidate, std::size_t duty) {
+    return duty < candidate.Duty.size() ? PointValue(candidate.Duty[duty].Point, "Ihp") : kNaN;
+}
+
+// A feasible duty point whose power is below `ratio` of the start's there, `startPower` hp,
+// is made infeasible; a start without power above 0 bounds nothing.
+void BoundPower(TDutyFigures& figures, double startPower, double ratio, TUnitSystem units) {
+    if (!figures.Feasible || !(startPower > 0))
+        return;
+    const double power = PointValue(figures.Point, "Ihp");
+    if (power >= ratio * startPower)
+        return;
+    const auto shown = [units](double hp) {
+        return Number(FromImperial(hp, TQuantity::Power, units)) + " " +
+               std::string(UnitText("hp", TQuantity::Power, units));
+    };
+    figures.Feasible = false;
+    figures.Value = 0;
+    figures.Problem = "the power, " + shown(power) + ", is " + Number(100 * power / startPower) +
+                      " % of the start's, " + shown(startPower) + ": less than the " + Number(100 * ratio) +
+                      " % allowed";
 }
 
 // "duty point 2 (45, 1000 hp)": the speed and the cut-off or power in `units`.
@@ -369,8 +397,15 @@ std::string DutyLabel(const TOptimisePlan& plan, std::size_t i, TUnitSystem unit
 // over its points in plan order, so that the threads cannot change a bit of it.
 class TCandidateEvaluator {
   public:
-    TCandidateEvaluator(const TOptimisePlan& plan, const TSweepOptions& options, std::stop_token stop)
-        : m_plan(plan), m_options(options), m_stop(std::move(stop)), m_guesses(plan.Duty.size(), 0.0) {}
+    // `start`: the values of the engine as stored, the first candidate calculated, whose
+    // powers bound the others' when the plan's objective is SteamRate.
+    TCandidateEvaluator(const TOptimisePlan& plan, const TSweepOptions& options, std::stop_token stop,
+                        std::vector<double> start)
+        : m_plan(plan),
+          m_options(options),
+          m_stop(std::move(stop)),
+          m_guesses(plan.Duty.size(), 0.0),
+          m_start(std::move(start)) {}
 
     std::vector<TCandidate> Evaluate(const std::vector<std::vector<double>>& batch) {
         std::vector<INDATA> engines;
@@ -426,6 +461,8 @@ class TCandidateEvaluator {
                 }
             }
         }
+        if (m_plan.Objective == TOptimiseObjective::SteamRate)
+            BoundPowers(batch, figures);
         std::vector<TCandidate> candidates(batch.size());
         for (std::size_t c = 0; c < batch.size(); ++c) {
             TCandidate& candidate = candidates[c];
@@ -460,10 +497,27 @@ class TCandidateEvaluator {
     long Calculations() const { return m_calculations; }
 
   private:
+    // The start's powers taken from the batch that holds it, then every duty point of the
+    // batch bounded by them. The start comes first in its batch, so that a stop that leaves
+    // it unfinished leaves nothing after it kept.
+    void BoundPowers(const std::vector<std::vector<double>>& batch, std::vector<TDutyFigures>& figures) {
+        const std::size_t duties = m_plan.Duty.size();
+        for (std::size_t c = 0; m_startPowers.empty() && c < batch.size(); ++c)
+            if (batch[c] == m_start)
+                for (std::size_t d = 0; d < duties; ++d)
+                    m_startPowers.push_back(PointValue(figures[c * duties + d].Point, "Ihp"));
+        if (m_startPowers.empty())
+            return;
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            BoundPower(figures[i], m_startPowers[i % duties], m_plan.MinPowerRatio, m_options.Units);
+    }
+
     const TOptimisePlan& m_plan;
     const TSweepOptions& m_options;
     std::stop_token m_stop;
     std::vector<double> m_guesses;  // per duty point: the cut-off its searches start about, or 0
+    std::vector<double> m_start;
+    std::vector<double> m_startPowers;  // per duty point, hp, once the start is calculated
     long m_calculations = 0;
 };
 
@@ -501,12 +555,22 @@ const char* OptimiseStopName(TOptimiseStop stop) {
     return "stopped";
 }
 
-std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units) {
+namespace {
+
+// A field as a plan's problems name it: by `name`, or by its key in `units`.
+std::string FieldNamed(const TEngineField& field, TUnitSystem units, const TFieldName& name) {
+    return name ? name(field) : EngineFieldKey(field, units);
+}
+
+}  // namespace
+
+std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units,
+                                 const TFieldName& name) {
     if (bound.Field == nullptr)
         return "no field given";
     if (std::string problem = StudyFieldProblem(engine, bound.Field->Key, units); !problem.empty())
         return problem;
-    const std::string key = EngineFieldKey(*bound.Field, units);
+    const std::string key = FieldNamed(*bound.Field, units, name);
     if (bound.Field->IsInteger())
         return key + " is a whole number: it cannot be varied continuously";
     if (!std::isfinite(bound.Low) || !std::isfinite(bound.High))
@@ -518,16 +582,18 @@ std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bou
     return {};
 }
 
-std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSystem units) {
+std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSystem units,
+                                              const TFieldName& name) {
     std::vector<std::string> problems;
     if (plan.Vary.empty())
         problems.push_back("no field to vary");
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
-        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i], units); !problem.empty())
+        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i], units, name);
+            !problem.empty())
             problems.push_back(std::move(problem));
         for (std::size_t j = 0; j < i; ++j)
             if (plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) {
-                problems.push_back(EngineFieldKey(*plan.Vary[i].Field, units) + ": given twice");
+                problems.push_back(FieldNamed(*plan.Vary[i].Field, units, name) + ": given twice");
                 break;
             }
     }
@@ -548,6 +614,9 @@ std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSy
     }
     if (plan.MaxEvaluations < 2)
         problems.push_back("at least 2 evaluations are needed");
+    if (cutoffs && !(plan.MinPowerRatio > 0 && std::isfinite(plan.MinPowerRatio)))
+        problems.push_back("the minimum power ratio, " + Number(plan.MinPowerRatio) +
+                           ", must be above 0 (0.95: at least 95 % of the start's power at each duty point)");
     return problems;
 }
 
@@ -555,6 +624,12 @@ double TOptimiseResult::ImprovementPercent() const {
     if (!Start.Feasible || !Found || !Best.Feasible || Start.Objective == 0)
         return kNaN;
     return (Start.Objective - Best.Objective) / Start.Objective * 100;
+}
+
+TPowerChange DutyPowerChange(const TOptimiseResult& result, std::size_t duty, TUnitSystem units) {
+    const double start = DutyPower(result.Start, duty);
+    const double best = result.Found ? DutyPower(result.Best, duty) : kNaN;
+    return {FromImperial(best - start, TQuantity::Power, units), start > 0 ? best / start : kNaN};
 }
 
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values) {
@@ -569,13 +644,13 @@ TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& opti
     if (const std::vector<std::string> problems = OptimisePlanProblems(plan, options.Units);
         !problems.empty())
         throw std::invalid_argument(problems.front());
-    TCandidateEvaluator evaluator(plan, options, stop);
-    std::map<std::vector<double>, TCandidate> candidates;
-
-    TOptimiseResult result;
     std::vector<double> start;
     for (const TOptimiseBound& bound : plan.Vary)
         start.push_back(EngineFieldValue(plan.Engine, *bound.Field));
+    TCandidateEvaluator evaluator(plan, options, stop, start);
+    std::map<std::vector<double>, TCandidate> candidates;
+
+    TOptimiseResult result;
     bool startInside = true;
     for (std::size_t i = 0; i < start.size(); ++i)
         startInside = startInside && start[i] >= plan.Vary[i].Low && start[i] <= plan.Vary[i].High;

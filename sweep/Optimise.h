@@ -62,20 +62,31 @@ struct TOptimisePlan {
     double Cb = 0.9;           // blast-pipe discharge coefficient
     int MaxEvaluations = 200;  // candidates calculated, the start included
     TLocalMethod Method = TLocalMethod::Sbplx;
+    // SteamRate: a candidate whose indicated power at a duty point is below this fraction
+    // of the start's there is infeasible, so that less steam per horsepower-hour is not
+    // bought with a weaker engine (above 0; a point where the start gives no power is not
+    // bound). Not read for SteamForPower, whose duty fixes the power.
+    double MinPowerRatio = 0.95;
 };
+
+// How a plan's problems name a field: by default its key in the units of the problems
+// (lap_mm), as the command line takes it; a window names it by its caption.
+using TFieldName = std::function<std::string(const TEngineField& field)>;
 
 // What is wrong with a field to vary on `engine`, or empty: a key a study cannot vary
 // (StudyFieldProblem), a whole-number field, bounds that are not numbers or not
 // Low < High. The keys and bounds it names are in `units` (lap_mm and its bounds in mm).
 std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
-                                 TUnitSystem units = TUnitSystem::Imperial);
+                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
 
 // Every problem of the plan, in the order of its parts, or none: each bound's
 // (OptimiseBoundProblem), a field given twice, no field, no duty point, a duty point whose
 // speed, target or weight is not above 0 (or a cut-off above 100 %), a maximum of
-// evaluations below 2. Keys and bounds are named in `units`, as OptimiseBoundProblem names them.
+// evaluations below 2, a minimum power ratio not above 0 (SteamRate). Fields and bounds are
+// named in `units`, as OptimiseBoundProblem names them.
 std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan,
-                                              TUnitSystem units = TUnitSystem::Imperial);
+                                              TUnitSystem units = TUnitSystem::Imperial,
+                                              const TFieldName& name = {});
 
 // The figures of one duty point of a candidate.
 struct TDutyFigures {
@@ -86,7 +97,9 @@ struct TDutyFigures {
     TPointResult Point;
     bool Feasible = false;
     std::string Problem;   // why it is not feasible: a fault, a cut-off the gear cannot
-                           // give, a power it cannot reach, figures no engine can deliver
+                           // give, a power it cannot reach, figures no engine can deliver,
+                           // figures the passes left short of the converged cycle, less
+                           // power than the plan's share of the start's
     double Value = 0;      // the point's share of the objective before weighting:
                            // steam rate, or steam consumption, when Feasible
     int Calculations = 0;  // points calculated for it (more than one for SteamForPower)
@@ -122,6 +135,15 @@ struct TOptimiseResult {
     // (start - best) / start * 100 when both are feasible, else not a number.
     double ImprovementPercent() const;
 };
+
+// How a duty point's indicated power changed from the start to the optimum: optimum less
+// start in `units` (hp or kW), and the optimum's as a fraction of the start's. Not numbers
+// where either has no figures.
+struct TPowerChange {
+    double Change = 0;
+    double Ratio = 0;
+};
+TPowerChange DutyPowerChange(const TOptimiseResult& result, std::size_t duty, TUnitSystem units);
 
 // Told after each candidate, on the thread that runs the search; calls never overlap.
 // `bestObjective` is the best feasible objective so far, not a number while there is none.

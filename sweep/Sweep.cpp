@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Dialogs.h"
+#include "calc/Convergence.h"
 #include "calc/Point.h"
 #include "calc/ResultFields.h"
 #include "sweep/Workers.h"
@@ -60,6 +61,7 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
     calc->SteamTableDir = options.SteamTableDir;
     calc->SteamTableBesideExe = options.SteamTableBesideExe;
     calc->StopToken = stop;
+    calc->SettleTolerance = options.SettleTolerance;
     if (carried != nullptr)
         calc->AdoptAngleCaches(std::move(*carried));
     // The map gives the warnings on its inputs once, for all its points.
@@ -82,6 +84,7 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
         point.Values = std::move(outcome.Values);
         point.Derived = std::move(outcome.Derived);
         point.Warnings = std::move(outcome.ResultWarnings);
+        point.Unsettled = ConvergenceWarning(*calc);
         if (options.KeepCards)
             point.Card = CardOf(*calc);
     }

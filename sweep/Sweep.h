@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -38,6 +39,10 @@ struct TSweepOptions {
     bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
     // The units of the points' refusals and warnings; the figures are the same either way.
     TUnitSystem Units = TUnitSystem::Imperial;
+    // 0: the passes end when the back pressure settles, as every command and window has
+    // them. Above 0: as TPCalcUnit::SettleTolerance (reference calculations; a tolerance no
+    // change exceeds stops the passes at the second, before the cylinders settle).
+    double SettleTolerance = 0;
 };
 
 enum class TPointStatus { Ok, Fault, Cancelled };
@@ -59,6 +64,9 @@ struct TPointResult {
     std::string Message;                            // why the point faulted
     std::vector<std::string> Notes;                 // message boxes the calculation showed
     std::vector<std::string> Warnings;              // about the figures, when Ok (ResultWarnings)
+    // The one of Warnings that says the passes stopped short of the converged cycle, when
+    // it is there (ConvergenceWarning).
+    std::optional<std::string> Unsettled;
     int Passes = 0;
     std::vector<double> Values;              // one per ResultFields() entry, when Ok
     std::vector<double> Derived;             // one per DerivedFields() entry, when Ok

@@ -293,7 +293,8 @@ const std::vector<MapCase> kMapCases = {
             {{"low", {"low", kInch}},
              {"high", {"high", kInch}},
              {"start", {"start", kInch}},
-             {"optimum", {"optimum", kInch}}}},
+             {"optimum", {"optimum", kInch}},
+             {"power_change_hp", {"power_change_kw", kHorsepower}}}},
     MapCase{
         "OptimiseSteamForPower",
         {"optimise", "-e", kBlackFive, "--vary", "lap_in=1:2", "--duty", "45:1000", "--objective",
@@ -305,7 +306,8 @@ const std::vector<MapCase> kMapCases = {
          {"high", {"high", kInch}},
          {"start", {"start", kInch}},
          {"optimum", {"optimum", kInch}},
-         {"target_power_hp", {"target_power_kw", kHorsepower}}}}};
+         {"target_power_hp", {"target_power_kw", kHorsepower}},
+         {"power_change_hp", {"power_change_kw", kHorsepower}}}}};
 
 // Every command prints JSON; optimise writes no CSV.
 INSTANTIATE_TEST_SUITE_P(Commands, MetricJson, ::testing::ValuesIn(kMapCases), testsupport::CaseName());

@@ -51,6 +51,22 @@ TEST_P(OptimiseSaved, OptimumIsARunOfTheSavedEngineWhateverTheThreads) {
     EXPECT_LE(json["evaluations"].get<int>(), 10);
     EXPECT_EQ(json["saved"], "Optimum");
 
+    // Each duty point's power change is the optimum's less the start's, and a steam-rate
+    // optimum keeps at least 95 % of the start's power.
+    const bool rate = std::string(c.objective) == "steam-rate";
+    EXPECT_EQ(json["min_power_ratio"], rate ? nlohmann::json(0.95) : nlohmann::json(nullptr));
+    for (std::size_t d = 0; d < json["optimum"]["duty"].size(); ++d) {
+        const nlohmann::json& best = json["optimum"]["duty"][d];
+        const double start = json["start"]["duty"][d]["results"]["indicated_power_hp"].get<double>();
+        const double ihp = best["results"]["indicated_power_hp"].get<double>();
+        EXPECT_DOUBLE_EQ(best["power_change_hp"].get<double>(), ihp - start) << d;
+        EXPECT_DOUBLE_EQ(best["power_ratio"].get<double>(), ihp / start) << d;
+        if (rate) {
+            EXPECT_GE(ihp, 0.95 * start) << d;
+        }
+        EXPECT_FALSE(json["start"]["duty"][d].contains("power_change_hp")) << d;
+    }
+
     // The stored engine holds the optimum's values, every other field as the start's.
     const testsupport::CliRun shown =
         testsupport::Cli({"show", "-e", "Optimum", "--json", "--dir", dir.Path().string()});
@@ -182,6 +198,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "--objective: 'coal' is not steam-rate or steam-for-power"},
         RefusalCase{"UnknownMethod", {"--method", "newton"}, 2, "--method: 'newton' is not sbplx or bobyqa"},
         RefusalCase{"TooFewEvaluations", {"--max-evals", "1"}, 2, "--max-evals"},
+        RefusalCase{
+            "PowerRatioZero",
+            {"--min-power-ratio", "0"},
+            2,
+            "--min-power-ratio: 0 is not above 0 (0.95: at least 95 % of the start's power at each duty "
+            "point)"},
+        RefusalCase{
+            "PowerRatioNegative", {"--min-power-ratio", "-1"}, 2, "--min-power-ratio: -1 is not above 0"},
+        RefusalCase{"PowerRatioNotANumber", {"--min-power-ratio", "most"}, 2, "--min-power-ratio"},
+        RefusalCase{"PowerRatioForPower",
+                    {"--objective", "steam-for-power", "--duty", "45:800", "--min-power-ratio", "0.9"},
+                    2,
+                    "--min-power-ratio: only steam-rate bounds the power"},
+        // Asking for more than the start's power makes the start itself too weak.
+        RefusalCase{
+            "PowerRatioAboveTheStart",
+            {"--min-power-ratio", "1.5"},
+            1,
+            "no feasible candidate among 4 evaluations; the start: duty point 1 (45, 25 %): the power, "},
         RefusalCase{"SaveNameTaken", {"--save", "Mill"}, 1, "Engine 'Mill' is already stored in "},
         RefusalCase{"SaveNameTooLong", {"--save", std::string(30, 'x')}, 2, "--save "},
         RefusalCase{"EngineNotFound", {"-e", "Nobody"}, 1, "Engine not found: 'Nobody'"},

@@ -102,6 +102,22 @@ TEST(FormatReadable, FourSignificantDigitsGroupedAndNeverScientific) {
     EXPECT_EQ(FormatReadable(1234.5, 6), "1,234.50");
 }
 
+TEST(FormatChange, SignedWithItsPercentWhenThereIsOne) {
+    const struct {
+        double change, percent;
+        const char* expected;
+    } cases[] = {
+        {-382.81, -40.594, "-382.8 (-40.6 %)"},
+        {12, 1.2749, "+12.00 (+1.27 %)"},
+        {16412.3, 250, "+16,410 (+250 %)"},
+        {0, 0, "0 (0 %)"},
+        {-0.5, std::nan(""), "-0.5000"},  // no figure to take a percent of
+        {std::nan(""), 3, "n/a"},
+        {-HUGE_VAL, -100, "n/a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatChange(c.change, c.percent), c.expected) << c.change;
+}
+
 TEST(FormatFixed, DecimalsAsAskedWithTheSeparatorAndNoNegativeZero) {
     struct {
         double value;

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QValueAxis>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "display/NumberFormat.h"
@@ -44,6 +45,24 @@ int VaryRow(const TOptimiseForm& window, const char* key) {
         if (window.VaryTable->item(r, 0)->data(Qt::UserRole).toString() == QString::fromLatin1(key))
             return r;
     return -1;
+}
+
+// The x axis of the chart of the best objective labels whole evaluations, each tick its own
+// number, from 0 to `most`.
+void ExpectWholeTicks(const TOptimiseForm& window, int most) {
+    const auto* x = qobject_cast<QValueAxis*>(window.BestChart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->labelFormat(), QStringLiteral("%d"));
+    EXPECT_EQ(x->min(), 0);
+    EXPECT_EQ(x->max(), most);
+    ASSERT_EQ(x->tickType(), QValueAxis::TicksDynamic);
+    const double step = x->tickInterval();
+    EXPECT_EQ(x->tickAnchor(), 0);
+    EXPECT_GE(step, 1);
+    EXPECT_EQ(step, std::floor(step));
+    const double ticks = most / step;
+    EXPECT_GE(ticks, 1) << step;
+    EXPECT_LE(ticks, 10) << step;
 }
 
 // The figures of two candidates are the same, bit for bit.
@@ -103,6 +122,7 @@ struct RunCase {
     std::vector<QStringList> duty;  // the duty table's rows; empty: as suggested
     QString maxEvaluations;
     QString targetCaption;  // the duty table's second column
+    QString minPowerRatio;  // typed; empty: as suggested
 };
 
 class OptimiseRun : public OptimiseWindow, public ::testing::WithParamInterface<RunCase> {};
@@ -115,6 +135,12 @@ TEST_P(OptimiseRun, ShowsTheCoresResultForThePlanItRan) {
     EXPECT_LT(VaryRow(window, "nc"), 0);  // a whole number
     window.CbObjective->setCurrentIndex(c.objective);
     EXPECT_EQ(window.DutyTable->horizontalHeaderItem(1)->text(), c.targetCaption);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Optimise - ") + kBlackFive);
+    // Only the least steam rate bounds the power.
+    EXPECT_EQ(window.EdMinPowerRatio->isEnabled(), c.objective == 0);
+    EXPECT_EQ(window.EdMinPowerRatio->text(), QStringLiteral("0.95"));
+    if (!c.minPowerRatio.isEmpty())
+        window.EdMinPowerRatio->setText(c.minPowerRatio);
     if (!c.duty.empty()) {
         window.DutyTable->setRowCount(static_cast<int>(c.duty.size()));
         for (std::size_t r = 0; r < c.duty.size(); ++r)
@@ -132,6 +158,9 @@ TEST_P(OptimiseRun, ShowsTheCoresResultForThePlanItRan) {
     EXPECT_EQ(plan.MaxEvaluations, c.maxEvaluations.toInt());
     EXPECT_EQ(plan.TcoverC, 150);
     EXPECT_EQ(RecordName(plan.Engine), FromQt(kBlackFive));
+    if (plan.Objective == TOptimiseObjective::SteamRate) {
+        EXPECT_EQ(plan.MinPowerRatio, c.minPowerRatio.isEmpty() ? 0.95 : c.minPowerRatio.toDouble());
+    }
 
     const TOptimiseResult core = RunOptimise(plan, Options());
     const TOptimiseResult& shown = window.Result();
@@ -159,6 +188,7 @@ TEST_P(OptimiseRun, ShowsTheCoresResultForThePlanItRan) {
     EXPECT_EQ(Bits(best.at(best.count() - 1).y()), Bits(core.Best.Objective));
     EXPECT_EQ(best.at(best.count() - 1).x(), core.Evaluations);
     EXPECT_EQ(window.Progress->value(), core.Evaluations);
+    ExpectWholeTicks(window, plan.MaxEvaluations);
     EXPECT_TRUE(window.BtnSave->isEnabled());
     EXPECT_TRUE(window.BtnStart->isEnabled());
     EXPECT_FALSE(window.BtnStop->isEnabled());
@@ -166,13 +196,21 @@ TEST_P(OptimiseRun, ShowsTheCoresResultForThePlanItRan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, OptimiseRun,
-    ::testing::Values(RunCase{"SteamRate", 0, {}, QStringLiteral("12"), QStringLiteral("Cut-off (%)")},
+    ::testing::Values(RunCase{"SteamRate", 0, {}, QStringLiteral("12"), QStringLiteral("Cut-off (%)"), {}},
+                      RunCase{"SteamRateKeepingTheStartsPower",
+                              0,
+                              {},
+                              QStringLiteral("12"),
+                              QStringLiteral("Cut-off (%)"),
+                              QStringLiteral("1")},
+                      // A ratio that would be refused is not read for a power.
                       RunCase{"SteamForPower",
                               1,
                               {{QStringLiteral("40"), QStringLiteral("800"), QStringLiteral("1")},
                                {QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("2")}},
                               QStringLiteral("6"),
-                              QStringLiteral("IHP")}),
+                              QStringLiteral("IHP"),
+                              QStringLiteral("0")}),
     testsupport::CaseName());
 
 // Switched to metric while open, the window shows its suggested bounds in mm; a duty typed
@@ -327,6 +365,24 @@ INSTANTIATE_TEST_SUITE_P(Window, OptimiseStop, ::testing::Values(false, true),
                              return std::string(way.param ? "Closed" : "Stopped");
                          });
 
+// Before any search the chart is empty, its axis already in whole evaluations up to the
+// most allowed; the title names the form's engine, or none while it holds none.
+TEST_F(OptimiseWindow, EmptyChartCountsWholeEvaluationsAndTheTitleNamesTheEngine) {
+    TOptimiseForm& window = Open(QStringLiteral("200"));
+    EXPECT_EQ(window.BestSeries->count(), 0);
+    ExpectWholeTicks(window, 200);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Optimise - ") + kBlackFive);
+    // Another engine selected on the form while the window is open: the title follows.
+    SelectEngine(QStringLiteral("GWR Castle 4-6-0"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Optimise - GWR Castle 4-6-0"));
+}
+
+TEST_F(OptimiseWindow, TitleNamesNoEngineWhileTheFormHoldsNone) {
+    TOptimiseForm& window = Open(QStringLiteral("6"), false);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Optimise"));
+    EXPECT_EQ(window.VaryTable->item(VaryRow(window, "lap_in"), 1)->text(), QString());
+}
+
 struct RefusedCase {
     std::string name;
     std::function<void(TOptimiseForm&)> change;
@@ -381,6 +437,25 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false,
                     {"at least 2 evaluations are needed"}},
+        // A field is named by the caption the window shows, not by its key.
+        RefusedCase{"BoundsTheWrongWayRound",
+                    [](TOptimiseForm& w) {
+                        SetCell(w.VaryTable, VaryRow(w, "lap_in"), 2, QStringLiteral("2"));
+                        SetCell(w.VaryTable, VaryRow(w, "lap_in"), 3, QStringLiteral("1"));
+                    },
+                    true,
+                    false,
+                    {"Steam lap (in): the low bound, 2, must be below the high bound, 1"}},
+        RefusedCase{"PowerRatioZero",
+                    [](TOptimiseForm& w) { w.EdMinPowerRatio->setText(QStringLiteral("0")); },
+                    true,
+                    false,
+                    {"the minimum power ratio, 0, must be above 0"}},
+        RefusedCase{"PowerRatioNotANumber",
+                    [](TOptimiseForm& w) { w.EdMinPowerRatio->setText(QStringLiteral("most")); },
+                    true,
+                    true,
+                    {"Minimum power ratio: 'most' is not a valid floating point value"}},
         RefusedCase{"NoEngineOnTheForm", [](TOptimiseForm&) {}, false, false, {"Select an engine first"}}),
     testsupport::CaseName());
 
@@ -410,11 +485,19 @@ TEST_P(OptimiseSave, StoresTheOptimumUnderTheNameGiven) {
     EXPECT_EQ(proposed, kBlackFive + QStringLiteral(" opt"));
     EXPECT_EQ(m_messages.Shown, std::vector<TShownBox>{});
     const std::vector<INDATA> after = libtest::ReadEngines(library);
+    // The "Stored" column and the title show the engine the form holds now.
+    const int lap = VaryRow(window, "lap_in");
+    const QString stored = window.VaryTable->item(lap, 1)->text();
     if (c.answer.isEmpty()) {
         EXPECT_EQ(libtest::ReadBytes(library), before);
         EXPECT_EQ(Main().CbEngine->currentText(), kBlackFive);
+        EXPECT_EQ(stored, ToQt(FormatPlain(window.Result().Start.Values[0])));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Optimise - ") + kBlackFive);
         return;
     }
+    ASSERT_NE(window.Result().Best.Values[0], window.Result().Start.Values[0]);
+    EXPECT_EQ(stored, ToQt(FormatPlain(window.Result().Best.Values[0])));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Optimise - ") + c.answer);
     // The base keeps its record; the optimum comes last, every byte the base's but the
     // name and the fields varied, which hold the optimum's values.
     ASSERT_EQ(after.size(), count + 1);

@@ -4,6 +4,7 @@
 // single runs of the optimised engine, and the thread count changes no bit of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "calc/ResultChecks.h"
 #include "sweep/Envelope.h"
 #include "sweep/Optimise.h"
+#include "tests/support/GoldenPoints.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/SweepOptions.h"
 #include "tests/support/TestNaming.h"
@@ -192,7 +194,11 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
         std::vector<TDutyPoint> duty;
         std::string problem;  // the first, or empty
         TUnitSystem units = TUnitSystem::Imperial;
+        double ratio = 0.95;  // the minimum power ratio
+        TOptimiseObjective objective = TOptimiseObjective::SteamRate;
+        TFieldName naming = {};
     };
+    const TFieldName caption = [](const TEngineField& field) { return std::string(field.Caption) + " (mm)"; };
     const std::vector<TDutyPoint> good = {{40, 25, 1}};
     const Case cases[] = {
         {"Good", loco, {{lap, 1, 2}}, good, ""},
@@ -227,6 +233,55 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
          {{lap, 1, 2}},
          {{40, 120, 1}},
          "duty point 1: the cut-off must be at most 100 %"},
+        // A window names the fields by the captions it shows.
+        {"LowNotBelowHighByCaption",
+         loco,
+         {{lap, 1.125, 1}},
+         good,
+         "Steam lap (mm): the low bound, 28.575, must be below the high bound, 25.4",
+         TUnitSystem::Metric,
+         0.95,
+         TOptimiseObjective::SteamRate,
+         caption},
+        {"TwiceByCaption",
+         loco,
+         {{lap, 1, 2}, {lap, 1, 2}},
+         good,
+         "Steam lap (mm): given twice",
+         TUnitSystem::Metric,
+         0.95,
+         TOptimiseObjective::SteamRate,
+         caption},
+        {"PowerRatioZero",
+         loco,
+         {{lap, 1, 2}},
+         good,
+         "the minimum power ratio, 0, must be above 0",
+         TUnitSystem::Imperial,
+         0},
+        {"PowerRatioNegative",
+         loco,
+         {{lap, 1, 2}},
+         good,
+         "the minimum power ratio, -0.5, must be above 0",
+         TUnitSystem::Imperial,
+         -0.5},
+        {"PowerRatioNotANumber",
+         loco,
+         {{lap, 1, 2}},
+         good,
+         "the minimum power ratio, nan, must be above 0",
+         TUnitSystem::Imperial,
+         NAN},
+        // The duty fixes the power: the ratio is not read.
+        {"PowerRatioUnreadForPower",
+         loco,
+         {{lap, 1, 2}},
+         {{40, 800, 1}},
+         "",
+         TUnitSystem::Imperial,
+         0,
+         TOptimiseObjective::SteamForPower},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,12 +289,16 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
         plan.Engine = c.engine;
         plan.Vary = c.vary;
         plan.Duty = c.duty;
-        const std::vector<std::string> problems = OptimisePlanProblems(plan, c.units);
+        plan.MinPowerRatio = c.ratio;
+        plan.Objective = c.objective;
+        const std::vector<std::string> problems = OptimisePlanProblems(plan, c.units, c.naming);
         if (c.problem.empty()) {
             EXPECT_TRUE(problems.empty()) << problems.front();
         } else {
             ASSERT_FALSE(problems.empty());
             EXPECT_EQ(problems.front().rfind(c.problem, 0), 0u) << problems.front();
+            if (c.naming)
+                continue;  // RunOptimise names fields by their keys
             TSweepOptions options = SweepOptions(1);
             options.Units = c.units;
             try {
@@ -262,6 +321,9 @@ struct EngineCase {
     std::vector<TOptimiseBound> vary;
     std::vector<TDutyPoint> duty;
     int maxEvaluations;
+    // Passes until nothing moves (SettleTolerance), for an engine whose figures the passes
+    // otherwise leave short of the converged cycle; 0: as every command has them.
+    double settle = 0;
     friend void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -276,8 +338,13 @@ TEST_P(OptimiseEngine, OptimumBeatsTheStartAndEqualsSingleRuns) {
     plan.Duty = c.duty;
     plan.TcoverC = 150;
     plan.MaxEvaluations = c.maxEvaluations;
+    const auto options = [&c](unsigned threads) {
+        TSweepOptions each = SweepOptions(threads);
+        each.SettleTolerance = c.settle;
+        return each;
+    };
     int told = 0;
-    const TOptimiseResult two = RunOptimise(plan, SweepOptions(2), [&told](int, int, double) { ++told; });
+    const TOptimiseResult two = RunOptimise(plan, options(2), [&told](int, int, double) { ++told; });
     ASSERT_TRUE(two.Found) << two.Start.Problem;
     ASSERT_TRUE(two.Start.Feasible) << two.Start.Problem;
     EXPECT_LE(two.Best.Objective, two.Start.Objective);
@@ -296,7 +363,7 @@ TEST_P(OptimiseEngine, OptimumBeatsTheStartAndEqualsSingleRuns) {
     for (const TDutyFigures& duty : two.Best.Duty) {
         ASSERT_TRUE(duty.Feasible) << duty.Problem;
         const TPointResult single = RunPoint(
-            optimised, {duty.Duty.Speed, duty.Point.CutoffPercent, plan.TcoverC, plan.Cb}, SweepOptions(1));
+            optimised, {duty.Duty.Speed, duty.Point.CutoffPercent, plan.TcoverC, plan.Cb}, options(1));
         ASSERT_EQ(single.Status, TPointStatus::Ok);
         ASSERT_EQ(single.Values.size(), duty.Point.Values.size());
         for (std::size_t k = 0; k < single.Values.size(); ++k)
@@ -313,7 +380,7 @@ TEST_P(OptimiseEngine, OptimumBeatsTheStartAndEqualsSingleRuns) {
     }
     EXPECT_EQ(Bits(two.Best.Objective), Bits(weighted / weights));
 
-    const TOptimiseResult one = RunOptimise(plan, SweepOptions(1));
+    const TOptimiseResult one = RunOptimise(plan, options(1));
     EXPECT_EQ(one.Evaluations, two.Evaluations);
     EXPECT_EQ(one.Stop, two.Stop);
     EXPECT_EQ(Bits(one.Best.Objective), Bits(two.Best.Objective));
@@ -339,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, OptimiseEngine,
                                                       TOptimiseObjective::SteamRate,
                                                       {{Field("pw_in"), 1.5, 2.0}},
                                                       {{120, 25, 1}},
-                                                      10},
+                                                      10,
+                                                      1e-6},
                                            EngineCase{"PacificSteamForPower",
                                                       testsupport::TestPacific(),
                                                       TOptimiseObjective::SteamForPower,
@@ -348,34 +416,38 @@ INSTANTIATE_TEST_SUITE_P(Engines, OptimiseEngine,
                                                       8}),
                          testsupport::CaseName());
 
-// The long-lap condensing engine run fast at short cut-offs gives figures no engine can
-// deliver (steam pushed back into the chest, efficiencies far above 40 %), whose steam
-// rates would be the lowest of all: shorter laps at 450 rpm and every lap near its own at
-// 650 rpm. Such candidates are told why and never chosen.
+// The long-lap condensing engine run fast at a short cut-off: with shorter laps its cylinders
+// absorb power, figures no engine can deliver, whose steam rates would be the lowest of all.
+// Such candidates are told why and never chosen, whatever the power they may keep. The
+// passes run until nothing moves, so that no figure is short of the converged cycle.
 TEST(Optimise, InfeasibleCandidatesAreToldAndNeverChosen) {
+    TSweepOptions options = SweepOptions(2);
+    options.SettleTolerance = 1e-6;
     TOptimisePlan plan;
     plan.Engine = testsupport::LongLapCondensingEngine();
     plan.Vary = {{Field("lap_in"), 1.0, 2.0}};
-    plan.Duty = {{450, 12, 1}};
+    plan.Duty = {{650, 12, 1}};
     plan.TcoverC = 150;
     plan.MaxEvaluations = 16;
-    const TOptimiseResult edge = RunOptimise(plan, SweepOptions(2));
+    plan.MinPowerRatio = 1e-9;
+    const TOptimiseResult edge = RunOptimise(plan, options);
     ASSERT_TRUE(edge.Start.Feasible) << edge.Start.Problem;
     ASSERT_TRUE(edge.Found);
     EXPECT_LE(edge.Best.Objective, edge.Start.Objective);
     const TPointResult single =
-        RunPoint(OptimisedEngine(plan, edge.Best.Values), {450, 12, plan.TcoverC, plan.Cb}, SweepOptions(1));
+        RunPoint(OptimisedEngine(plan, edge.Best.Values), {650, 12, plan.TcoverC, plan.Cb}, options);
     ASSERT_EQ(single.Status, TPointStatus::Ok);
+    EXPECT_GT(PointValue(single, "Ihp"), 0);
     EXPECT_GT(PointValue(single, "Stcons"), 0);
     EXPECT_LE(PointValue(single, "Effy"), kMaxMeaningfulEfficiency);
     EXPECT_EQ(Bits(PointValue(single, "SteamRate")), Bits(edge.Best.Objective));
 
-    plan.Vary = {{Field("lap_in"), 1.6, 1.8}};
-    plan.Duty = {{650, 12, 1}};
+    plan.Vary = {{Field("lap_in"), 1.0, 1.2}};
+    SetEngineField(plan.Engine, *Field("lap_in"), 1.1);
     plan.MaxEvaluations = 6;
-    const TOptimiseResult none = RunOptimise(plan, SweepOptions(2));
+    const TOptimiseResult none = RunOptimise(plan, options);
     EXPECT_FALSE(none.Start.Feasible);
-    EXPECT_EQ(none.Start.Problem.rfind("duty point 1 (650, 12 %): Steam consumption is ", 0), 0u)
+    EXPECT_EQ(none.Start.Problem.rfind("duty point 1 (650, 12 %): Indicated horsepower is -", 0), 0u)
         << none.Start.Problem;
     EXPECT_FALSE(none.Found);
     EXPECT_TRUE(std::isnan(none.ImprovementPercent()));
@@ -424,5 +496,111 @@ TEST(Optimise, StopKeepsTheBestSoFar) {
     EXPECT_LE(result.Best.Objective, result.Start.Objective);
     for (const TDutyFigures& duty : result.Best.Duty) EXPECT_EQ(duty.Point.Status, TPointStatus::Ok);
 }
+
+// ---- the power a steam-rate candidate keeps, and figures short of the converged cycle ----
+
+TOptimisePlan BlackFiveLapLead(double ratio, int evaluations) {
+    TOptimisePlan plan;
+    plan.Engine = testsupport::SampleEngine(STEAMCARD_SOURCE_DIR, "LMS Black Five 4-6-0");
+    plan.Vary = {{Field("lap_in"), 1.0, 2.0}, {Field("lead_in"), 0.0, 0.35}};
+    plan.Duty = {{30, 35, 1}, {50, 25, 2}};
+    plan.TcoverC = 150;
+    plan.MaxEvaluations = evaluations;
+    plan.MinPowerRatio = ratio;
+    return plan;
+}
+
+// Without a bound the least steam rate gives up power at a duty point; bounded at the
+// start's power it keeps it at every point, and the change reported is optimum less start.
+TEST(Optimise, PowerBelowTheRatioOfTheStartsIsInfeasible) {
+    const TOptimiseResult free = RunOptimise(BlackFiveLapLead(1e-9, 20), SweepOptions(2));
+    ASSERT_TRUE(free.Found);
+    double weakest = HUGE_VAL;
+    for (std::size_t d = 0; d < free.Best.Duty.size(); ++d)
+        weakest = std::min(weakest, DutyPowerChange(free, d, TUnitSystem::Imperial).Ratio);
+    ASSERT_LT(weakest, 1) << "the plan must trade power for steam rate";
+
+    for (const double ratio : {1.0, 0.99}) {
+        SCOPED_TRACE(ratio);
+        const TOptimiseResult kept = RunOptimise(BlackFiveLapLead(ratio, 20), SweepOptions(2));
+        ASSERT_TRUE(kept.Found);
+        ASSERT_TRUE(kept.Start.Feasible) << kept.Start.Problem;
+        for (std::size_t d = 0; d < kept.Best.Duty.size(); ++d) {
+            const double start = PointValue(kept.Start.Duty[d].Point, "Ihp");
+            const double best = PointValue(kept.Best.Duty[d].Point, "Ihp");
+            EXPECT_GE(best, ratio * start) << d;
+            for (const TUnitSystem units : {TUnitSystem::Imperial, TUnitSystem::Metric}) {
+                const TPowerChange change = DutyPowerChange(kept, d, units);
+                EXPECT_EQ(change.Change, FromImperial(best - start, TQuantity::Power, units));
+                EXPECT_EQ(change.Ratio, best / start);
+            }
+        }
+    }
+
+    // Above 1 even the start is too weak: nothing is feasible, and the start is told why.
+    const TOptimiseResult none = RunOptimise(BlackFiveLapLead(1.5, 4), SweepOptions(2));
+    EXPECT_FALSE(none.Found);
+    EXPECT_FALSE(none.Start.Feasible);
+    const std::string power = std::to_string(static_cast<int>(PointValue(none.Start.Duty[0].Point, "Ihp")));
+    EXPECT_EQ(none.Start.Problem.rfind("duty point 1 (30, 35 %): the power, " + power, 0), 0u)
+        << none.Start.Problem;
+    EXPECT_NE(none.Start.Problem.find("is 100 % of the start's, " + power), std::string::npos)
+        << none.Start.Problem;
+    EXPECT_NE(none.Start.Problem.find("less than the 150 % allowed"), std::string::npos)
+        << none.Start.Problem;
+}
+
+struct UnsettledCase {
+    std::string name;
+    TOptimiseObjective objective;
+    TDutyPoint duty;
+    std::string label;  // how the candidate's problem names the point
+    friend void PrintTo(const UnsettledCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptimiseUnsettled : public ::testing::TestWithParam<UnsettledCase> {};
+
+// Passes stopped at the second, before the cylinders settle, give figures that carry the
+// convergence warning: every candidate so calculated is infeasible with that warning, where
+// the same plan calculated to the end finds a feasible start.
+TEST_P(OptimiseUnsettled, WarnedDutyPointsAreInfeasible) {
+    const UnsettledCase& c = GetParam();
+    TOptimisePlan plan;
+    plan.Engine = testsupport::TwoCylinderLoco();
+    plan.Objective = c.objective;
+    plan.Vary = {{Field("lap_in"), 1.0, 1.2}};
+    plan.Duty = {c.duty};
+    plan.TcoverC = 150;
+    plan.MaxEvaluations = 4;
+    const TOptimiseResult settled = RunOptimise(plan, SweepOptions(2));
+    ASSERT_TRUE(settled.Start.Feasible) << settled.Start.Problem;
+    EXPECT_FALSE(settled.Start.Duty[0].Point.Unsettled.has_value());
+
+    TSweepOptions early = SweepOptions(2);
+    early.SettleTolerance = 1e300;
+    const TOptimiseResult unsettled = RunOptimise(plan, early);
+    const TPointResult& point = unsettled.Start.Duty[0].Point;
+    ASSERT_EQ(point.Status, TPointStatus::Ok);
+    EXPECT_EQ(point.Passes, 2);
+    ASSERT_TRUE(point.Unsettled.has_value()) << "two passes must leave the cylinders unsettled";
+    EXPECT_EQ(point.Unsettled->rfind("The cylinders had not settled when the passes stopped (2 passes)", 0),
+              0u)
+        << *point.Unsettled;
+    EXPECT_NE(std::find(point.Warnings.begin(), point.Warnings.end(), *point.Unsettled),
+              point.Warnings.end());
+    EXPECT_FALSE(unsettled.Start.Feasible);
+    EXPECT_EQ(unsettled.Start.Problem, c.label + ": " + *point.Unsettled);
+    if (unsettled.Found) {
+        for (const TDutyFigures& duty : unsettled.Best.Duty) EXPECT_FALSE(duty.Point.Unsettled.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objectives, OptimiseUnsettled,
+    ::testing::Values(
+        UnsettledCase{"SteamRate", TOptimiseObjective::SteamRate, {40, 25, 1}, "duty point 1 (40, 25 %)"},
+        UnsettledCase{
+            "SteamForPower", TOptimiseObjective::SteamForPower, {40, 800, 1}, "duty point 1 (40, 800 hp)"}),
+    testsupport::CaseName());
 
 }  // namespace

@@ -154,14 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"BoundsTheWrongWayRound",
                                   [](TOptimiseModel& m) { Choose(m, "lap_in", "2", "1"); },
                                   false,
-                                  {"lap_in: the low bound, 2, must be below the high bound, 1"}},
-                      RefusedCase{"BoundsTheWrongWayRoundInMetric",
-                                  [](TOptimiseModel& m) {
-                                      m.SetUnits(TUnitSystem::Metric);
-                                      Choose(m, "lap_in", "50.8", "25.4");
-                                  },
-                                  false,
-                                  {"lap_mm: the low bound, 50.8, must be below the high bound, 25.4"}},
+                                  {"Steam lap (in): the low bound, 2, must be below the high bound, 1"}},
+                      RefusedCase{
+                          "BoundsTheWrongWayRoundInMetric",
+                          [](TOptimiseModel& m) {
+                              m.SetUnits(TUnitSystem::Metric);
+                              Choose(m, "lap_in", "50.8", "25.4");
+                          },
+                          false,
+                          {"Steam lap (mm): the low bound, 50.8, must be below the high bound, 25.4"}},
                       RefusedCase{"NoDutyPoint",
                                   [](TOptimiseModel& m) {
                                       m.Duty = {{"", "", ""}};
@@ -179,7 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"OneEvaluation",
                                   [](TOptimiseModel& m) { m.MaxEvaluations = "1"; },
                                   false,
-                                  {"at least 2 evaluations are needed"}}),
+                                  {"at least 2 evaluations are needed"}},
+                      RefusedCase{"PowerRatioNotANumber",
+                                  [](TOptimiseModel& m) { m.MinPowerRatio = "most"; },
+                                  true,
+                                  {"Minimum power ratio: 'most' is not a valid floating point value"}},
+                      RefusedCase{"PowerRatioZero",
+                                  [](TOptimiseModel& m) { m.MinPowerRatio = "0"; },
+                                  false,
+                                  {"the minimum power ratio, 0, must be above 0"}}),
     CaseName());
 
 TEST_F(OptimiseModel, WithoutAnEngineOnTheFormAsksForOne) {
@@ -331,11 +340,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Duty point 1: 30 mph at 800 IHP, weight 1", "", "", true},
                      {"Cut-off (%)", "22.50", "20.25", false},
                      {"IHP", "800.00", "800.00", false},
+                     {"IHP change", "", "0 (0 %)", false},
                      {"Steam rate (lb/(hp h))", "20.000", "18.750", false},
                      {"Steam consumption (lb/h)", "16,000", "15,000", false},
                      {"Duty point 2: 60 mph at 1500 IHP, weight 2", "", "", true},
                      {"Cut-off (%)", "n/a", "41.13", false},
                      {"IHP", "n/a", "1,500.0", false},
+                     {"IHP change", "", "n/a", false},
                      {"Steam rate (lb/(hp h))", "n/a", "13.000", false},
                      {"Steam consumption (lb/h)", "n/a", "19,500", false},
                      {"Not feasible", "1500 IHP is beyond the engine at 60 mph", "", false},
@@ -352,11 +363,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Duty point 1: 48.28032 km/h at 596.5598973 kW, weight 1", "", "", true},
                      {"Cut-off (%)", "22.50", "20.25", false},
                      {"IP (kW)", "596.56", "596.56", false},
+                     {"IP change (kW)", "", "0 (0 %)", false},
                      {"Steam rate (kg/kWh)", "12.166", "11.405", false},
                      {"Steam consumption (kg/h)", "7,257.5", "6,803.9", false},
                      {"Duty point 2: 96.56064 km/h at 1118.549807 kW, weight 2", "", "", true},
                      {"Cut-off (%)", "n/a", "41.13", false},
                      {"IP (kW)", "n/a", "1,118.5", false},
+                     {"IP change (kW)", "", "n/a", false},
                      {"Steam rate (kg/kWh)", "n/a", "7.9076", false},
                      {"Steam consumption (kg/h)", "n/a", "8,845.1", false},
                      {"Not feasible", "1500 IHP is beyond the engine at 60 mph", "", false},

@@ -128,6 +128,7 @@ void TOptimiseModel::SuggestValues() {
                         FormatPlain(cutoffs[i], sep), FormatPlain(1.0, sep)});
     Objective = TOptimiseObjective::SteamRate;
     MaxEvaluations = "200";
+    MinPowerRatio = FormatPlain(TOptimisePlan{}.MinPowerRatio, sep);
 }
 
 std::string TOptimiseModel::StoredText(const TVaryRow& row) const {
@@ -214,9 +215,13 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
     } catch (const ConversionError& error) {
         problems.push_back(std::string("Maximum evaluations: ") + error.what());
     }
+    if (Objective == TOptimiseObjective::SteamRate)
+        plan.MinPowerRatio = CellValue(MinPowerRatio, sep, "Minimum power ratio", problems);
     if (!problems.empty())
         throw ConversionError(Joined(problems));
-    if (const std::vector<std::string> planProblems = OptimisePlanProblems(plan, m_units); !planProblems.empty())
+    const TFieldName caption = [this](const TEngineField& field) { return FieldCaption(field, m_units); };
+    if (const std::vector<std::string> planProblems = OptimisePlanProblems(plan, m_units, caption);
+        !planProblems.empty())
         throw InputCheckError("Optimise", Joined(planProblems));
     return plan;
 }
@@ -226,6 +231,11 @@ TSweepOptions TOptimiseModel::Options() const {
     options.SteamTableDir = m_form.WorkDir();
     options.Units = m_units;
     return options;
+}
+
+std::string TOptimiseModel::Title() const {
+    const std::string name = RecordName(m_form.CurrentEngine);
+    return name.empty() ? "Optimise" : "Optimise - " + name;
 }
 
 std::string TOptimiseModel::TargetCaption(TOptimiseObjective objective, TUnitSystem units) {
@@ -322,6 +332,11 @@ std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TO
             rows.push_back({"Cut-off (%)", cutoff(before), cutoff(after), false});
         }
         rows.push_back({metric ? "IP (kW)" : "IHP", text(before, "Ihp"), text(after, "Ihp"), false});
+        if (result.Found) {
+            const TPowerChange change = DutyPowerChange(result, d, units);
+            rows.push_back({metric ? "IP change (kW)" : "IHP change", "",
+                            FormatChange(change.Change, 100 * (change.Ratio - 1)), false});
+        }
         rows.push_back({metric ? "Steam rate (kg/kWh)" : "Steam rate (lb/(hp h))", text(before, "SteamRate"),
                         text(after, "SteamRate"), false});
         rows.push_back({metric ? "Steam consumption (kg/h)" : "Steam consumption (lb/h)",

@@ -37,6 +37,9 @@ class TOptimiseModel {
 
     TOptimiseObjective Objective = TOptimiseObjective::SteamRate;
     std::string MaxEvaluations = "200";
+    // The fraction of the start's power a candidate must give at each duty point, as typed;
+    // read for the least steam rate only.
+    std::string MinPowerRatio;
 
     // The rows and boxes filled for the kind of engine the form shows, in the units the
     // form shows: the steam lap over 1 to 2 in and the lead over 0 to 0.35 in, steam rate
@@ -60,12 +63,17 @@ class TOptimiseModel {
     // "Get  Performance" reads them, with the rows and boxes. Throws InputCheckError
     // "Select an engine first" when the form holds no engine; ConversionError listing every
     // cell that does not convert, each named by its row and column; and InputCheckError
-    // listing the plan's problems (OptimisePlanProblems), one a line.
+    // listing the plan's problems (OptimisePlanProblems), one a line, each field named by
+    // its caption.
     TOptimisePlan ReadPlan();
 
     // Steam table of the form's folder, on every hardware thread; problems worded in the
     // units shown.
     TSweepOptions Options() const;
+
+    // The window's title: "Optimise - " and the name of the form's engine, "Optimise" while
+    // it holds none.
+    std::string Title() const;
 
     // The title of the target column for an objective: "Cut-off (%)", "IHP" ("IP (kW)" in
     // metric).
@@ -92,7 +100,8 @@ struct TOptimiseRow {
 
 // The result for people: each varied field at the start and at the optimum, the objective at
 // both and the improvement in per cent, every duty point's figures at both (the cut-off
-// found for a power, IHP, steam rate and consumption, or why the point is not feasible),
+// found for a power, IHP and its change, steam rate and consumption, or why the point is not
+// feasible),
 // the evaluations used and why the search stopped; every value with a unit in `units`.
 std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result,
                                              TUnitSystem units = TUnitSystem::Imperial);

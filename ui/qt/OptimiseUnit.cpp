@@ -48,11 +48,19 @@ QString CellText(const QTableWidget& table, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
+// The tick step of an axis of evaluations from 0 to `most`: 1, 2 or 5 times a power of ten,
+// the smallest that gives at most 10 steps, so that every tick is a whole number.
+double EvaluationStep(int most) {
+    for (double scale = 1;; scale *= 10)
+        for (const double multiple : {1.0, 2.0, 5.0})
+            if (most <= 10 * multiple * scale)
+                return multiple * scale;
+}
+
 }  // namespace
 
 TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget* parent)
     : QWidget(parent), m_main(form), m_model(form.Model()), m_messages(messages) {
-    setWindowTitle(QStringLiteral("Optimise"));
     ChooseEngineName = [this](const QString& proposed) {
         bool ok = false;
         const QString name = QInputDialog::getText(this, QStringLiteral("Save as engine"),
@@ -63,6 +71,8 @@ TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget
     CreateControls();
     ShowInputs();
     connect(&form, &TMainForm::UnitsChanged, this, &TOptimiseForm::SetUnits);
+    // An engine selected or stored on the form ("Save as engine..." selects the optimum).
+    connect(&form, &TMainForm::Handled, this, &TOptimiseForm::ShowEngine);
     CloseOnEscape(*this);
     resize(1100, 760);
 }
@@ -94,6 +104,14 @@ void TOptimiseForm::CreateControls() {
                          QString::fromLatin1(OptimiseObjectiveName(TOptimiseObjective::SteamForPower)));
     EdMaxEvaluations = new QLineEdit(this);
     EdMaxEvaluations->setMaximumWidth(80);
+    EdMinPowerRatio = new QLineEdit(this);
+    EdMinPowerRatio->setMaximumWidth(80);
+    // Room for "0.95" beside the objective's long names.
+    EdMinPowerRatio->setMinimumWidth(
+        EdMinPowerRatio->fontMetrics().horizontalAdvance(QStringLiteral("0.955")) + 16);
+    EdMinPowerRatio->setToolTip(
+        QStringLiteral("A candidate giving less than this fraction of the start's power at a duty point is "
+                       "not feasible (above 0; 1 keeps the start's power)"));
     auto* dutyButtons = new QHBoxLayout;
     dutyButtons->addWidget(BtnAddDuty);
     dutyButtons->addWidget(BtnRemoveDuty);
@@ -103,6 +121,8 @@ void TOptimiseForm::CreateControls() {
     settings->addWidget(CbObjective, 1);
     settings->addWidget(new QLabel(QStringLiteral("Evaluations at most"), this));
     settings->addWidget(EdMaxEvaluations);
+    settings->addWidget(new QLabel(QStringLiteral("Minimum power ratio"), this));
+    settings->addWidget(EdMinPowerRatio);
     auto* dutyBox = new QGroupBox(QStringLiteral("Duty (cover temperature and blast coefficient as on the "
                                                  "engine definition form)"),
                                   this);
@@ -135,6 +155,8 @@ void TOptimiseForm::CreateControls() {
     m_axisX = new QValueAxis(BestChart);
     m_axisX->setTitleText(QStringLiteral("Evaluations"));
     m_axisX->setLabelFormat(QStringLiteral("%d"));
+    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickAnchor(0);
     m_axisY = new QValueAxis(BestChart);
     BestChart->addAxis(m_axisX, Qt::AlignBottom);
     BestChart->addAxis(m_axisY, Qt::AlignLeft);
@@ -205,10 +227,10 @@ void TOptimiseForm::ShowInputs() {
         field->setCheckState(row.Chosen ? Qt::Checked : Qt::Unchecked);
         field->setData(Qt::UserRole, ToQt(row.Key));
         VaryTable->setItem(r, kField, field);
-        VaryTable->setItem(r, kStored, FixedItem(ToQt(m_model.StoredText(row))));
         VaryTable->setItem(r, kLow, new QTableWidgetItem(ToQt(row.Low)));
         VaryTable->setItem(r, kHigh, new QTableWidgetItem(ToQt(row.High)));
     }
+    ShowEngine();
     VaryTable->resizeColumnsToContents();
     DutyTable->setRowCount(static_cast<int>(m_model.Duty.size()));
     for (std::size_t i = 0; i < m_model.Duty.size(); ++i) {
@@ -221,12 +243,34 @@ void TOptimiseForm::ShowInputs() {
     CbObjective->setCurrentIndex(
         std::max(0, CbObjective->findData(QString::fromLatin1(OptimiseObjectiveName(m_model.Objective)))));
     EdMaxEvaluations->setText(ToQt(m_model.MaxEvaluations));
+    EdMinPowerRatio->setText(ToQt(m_model.MinPowerRatio));
     ShowTargetCaption();
+    if (m_best.empty() && !Running())
+        SetEvaluationAxis(EdMaxEvaluations->text().toInt());
     m_showing = false;
+}
+
+void TOptimiseForm::ShowEngine() {
+    setWindowTitle(ToQt(m_model.Title()));
+    const bool showing = m_showing;
+    m_showing = true;
+    for (int r = 0; r < VaryTable->rowCount() && r < static_cast<int>(m_model.Vary.size()); ++r)
+        VaryTable->setItem(r, kStored,
+                           FixedItem(ToQt(m_model.StoredText(m_model.Vary[static_cast<std::size_t>(r)]))));
+    m_showing = showing;
+}
+
+void TOptimiseForm::SetEvaluationAxis(int most) {
+    most = std::max(most, 1);
+    m_axisX->setTickInterval(EvaluationStep(most));
+    m_axisX->setRange(0, most);
 }
 
 void TOptimiseForm::ShowTargetCaption() {
     const auto objective = FindOptimiseObjective(FromQt(CbObjective->currentData().toString()));
+    // Only the least steam rate bounds the power: for a power the duty gives it.
+    EdMinPowerRatio->setEnabled(objective.value_or(TOptimiseObjective::SteamRate) ==
+                                TOptimiseObjective::SteamRate);
     DutyTable->setHorizontalHeaderLabels(
         {ToQt(m_model.SpeedCaption()),
          ToQt(TOptimiseModel::TargetCaption(objective.value_or(TOptimiseObjective::SteamRate),
@@ -265,6 +309,7 @@ void TOptimiseForm::ReadInputs() {
     m_model.Objective = FindOptimiseObjective(FromQt(CbObjective->currentData().toString()))
                             .value_or(TOptimiseObjective::SteamRate);
     m_model.MaxEvaluations = FromQt(EdMaxEvaluations->text());
+    m_model.MinPowerRatio = FromQt(EdMinPowerRatio->text());
 }
 
 void TOptimiseForm::showEvent(QShowEvent* event) {
@@ -298,7 +343,7 @@ void TOptimiseForm::Start() {
     BestSeries->clear();
     m_best.clear();
     m_bestObjective = plan.Objective;
-    m_axisX->setRange(0, plan.MaxEvaluations);
+    SetEvaluationAxis(plan.MaxEvaluations);
     m_axisY->setTitleText(ToQt(OptimiseObjectiveTitle(plan.Objective, m_model.Units())));
 
     const TSweepOptions options = m_model.Options();

@@ -66,6 +66,9 @@ class TOptimiseForm : public QWidget {
     QPushButton* BtnRemoveDuty = nullptr;
     QComboBox* CbObjective = nullptr;  // data: the objective's name ("steam-rate")
     QLineEdit* EdMaxEvaluations = nullptr;
+    // The fraction of the start's power a candidate must give at each duty point; enabled for
+    // the least steam rate.
+    QLineEdit* EdMinPowerRatio = nullptr;
     QPushButton* BtnStart = nullptr;
     QPushButton* BtnStop = nullptr;
     QProgressBar* Progress = nullptr;
@@ -93,6 +96,10 @@ class TOptimiseForm : public QWidget {
     void ShowInputs();
     void ReadInputs();
     void ShowTargetCaption();
+    // The form's engine: its name in the title, its values in the "Stored" column.
+    void ShowEngine();
+    // The x axis from 0 to `most` evaluations, its ticks on whole numbers.
+    void SetEvaluationAxis(int most);
     void VaryItemChanged(int row, int column);
     void ShowProgress(int evaluations, double best);
     // The chart's points and range from m_best in the units shown.
