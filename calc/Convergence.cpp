@@ -15,6 +15,9 @@ namespace {
 // estimate is at most 5 times the last step (4 times without a check pass).
 constexpr double kMaxRatio = 0.8;
 
+// How the convergence warning begins, which tells it from the other warnings.
+constexpr char kUnsettled[] = "The cylinders had not settled when the passes stopped";
+
 using TMember = double TPassFigures::*;
 
 // How far the figure of the pass that stands is from where the passes are heading, in
@@ -64,9 +67,13 @@ std::optional<std::string> ConvergenceWarning(const TPCalcUnit& calc) {
     char text[320];
     std::snprintf(
         text, sizeof text,
-        "The cylinders had not settled when the passes stopped (%d passes): the indicated power and "
+        "%s (%d passes): the indicated power and "
         "MEP are likely about %.1f %% and the steam consumption about %.1f %% from their converged "
         "values",
-        calc.Passes, estimate.WorkPercent, estimate.SteamPercent);
+        kUnsettled, calc.Passes, estimate.WorkPercent, estimate.SteamPercent);
     return std::string(text);
+}
+
+bool IsConvergenceWarning(std::string_view warning) {
+    return warning.starts_with(kUnsettled);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TPCalcUnit;
 
@@ -50,3 +51,7 @@ inline constexpr double kConvergenceWarnPercent = 1.0;
 
 // The warning for a calculation whose figures are likely more than 1 % from converged.
 std::optional<std::string> ConvergenceWarning(const TPCalcUnit& calc);
+
+// Whether `warning`, one of a calculation's warnings, is the one of ConvergenceWarning:
+// its figures are not those of a settled cycle.
+bool IsConvergenceWarning(std::string_view warning);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -64,6 +65,41 @@ std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& 
     if (at == header.end())
         throw std::runtime_error("no column " + name);
     return static_cast<std::size_t>(at - header.begin());
+}
+
+// Whether any series of the chart has a point at `speed`.
+bool DrawsAtSpeed(const QChart& chart, double speed) {
+    for (const QAbstractSeries* series : chart.series())
+        if (const auto* xy = qobject_cast<const QXYSeries*>(series))
+            for (const QPointF& at : xy->points())
+                if (at.x() == speed)
+                    return true;
+    return false;
+}
+
+// The labels of a card chart's legend, the chart laid out `width` wide, each checked to be
+// drawn whole inside the chart and below the plot.
+QStringList CardLegendLabels(QChart& card, qreal width) {
+    card.resize(width, 400);
+    card.layout()->activate();
+    const TMapLegend* legend = nullptr;
+    for (QGraphicsItem* item : card.childItems())
+        if (auto* found = dynamic_cast<TMapLegend*>(item))
+            legend = found;
+    if (legend == nullptr)
+        return {QStringLiteral("no legend")};
+    QStringList labels;
+    const QFontMetricsF metrics(card.legend()->font());
+    const QRectF chart(QPointF(0, 0), card.size());
+    for (std::size_t i = 0; i < legend->Entries().size(); ++i) {
+        const QString& label = legend->Entries()[i].Label;
+        const QRectF rect = legend->EntryRect(i);
+        EXPECT_TRUE(chart.contains(rect)) << label.toStdString();
+        EXPECT_GE(rect.top(), card.plotArea().bottom()) << label.toStdString();
+        EXPECT_GT(rect.width(), metrics.horizontalAdvance(label)) << label.toStdString();
+        labels << label;
+    }
+    return labels;
 }
 
 double ReadDouble(const std::string& text) {
@@ -132,15 +168,15 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
         ASSERT_EQ(chart.Curves.size(), 2u);
         const char* key = MapFigureInfo(chart.Figure).Key;
         for (std::size_t c = 0; c < 2; ++c) {
-            const QLineSeries* series = chart.Curves[c].Series;
-            ASSERT_EQ(series->count(), 2) << key;  // speeds 20 and 40; 0 faulted
-            for (int k = 0; k < series->count(); ++k) {
+            const QList<QPointF> drawn = chart.Curves[c].Drawn();
+            ASSERT_EQ(drawn.size(), 2) << key;  // speeds 20 and 40; 0 faulted
+            for (int k = 0; k < drawn.size(); ++k) {
                 const TPointResult& point = core[(k + 1) * 2 + c];
-                EXPECT_EQ(series->at(k).x(), point.Speed);
-                EXPECT_EQ(Bits(series->at(k).y()), Bits(PointValue(point, key))) << key << " " << k;
+                EXPECT_EQ(drawn[k].x(), point.Speed);
+                EXPECT_EQ(Bits(drawn[k].y()), Bits(PointValue(point, key))) << key << " " << k;
             }
         }
-        EXPECT_EQ(chart.Faults->count(), 2);
+        EXPECT_FALSE(DrawsAtSpeed(*chart.Chart, 0)) << key;  // the fault list tells the faults
     }
 
     ASSERT_EQ(map.Faults->count(), 2);
@@ -181,8 +217,7 @@ TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerH
         const bool perHorsepower = title.contains(QStringLiteral(">Steam rate<br>")) ||
                                    title.contains(QStringLiteral(">Indicated efficiency<br>"));
         ASSERT_EQ(chart.Curves.size(), 1u);
-        EXPECT_EQ(chart.Curves[0].Series->count(), perHorsepower ? 1 : 2) << title.toStdString();
-        EXPECT_EQ(chart.Faults->count(), 0);
+        EXPECT_EQ(chart.Curves[0].Drawn().size(), perHorsepower ? 1 : 2) << title.toStdString();
     }
 }
 
@@ -313,16 +348,12 @@ TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
     map.ShowCard(1, true);
     EXPECT_EQ(map.CardPoints(), (std::vector<std::size_t>{0, 1}));
     QChart* card = map.CardChart();
-    int curves = 0, named = 0;
-    for (QAbstractSeries* series : card->series()) {
-        if (series->type() != QAbstractSeries::SeriesTypeLine)
-            continue;
-        ++curves;
-        if (card->legend()->markers(series).front()->isVisible())
-            ++named;
-    }
+    int curves = 0;
+    for (QAbstractSeries* series : card->series())
+        curves += series->type() == QAbstractSeries::SeriesTypeLine;
     EXPECT_EQ(curves, 4);  // front and back of two cards
-    EXPECT_EQ(named, 2);   // one legend entry per card
+    // One legend entry per card, below it.
+    EXPECT_EQ(CardLegendLabels(*card, 500), QStringList({QStringLiteral("20 mph, 20 %"), QStringLiteral("40 mph, 20 %")}));
     // The first card's front curve starts at the front dead centre at its chest pressure.
     const auto* front = static_cast<QLineSeries*>(card->series().front());
     const TPointCard& data = *map.Points()[0].Card;
@@ -343,6 +374,10 @@ TEST_F(MapWindow, CancelClosingAndEscapeStopTheMap) {
                                   : Open(QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("5"),
                                          QStringLiteral("15, 25, 35, 45, 55"));
         map.show();
+        // At its narrowest, which what it says on cancelling must not widen.
+        map.resize(map.minimumSizeHint().width(), map.height());
+        QApplication::processEvents();
+        const int width = map.width();
         QSignalSpy finished(&map, &TMapForm::Finished);
         QTest::mouseClick(map.BtnStart, Qt::LeftButton);
         ASSERT_TRUE(map.Running());
@@ -369,6 +404,71 @@ TEST_F(MapWindow, CancelClosingAndEscapeStopTheMap) {
         EXPECT_EQ(map.Status->text(),
                   QStringLiteral("Cancelled after %1 of 100 points").arg(100 - cancelled));
         EXPECT_TRUE(map.BtnStart->isEnabled());
+        if (way == Way::Cancel) {
+            QApplication::processEvents();
+            EXPECT_EQ(map.width(), width);
+        }
+    }
+}
+
+// A new map takes the last one's charts, cards and exports away as it starts: a comparison
+// is not left standing under the heading of a map of one engine.
+TEST_F(MapWindow, ANewMapClearsTheLastOneAsItStarts) {
+    TMapForm& map =
+        Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
+    map.SetCompared({"GWR Castle 4-6-0"});
+    RunToEnd(map);
+    ASSERT_FALSE(map.CompareCharts().empty());
+    ASSERT_TRUE(map.BtnExportChart->isEnabled());
+
+    map.SetCompared({});
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(map.Running());
+    EXPECT_TRUE(map.CompareCharts().empty());
+    EXPECT_EQ(map.Tabs->count(), 0);
+    EXPECT_TRUE(map.CardChart()->series().isEmpty());
+    EXPECT_EQ(map.Faults->count(), 0);
+    EXPECT_FALSE(map.BtnExportChart->isEnabled());
+    EXPECT_FALSE(map.BtnExportCsv->isEnabled());
+    EXPECT_THROW(map.ExportChart(m_dir / "during.png"), std::runtime_error);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(map.CompareCharts().empty());
+    EXPECT_EQ(map.Charts().size(), MapFigures().size());
+    EXPECT_TRUE(map.BtnExportChart->isEnabled());
+}
+
+// A range of speeds that leads nowhere is refused in the words of the three boxes.
+TEST_F(MapWindow, ASpeedRangeAtFaultIsToldAsTheBoxesSayIt) {
+    TMapForm& map =
+        Open(QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("20"));
+    const std::size_t before = m_messages.Shown.size();
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(map.Running());
+    ASSERT_EQ(m_messages.Shown.size(), before + 1);
+    const std::string& text = m_messages.Shown.back().Text;
+    EXPECT_EQ(text.rfind("The range from 100 to 5 in steps of 5 is not valid: the step does not lead", 0), 0u)
+        << text;
+    EXPECT_EQ(text.find("100:5:5"), std::string::npos) << text;
+}
+
+// The speed and supply boxes show whole the digits of the other units after a switch.
+TEST_F(MapWindow, BoxesShowTheConvertedNumbersWhole) {
+    TMapForm& map =
+        Open(QStringLiteral("10"), QStringLiteral("80"), QStringLiteral("5"), QStringLiteral("15, 25, 35, 50"));
+    map.EdSteamSupply->setText(QStringLiteral("20000"));
+    map.SetUnits(TUnitSystem::Metric);
+    QApplication::processEvents();
+    for (QLineEdit* box : {map.EdSpeedFrom, map.EdSpeedTo, map.EdSpeedStep, map.EdSteamSupply, map.EdCutoffs}) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_GE(box->text().size(), box == map.EdCutoffs ? 14 : 7);  // 8.04672, 9071.8474
+        // Where the text starts and ends with nothing scrolled: a box too narrow scrolls to
+        // show its end, and the end is then nearer the start than the text is wide.
+        box->home(false);
+        const int start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        box->end(false);
+        const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_EQ(end - start, box->fontMetrics().horizontalAdvance(box->text()));
     }
 }
 
@@ -502,21 +602,25 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         for (std::size_t e = 0; e < 3; ++e) {
             ASSERT_EQ(chart.Curves[e].size(), 2u);
             for (std::size_t c = 0; c < 2; ++c) {
-                const QLineSeries* series = chart.Curves[e][c].Series;
+                const TMapCurve& curve = chart.Curves[e][c];
+                ASSERT_EQ(curve.Pieces.size(), 1u) << key;  // speeds 20 and 40; 0 faulted
+                const QPen pen = curve.Pieces.front()->pen();
+                const QPen first = chart.Curves[e][0].Pieces.front()->pen();
                 // Each engine in its own colour, each cut-off in its own style.
-                EXPECT_EQ(series->pen().color(), chart.Curves[e][0].Series->pen().color());
+                EXPECT_EQ(pen.color(), first.color());
                 if (e > 0) {
-                    EXPECT_NE(series->pen().color(), chart.Curves[0][c].Series->pen().color());
+                    EXPECT_NE(pen.color(), chart.Curves[0][c].Pieces.front()->pen().color());
                 }
-                EXPECT_NE(chart.Curves[e][0].Series->pen().style(), chart.Curves[e][1].Series->pen().style());
-                ASSERT_EQ(series->count(), 2) << key;  // speeds 20 and 40; 0 faulted
-                for (int k = 0; k < series->count(); ++k) {
+                EXPECT_NE(first.style(), chart.Curves[e][1].Pieces.front()->pen().style());
+                const QList<QPointF> drawn = curve.Drawn();
+                ASSERT_EQ(drawn.size(), 2) << key;
+                for (int k = 0; k < drawn.size(); ++k) {
                     const TPointResult& point = core[e][(k + 1) * 2 + c];
-                    EXPECT_EQ(Bits(series->at(k).y()), Bits(PointValue(point, key))) << key << " " << e;
+                    EXPECT_EQ(Bits(drawn[k].y()), Bits(PointValue(point, key))) << key << " " << e;
                 }
             }
         }
-        EXPECT_EQ(chart.Faults->count(), 6);  // speed 0 of every engine
+        EXPECT_FALSE(DrawsAtSpeed(*chart.Chart, 0)) << key;  // speed 0 faulted on every engine
         std::vector<QString> labels;
         for (const TMapLegend::TEntry& entry : chart.Legend->Entries()) labels.push_back(entry.Label);
         for (const TSweepPlan& plan : plans)
@@ -529,16 +633,10 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         << map.Faults->item(2)->text().toStdString();
 
     map.ShowComparedCards(3);  // 20 mph, 40 %
-    int named = 0;
-    QChart* card = map.CardChart();
-    for (QAbstractSeries* series : card->series())
-        if (series->type() == QAbstractSeries::SeriesTypeLine &&
-            card->legend()->markers(series).front()->isVisible()) {
-            EXPECT_TRUE(series->name().startsWith(QString::fromStdString(RecordName(plans[named].Engine))))
-                << series->name().toStdString();
-            ++named;
-        }
-    EXPECT_EQ(named, 3);  // one card per engine
+    QStringList cards;  // one per engine, its name whole in the legend however narrow the view
+    for (const TSweepPlan& plan : plans)
+        cards << QString::fromStdString(RecordName(plan.Engine)) + QStringLiteral(", 20 mph, 40 %");
+    EXPECT_EQ(CardLegendLabels(*map.CardChart(), 360), cards);  // the card view at its narrowest
 
     const fs::path csv = m_dir / "compare.csv";
     map.ExportCsv(csv);
@@ -548,8 +646,8 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         EXPECT_EQ(rows[r][0], RecordName(plans[(r - 1) / 6].Engine));
 }
 
-// "Compare with..." lists the library's engines but the form's, the chosen ones selected
-// again when it is reopened.
+// "Compare with..." lists the library's engines of the form's engine's kind but the form's
+// own, the chosen ones selected again when it is reopened.
 TEST_F(MapWindow, CompareWithDialogChoosesFromTheLibrary) {
     TMapForm& map =
         Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
@@ -577,18 +675,23 @@ TEST_F(MapWindow, CompareWithDialogChoosesFromTheLibrary) {
     QStringList listed;
     choose({QStringLiteral("LNER A4 4-6-2")}, listed);
     QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
-    EXPECT_EQ(listed, QStringList({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
-                                   QStringLiteral("Mill engine 14x28 slide valve")}));
+    // The stationary engine is not offered for a locomotive.
+    EXPECT_EQ(listed, QStringList({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2")}));
     EXPECT_EQ(map.Compared(), (std::vector<std::string>{"LNER A4 4-6-2"}));
 
     choose({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
             QStringLiteral("Mill engine 14x28 slide valve"), QStringLiteral("LMS Black Five 4-6-0")},
            listed);
-    // The form's engine is not offered: of the four names only the three listed are chosen.
+    // Of the four names only the two listed are chosen.
     QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
     EXPECT_TRUE(listed.contains(QStringLiteral("LNER A4 4-6-2 *")));
-    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"GWR Castle 4-6-0", "LNER A4 4-6-2",
-                                                        "Mill engine 14x28 slide valve"}));
+    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"GWR Castle 4-6-0", "LNER A4 4-6-2"}));
+
+    // For the stationary engine, the library's only one, no locomotive is offered.
+    SelectEngine(QStringLiteral("Mill engine 14x28 slide valve"));
+    choose({}, listed);
+    QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
+    EXPECT_TRUE(listed.isEmpty()) << listed.join(QStringLiteral(", ")).toStdString();
 }
 
 struct CompareRefusal {
@@ -670,7 +773,8 @@ bool SamePen(const QPen& a, const QPen& b) {
 }
 
 // However many cut-offs, every curve has an entry of its own in a legend titled "Cut-off",
-// drawn inside the chart beside the plot, in a pen no other curve has.
+// drawn inside the chart beside the plot, in a pen no other curve has. The faulted speed
+// is a gap in every curve and has no entry: the fault list tells it.
 TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
     for (const int count : {1, 5, 17, 24, 40}) {
         SCOPED_TRACE(count);
@@ -685,8 +789,7 @@ TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
 
         const TMapLegend& legend = *map.Legend;
         EXPECT_EQ(TMapLegend::Title(), QStringLiteral("Cut-off"));
-        ASSERT_EQ(legend.Entries().size(), static_cast<std::size_t>(count) + 1);  // and the faults
-        EXPECT_TRUE(legend.Entries().back().Fault);
+        ASSERT_EQ(legend.Entries().size(), static_cast<std::size_t>(count));
         const QRectF chart(QPointF(0, 0), map.Chart->size());
         const QRectF plot = map.Chart->plotArea();
         EXPECT_TRUE(chart.contains(legend.TitleRect()));
@@ -696,15 +799,15 @@ TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
             EXPECT_TRUE(chart.contains(rect)) << i;
             EXPECT_FALSE(rect.intersects(plot)) << i;
             EXPECT_FALSE(rect.intersects(legend.TitleRect())) << i;
-            if (i < map.Curves.size()) {
-                EXPECT_EQ(entry.Label, QString::number(Cutoffs(count)[i]) + QStringLiteral(" %"));
-                EXPECT_TRUE(SamePen(entry.Pen, map.Curves[i].Series->pen())) << i;
-            }
+            EXPECT_EQ(entry.Label, QString::number(Cutoffs(count)[i]) + QStringLiteral(" %"));
+            const std::vector<QLineSeries*>& pieces = map.Curves[i].Pieces;
+            ASSERT_EQ(pieces.size(), 2u) << i;  // 20 mph, then 60 mph
+            EXPECT_EQ(pieces[0]->at(0).x(), 20);
+            EXPECT_EQ(pieces[1]->at(0).x(), 60);
+            EXPECT_TRUE(SamePen(entry.Pen, pieces[1]->pen())) << i;
             for (std::size_t j = 0; j < i; ++j) {
                 EXPECT_FALSE(rect.intersects(legend.EntryRect(j))) << i << " " << j;
-                if (i < map.Curves.size()) {
-                    EXPECT_NE(entry.Pen.color(), legend.Entries()[j].Pen.color()) << i << " " << j;
-                }
+                EXPECT_NE(entry.Pen.color(), legend.Entries()[j].Pen.color()) << i << " " << j;
             }
         }
         EXPECT_EQ(legend.Columns() > 1, count > 20);

@@ -108,6 +108,8 @@ class TMapForm : public QWidget {
     void CreateControls();
     void ShowInputs();
     void ReadInputs();
+    // Takes the last map's charts, cards, list and exports away as a new one starts.
+    void ClearResults();
     void Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
                 const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows);
     void DrawCharts();
