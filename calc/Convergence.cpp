@@ -15,7 +15,7 @@ namespace {
 // estimate is at most 5 times the last step (4 times without a check pass).
 constexpr double kMaxRatio = 0.8;
 
-// How the convergence warning begins, which tells it from the other warnings.
+// How the warning of ConvergenceWarning begins, which tells it from the other warnings.
 constexpr char kUnsettled[] = "The cylinders had not settled when the passes stopped";
 
 using TMember = double TPassFigures::*;
@@ -67,10 +67,10 @@ std::optional<std::string> ConvergenceWarning(const TPCalcUnit& calc) {
     char text[320];
     std::snprintf(
         text, sizeof text,
-        "%s (%d passes): the indicated power and "
+        "The cylinders had not settled when the passes stopped (%d passes): the indicated power and "
         "MEP are likely about %.1f %% and the steam consumption about %.1f %% from their converged "
         "values",
-        kUnsettled, calc.Passes, estimate.WorkPercent, estimate.SteamPercent);
+        calc.Passes, estimate.WorkPercent, estimate.SteamPercent);
     return std::string(text);
 }
 

@@ -133,6 +133,7 @@ std::vector<double> ParseValueList(const std::string& text, char decimalSeparato
 std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,
                                     char decimalSeparator) {
     // In the words of the three boxes, not as one text the user never wrote.
-    const std::string what = "The range from " + from + " to " + to + " in steps of " + step + " is not valid";
+    const std::string what =
+        "The range from " + from + " to " + to + " in steps of " + step + " is not valid";
     return NamingTheText(what, what, [&] { return Range(what, {from, to, step}, decimalSeparator); });
 }

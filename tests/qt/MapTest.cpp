@@ -22,7 +22,10 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -31,6 +34,7 @@
 #include "sweep/Sweep.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
+#include "tests/support/Unsettled.h"
 #include "ui/qt/MapUnit.h"
 
 namespace {
@@ -353,7 +357,8 @@ TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
         curves += series->type() == QAbstractSeries::SeriesTypeLine;
     EXPECT_EQ(curves, 4);  // front and back of two cards
     // One legend entry per card, below it.
-    EXPECT_EQ(CardLegendLabels(*card, 500), QStringList({QStringLiteral("20 mph, 20 %"), QStringLiteral("40 mph, 20 %")}));
+    EXPECT_EQ(CardLegendLabels(*card, 500),
+              QStringList({QStringLiteral("20 mph, 20 %"), QStringLiteral("40 mph, 20 %")}));
     // The first card's front curve starts at the front dead centre at its chest pressure.
     const auto* front = static_cast<QLineSeries*>(card->series().front());
     const TPointCard& data = *map.Points()[0].Card;
@@ -454,12 +459,13 @@ TEST_F(MapWindow, ASpeedRangeAtFaultIsToldAsTheBoxesSayIt) {
 
 // The speed and supply boxes show whole the digits of the other units after a switch.
 TEST_F(MapWindow, BoxesShowTheConvertedNumbersWhole) {
-    TMapForm& map =
-        Open(QStringLiteral("10"), QStringLiteral("80"), QStringLiteral("5"), QStringLiteral("15, 25, 35, 50"));
+    TMapForm& map = Open(QStringLiteral("10"), QStringLiteral("80"), QStringLiteral("5"),
+                         QStringLiteral("15, 25, 35, 50"));
     map.EdSteamSupply->setText(QStringLiteral("20000"));
     map.SetUnits(TUnitSystem::Metric);
     QApplication::processEvents();
-    for (QLineEdit* box : {map.EdSpeedFrom, map.EdSpeedTo, map.EdSpeedStep, map.EdSteamSupply, map.EdCutoffs}) {
+    for (QLineEdit* box :
+         {map.EdSpeedFrom, map.EdSpeedTo, map.EdSpeedStep, map.EdSteamSupply, map.EdCutoffs}) {
         SCOPED_TRACE(box->text().toStdString());
         EXPECT_GE(box->text().size(), box == map.EdCutoffs ? 14 : 7);  // 8.04672, 9071.8474
         // Where the text starts and ends with nothing scrolled: a box too narrow scrolls to
@@ -633,7 +639,7 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         << map.Faults->item(2)->text().toStdString();
 
     map.ShowComparedCards(3);  // 20 mph, 40 %
-    QStringList cards;  // one per engine, its name whole in the legend however narrow the view
+    QStringList cards;         // one per engine, its name whole in the legend however narrow the view
     for (const TSweepPlan& plan : plans)
         cards << QString::fromStdString(RecordName(plan.Engine)) + QStringLiteral(", 20 mph, 40 %");
     EXPECT_EQ(CardLegendLabels(*map.CardChart(), 360), cards);  // the card view at its narrowest
@@ -859,6 +865,167 @@ TEST(MapCharts, ChartsSavedTogetherStandOneBelowTheOther) {
     EXPECT_EQ(both.copy(0, 500, 800, 500), image("steam.png"));
     EXPECT_NE(image("ihp.png"), image("steam.png"));
     fs::remove_all(dir);
+}
+
+// The hollow markers of a chart: the points of its scatter series filled white.
+QList<QPointF> HollowMarks(const QChart& chart) {
+    QList<QPointF> marks;
+    for (const QAbstractSeries* series : chart.series())
+        if (const auto* scatter = qobject_cast<const QScatterSeries*>(series);
+            scatter != nullptr && scatter->brush().color() == Qt::white)
+            marks.append(scatter->points());
+    return marks;
+}
+
+// The colour of the marker at `at`, and of the line through it.
+std::pair<QColor, QColor> MarkAndLineColours(const QChart& chart, const QPointF& at) {
+    QColor mark, line;
+    for (const QAbstractSeries* series : chart.series())
+        if (const auto* xy = qobject_cast<const QXYSeries*>(series);
+            xy != nullptr && xy->points().contains(at))
+            (series->type() == QAbstractSeries::SeriesTypeScatter ? mark : line) = xy->pen().color();
+    return {mark, line};
+}
+
+// How many of the chart's legend entries are the note about hollow markers.
+int HollowNotes(const QChart& chart) {
+    int notes = 0;
+    for (QGraphicsItem* item : chart.childItems())
+        if (const auto* legend = dynamic_cast<const TMapLegend*>(item))
+            for (const TMapLegend::TEntry& entry : legend->Entries())
+                notes += entry.Hollow && entry.Label == UnsettledEntry().Label;
+    return notes;
+}
+
+// The boiler-limited curve of a made-up map: a cut-off found at every speed, the point of
+// the map's first cut-off there.
+std::vector<TEnvelopeRow> MadeUpSupplyRows(const TMadeUpMap& made) {
+    std::vector<TEnvelopeRow> rows;
+    for (std::size_t s = 0; s < made.Plan.Speeds.size(); ++s) {
+        TEnvelopeRow row;
+        row.Speed = made.Plan.Speeds[s];
+        row.Status = TEnvelopeStatus::Found;
+        row.Point = made.Points[s * made.Plan.CutoffPercent.size()];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEnvelopePlan MadeUpSupplyPlan(const TMadeUpMap& made) {
+    TEnvelopePlan plan;
+    plan.Engine = made.Plan.Engine;
+    plan.SteamLbPerH = 20000;
+    plan.Speeds = made.Plan.Speeds;
+    plan.TcoverC = made.Plan.TcoverC;
+    return plan;
+}
+
+struct UnsettledCase {
+    const char* name;
+    bool warned;  // the calculation of 40 mph at the first cut-off carries the warning
+    // The chart drawn from the made-up map (and the boiler-limited curve of its first cut-off).
+    std::function<QChart*(const TMadeUpMap&)> draw;
+    std::function<double(const TPointResult&)> figure;  // of the marked point, as charted
+};
+
+// A point whose cylinders had not settled is marked with a hollow marker in its curve's
+// colour, and the legend says once what the markers mean; other warnings mark nothing.
+TEST(MapCharts, UnsettledPointsHaveHollowMarkersAndTheLegendSaysWhy) {
+    const auto ihp = [](const TPointResult& point) { return PointValue(point, "Ihp"); };
+    const auto compared = [](const TMadeUpMap& made) {
+        TMadeUpMap other = MadeUpMap(made.Plan.CutoffPercent);
+        SetRecordName(other.Plan.Engine, "GWR Castle 4-6-0");
+        for (TPointResult& point : other.Points)
+            for (double& value : point.Values) value += 100;  // a curve of its own
+        return BuildCompareChart(TMapFigure::Ihp, {made.Plan, other.Plan}, {made.Points, other.Points}).Chart;
+    };
+    const auto supplyOverMap = [](const TMadeUpMap& made) {
+        TMadeUpMap settled = made;
+        for (TPointResult& point : settled.Points) point.Warnings.clear();
+        TMapChart map = BuildMapChart(TMapFigure::Ihp, settled.Plan, settled.Points);
+        AddSteamSupplyCurve(map, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+        return map.Chart;
+    };
+    const UnsettledCase cases[] = {
+        {"Map", true,
+         [](const TMadeUpMap& made) { return BuildMapChart(TMapFigure::Ihp, made.Plan, made.Points).Chart; },
+         ihp},
+        {"MapSettled", false,
+         [](const TMadeUpMap& made) { return BuildMapChart(TMapFigure::Ihp, made.Plan, made.Points).Chart; },
+         ihp},
+        {"Compare", true, compared, ihp},
+        {"SupplyOverTheMap", true, supplyOverMap, ihp},
+        {"EnvelopeIhp", true,
+         [](const TMadeUpMap& made) {
+             return BuildEnvelopeChart(false, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+         },
+         ihp},
+        {"EnvelopeCutoff", true,
+         [](const TMadeUpMap& made) {
+             return BuildEnvelopeChart(true, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+         },
+         [](const TPointResult& point) { return point.CutoffPercent; }},
+        {"EnvelopeSettled", false,
+         [](const TMadeUpMap& made) {
+             return BuildEnvelopeChart(false, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+         },
+         ihp},
+    };
+    for (const UnsettledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMadeUpMap made = MadeUpMap({15, 25});
+        for (TPointResult& point : made.Points)
+            point.Warnings.push_back("Indicated horsepower is -1 hp: the cylinders absorb power");
+        TPointResult& marked = made.Points[2];  // 40 mph, 15 %
+        if (c.warned)
+            testsupport::MarkUnsettled(marked);
+        const std::unique_ptr<QChart> chart(c.draw(made));
+        const QList<QPointF> marks = HollowMarks(*chart);
+        if (!c.warned) {
+            EXPECT_TRUE(marks.isEmpty());
+            EXPECT_EQ(HollowNotes(*chart), 0);
+            continue;
+        }
+        ASSERT_EQ(marks, QList<QPointF>({QPointF(40, c.figure(marked))}));
+        const auto [mark, line] = MarkAndLineColours(*chart, marks.front());
+        EXPECT_TRUE(line.isValid());
+        EXPECT_EQ(mark, line);
+        EXPECT_EQ(HollowNotes(*chart), 1);
+        EXPECT_TRUE(PointSummary(made.Plan, marked).contains(QStringLiteral("had not settled")));
+    }
+}
+
+// The valve events of a card are labelled once where the front's and the back's meet on
+// the mirrored stroke, rather than as two labels run together.
+TEST(MapCharts, CardEventsWhereFrontAndBackMeetAreLabelledOnce) {
+    auto card = std::make_shared<TPointCard>();
+    card->po = 1;
+    for (int i = 0; i < kDegRows; ++i) {
+        card->FrontXi[i] = card->BackXi[i] = (1 - std::cos(i * M_PI / 180)) / 2;
+        card->FrontPr[i] = card->BackPr[i] = 0.2 + 0.6 * card->FrontXi[i];
+    }
+    // Admission and cut-off lie apart along the mirrored stroke, release apart in pressure;
+    // the compressions meet.
+    card->XadmF = card->XadmB = 0;
+    card->XcutF = card->XcutB = 0.3;
+    card->XrelF = 0.4;
+    card->XrelB = 0.62;
+    card->XcomF = card->XcomB = 0.5;
+    const std::unique_ptr<QChart> chart = BuildCardChart({{QStringLiteral("40 mph, 25 %"), card}});
+    std::map<QString, int> labels;
+    for (const QAbstractSeries* series : chart->series()) {
+        const auto* events = qobject_cast<const QScatterSeries*>(series);
+        if (events == nullptr || !events->pointLabelsVisible())
+            continue;
+        for (int i = 0; i < events->count(); ++i)
+            labels[events->name()] += events->pointConfiguration(i)
+                                          .value(QXYSeries::PointConfiguration::LabelVisibility, true)
+                                          .toBool();
+    }
+    EXPECT_EQ(labels, (std::map<QString, int>{{QStringLiteral("admission"), 2},
+                                              {QStringLiteral("cut-off"), 2},
+                                              {QStringLiteral("release"), 2},
+                                              {QStringLiteral("compression"), 1}}));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST(ValueRange, ThreeBoxesAreOneRange) {
         {"100", "5", "5",
          "The range from 100 to 5 in steps of 5 is not valid: the step does not lead from the first value to "
          "the last"},
-        {"10", "x", "5", "The range from 10 to x in steps of 5 is not valid: 'x' is not a valid floating point value"},
+        {"10", "x", "5",
+         "The range from 10 to x in steps of 5 is not valid: 'x' is not a valid floating point value"},
     };
     for (const Refused& c : cases) {
         try {

@@ -243,7 +243,8 @@ void TMapLegend::Arrange() {
         width = std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(m_title) + kColumnGap);
         left = m_baseMargins.left();
         top = size.height() - m_baseMargins.bottom() - titleRow - row * rows;
-        margins.setBottom(m_baseMargins.bottom() + static_cast<int>(std::ceil(titleRow + row * rows + kPlotGap)));
+        margins.setBottom(m_baseMargins.bottom() +
+                          static_cast<int>(std::ceil(titleRow + row * rows + kPlotGap)));
     } else {
         // Below the chart's title, down to its bottom margin: as many rows as fit there.
         QTextDocument title;
@@ -373,8 +374,8 @@ struct TSpan {
 // The curve of points first, first + step, ... of `points` in `pen`, added to `chart`: a
 // piece per run of points that have the figure, the hollow markers after them.
 TMapCurve AddCurve(QChart& chart, const QString& name, const QPen& pen, const INDATA& engine,
-                   const std::vector<TPointResult>& points, std::size_t first, std::size_t step, const char* key,
-                   TUnitSystem units, TSpan& figures, TSpan& speeds) {
+                   const std::vector<TPointResult>& points, std::size_t first, std::size_t step,
+                   const char* key, TUnitSystem units, TSpan& figures, TSpan& speeds) {
     TMapCurve curve;
     QLineSeries* piece = nullptr;
     QList<QPointF> unsettled;
@@ -424,9 +425,10 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
     const std::size_t cutoffs = plan.CutoffPercent.size();
     for (std::size_t c = 0; c < cutoffs; ++c) {
         // The cut-off as typed, every digit: two curves never share a name.
-        const QString name = QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(plan.CutoffPercent[c])));
-        TMapCurve curve =
-            AddCurve(*map.Chart, name, pens[c], plan.Engine, points, c, cutoffs, info.Key, units, figures, speeds);
+        const QString name =
+            QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(plan.CutoffPercent[c])));
+        TMapCurve curve = AddCurve(*map.Chart, name, pens[c], plan.Engine, points, c, cutoffs, info.Key,
+                                   units, figures, speeds);
         curve.CutoffPercent = plan.CutoffPercent[c];
         if (!curve.Points.empty())
             entries.push_back({name, pens[c]});
@@ -450,8 +452,7 @@ QList<QPointF> AddEnvelopePoints(QLineSeries& series, const TEnvelopePlan& plan,
                                  const std::vector<TEnvelopeRow>& rows, const char* key, TUnitSystem units) {
     QList<QPointF> unsettled;
     for (const TEnvelopeRow& row : rows) {
-        const double value =
-            key == nullptr ? row.Point.CutoffPercent : PointFigure(row.Point, key, units);
+        const double value = key == nullptr ? row.Point.CutoffPercent : PointFigure(row.Point, key, units);
         if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
             continue;
         const QPointF at(SpeedIn(plan.Engine, row.Speed, units), value);
@@ -712,7 +713,8 @@ QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::ve
     series->setName(figure);
     series->setPen(QPen(QColor(20, 20, 20), 3, Qt::DashDotLine));
     series->setPointsVisible(true);
-    const QList<QPointF> unsettled = AddEnvelopePoints(*series, plan, rows, cutoff ? nullptr : ihp.Key, units);
+    const QList<QPointF> unsettled =
+        AddEnvelopePoints(*series, plan, rows, cutoff ? nullptr : ihp.Key, units);
     TSpan speeds, figures;
     for (const TEnvelopeRow& row : rows) speeds.Take(SpeedIn(plan.Engine, row.Speed, units));
     for (const QPointF& at : series->points()) figures.Take(at.y());
@@ -786,7 +788,8 @@ QPen StyleSample(Qt::PenStyle style) {
 std::vector<std::size_t> FirstOfEachDrawn(const std::vector<double>& values, const std::vector<bool>& drawn) {
     std::vector<std::size_t> first;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const bool listed = std::any_of(first.begin(), first.end(), [&](std::size_t j) { return values[j] == values[i]; });
+        const bool listed =
+            std::any_of(first.begin(), first.end(), [&](std::size_t j) { return values[j] == values[i]; });
         if (drawn[i] && !listed)
             first.push_back(i);
     }
@@ -833,10 +836,12 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
     for (std::size_t e = 0; e < plans.size(); ++e) {
         std::vector<TMapCurve> curves;
         for (std::size_t c = 0; c < cutoffs; ++c) {
-            const QString name = QStringLiteral("%1, %2 %").arg(
-                ToQt(RecordName(plans[e].Engine)), QString::fromStdString(FormatSlot(cutoffPercent[c])));
-            TMapCurve curve = AddCurve(*compare.Chart, name, StyledPen(colours[e], styles[c]), plans[e].Engine,
-                                       maps[e], c, cutoffs, info.Key, units, figures, speeds);
+            const QString name = QStringLiteral("%1, %2 %")
+                                     .arg(ToQt(RecordName(plans[e].Engine)),
+                                          QString::fromStdString(FormatSlot(cutoffPercent[c])));
+            TMapCurve curve =
+                AddCurve(*compare.Chart, name, StyledPen(colours[e], styles[c]), plans[e].Engine, maps[e], c,
+                         cutoffs, info.Key, units, figures, speeds);
             curve.CutoffPercent = cutoffPercent[c];
             drawn[c] = drawn[c] || !curve.Points.empty();
             unsettled = unsettled || curve.Unsettled != nullptr;

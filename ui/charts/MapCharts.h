@@ -125,7 +125,7 @@ const TMapFigureInfo& MapFigureInfo(TMapFigure figure);
 struct TMapCurve {
     std::vector<QLineSeries*> Pieces;  // in order of speed, each in the curve's pen
     double CutoffPercent = 0;
-    std::vector<std::size_t> Points;  // along the pieces
+    std::vector<std::size_t> Points;      // along the pieces
     QScatterSeries* Unsettled = nullptr;  // the hollow markers of the curve, when it has any
     std::vector<std::size_t> UnsettledPoints;
 

@@ -21,8 +21,9 @@ namespace {
 
 // "30 mph", in metric "48.28032 km/h".
 QString SpeedLabel(const TStudyPlan& plan, double speed, TUnitSystem units) {
-    return QStringLiteral("%1 %2").arg(ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
-                                       ToQt(SpeedUnit(plan.Engine, units)));
+    return QStringLiteral("%1 %2").arg(
+        ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
+        ToQt(SpeedUnit(plan.Engine, units)));
 }
 
 QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSystem units) {
