@@ -995,37 +995,42 @@ TEST(MapCharts, UnsettledPointsHaveHollowMarkersAndTheLegendSaysWhy) {
     }
 }
 
-// The valve events of a card are labelled once where the front's and the back's meet on
-// the mirrored stroke, rather than as two labels run together.
-TEST(MapCharts, CardEventsWhereFrontAndBackMeetAreLabelledOnce) {
+// Each valve event of overlaid cards is labelled once, on the first card's front: two
+// labels of an event, where the front's and the back's meet on the mirrored stroke or where
+// cards lie over one another, would run together.
+TEST(MapCharts, CardEventsAreLabelledOnceEach) {
     auto card = std::make_shared<TPointCard>();
     card->po = 1;
     for (int i = 0; i < kDegRows; ++i) {
         card->FrontXi[i] = card->BackXi[i] = (1 - std::cos(i * M_PI / 180)) / 2;
         card->FrontPr[i] = card->BackPr[i] = 0.2 + 0.6 * card->FrontXi[i];
     }
-    // Admission and cut-off lie apart along the mirrored stroke, release apart in pressure;
-    // the compressions meet.
     card->XadmF = card->XadmB = 0;
     card->XcutF = card->XcutB = 0.3;
     card->XrelF = 0.4;
     card->XrelB = 0.62;
-    card->XcomF = card->XcomB = 0.5;
-    const std::unique_ptr<QChart> chart = BuildCardChart({{QStringLiteral("40 mph, 25 %"), card}});
-    std::map<QString, int> labels;
+    card->XcomF = card->XcomB = 0.5;  // the compressions meet
+    const std::unique_ptr<QChart> chart =
+        BuildCardChart({{QStringLiteral("40 mph, 25 %"), card}, {QStringLiteral("45 mph, 25 %"), card}});
+    std::map<QString, int> labels, marks;
     for (const QAbstractSeries* series : chart->series()) {
         const auto* events = qobject_cast<const QScatterSeries*>(series);
-        if (events == nullptr || !events->pointLabelsVisible())
+        if (events == nullptr)
             continue;
+        marks[events->name()] += events->count();
         for (int i = 0; i < events->count(); ++i)
-            labels[events->name()] += events->pointConfiguration(i)
+            labels[events->name()] += events->pointLabelsVisible() &&
+                                      events->pointConfiguration(i)
                                           .value(QXYSeries::PointConfiguration::LabelVisibility, true)
                                           .toBool();
     }
-    EXPECT_EQ(labels, (std::map<QString, int>{{QStringLiteral("admission"), 2},
-                                              {QStringLiteral("cut-off"), 2},
-                                              {QStringLiteral("release"), 2},
-                                              {QStringLiteral("compression"), 1}}));
+    const std::map<QString, int> once = {{QStringLiteral("admission"), 1},
+                                         {QStringLiteral("cut-off"), 1},
+                                         {QStringLiteral("release"), 1},
+                                         {QStringLiteral("compression"), 1}};
+    EXPECT_EQ(labels, once);
+    for (const auto& [event, count] : marks)
+        EXPECT_EQ(count, 4) << event.toStdString();  // both sides of both
 }
 
 }  // namespace

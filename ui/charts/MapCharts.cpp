@@ -157,11 +157,6 @@ constexpr qreal kHollowPen = 2;
 // hollow marker.
 const QColor kSampleColour(0x40, 0x40, 0x40);
 
-// Two labels of an event closer than this, in percent of the stroke and in parts of the
-// pressure axis, would run together.
-constexpr double kLabelsApartStroke = 20;
-constexpr double kLabelsApartPressure = 0.08;
-
 constexpr TEventKind kEvents[] = {{"admission", QScatterSeries::MarkerShapeCircle, false},
                                   {"cut-off", QScatterSeries::MarkerShapeRectangle, true},
                                   {"release", QScatterSeries::MarkerShapeTriangle, true},
@@ -515,7 +510,8 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUn
     chart->setTitle(QStringLiteral("Indicator card"));
     double low = std::numeric_limits<double>::infinity(), high = -low;
 
-    // The valve events of the first card are labelled; further cards' are marked alike.
+    // The valve events of the first card are labelled on its front; the back's and further
+    // cards' are marked alike.
     const auto eventSeries = [](const TEventKind& kind, bool labelled) {
         auto* series = new QScatterSeries;
         series->setName(QString::fromLatin1(kind.Label));
@@ -565,11 +561,9 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUn
     for (QScatterSeries* series : events) {
         chart->addSeries(series);
         chart->legend()->markers(series).front()->setVisible(false);  // the labels say it
-        // An event of the front and of the back close together on the card: one label says
-        // it for both, rather than two run together.
-        if (series->pointLabelsVisible() && series->count() == 2 &&
-            std::fabs(series->at(0).x() - series->at(1).x()) < kLabelsApartStroke &&
-            std::fabs(series->at(0).y() - series->at(1).y()) < kLabelsApartPressure * (high - low))
+        // The front's event is labelled, the back's has the same marker: two labels of one
+        // event close together on the mirrored stroke would run together.
+        if (series->pointLabelsVisible())
             series->setPointConfiguration(1, QXYSeries::PointConfiguration::LabelVisibility, false);
     }
     AddAxes(*chart, Axis(QStringLiteral("Stroke (%)"), 0, 100),

@@ -70,8 +70,8 @@ std::vector<QXYSeries*> CurveSeries(const TMapCurve& curve) {
     return series;
 }
 
-// A speed converted to the other units, "128.74752" km/h for 80 mph, with a digit to spare.
-const QString kWidestSpeed = QStringLiteral("000.000000");
+// A speed converted to the other units, "128.74752" km/h for 80 mph.
+const QString kWidestSpeed = QStringLiteral("000.00000");
 
 // The width a line edit needs to show `text` whole: the text, the edit's margins and frame.
 int LineEditWidth(const QLineEdit& box, const QString& text) {
@@ -120,7 +120,7 @@ void TMapForm::CreateControls() {
     EdSpeedTo = edit(QStringLiteral("to"), kWidestSpeed);
     EdSpeedStep = edit(QStringLiteral("step"), kWidestSpeed);
     EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), QStringLiteral("15, 20, 25, 35, 50, 65"));
-    EdSteamSupply = edit(SupplyCaption(m_model.Units()), QStringLiteral("00000.000000"));
+    EdSteamSupply = edit(SupplyCaption(m_model.Units()), QStringLiteral("00000.0000"));  // 9071.8474 kg/h
     m_supplyLabel = label;
     EdSteamSupply->setToolTip(QStringLiteral(
         "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
