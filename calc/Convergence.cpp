@@ -22,6 +22,10 @@ constexpr int kEstimatePasses = 3;
 // kCreepPasses passes.
 constexpr double kBuildingUpGrowth = 0.25;
 
+// How the two warnings of ConvergenceWarning begin, which tells them from the others.
+constexpr char kUnsettled[] = "The cylinders had not settled when the passes stopped";
+constexpr char kBuildingUp[] = "The water film was still building up when the passes stopped";
+
 using TMember = double TPassFigures::*;
 
 // How far the figure of the pass that stands is from where the passes are heading, in
@@ -146,17 +150,18 @@ std::optional<std::string> ConvergenceWarning(const TPCalcUnit& calc) {
         if (!AboveWarnLevel(creep))
             return std::nullopt;
         std::snprintf(text, sizeof text,
-                      "The water film was still building up when the passes stopped (%d passes): over the "
-                      "next %d passes the indicated power and MEP would move by about %.1f %% and the steam "
-                      "consumption by about %.1f %%",
-                      calc.Passes, kCreepPasses, creep.WorkPercent, creep.SteamPercent);
+                      "%s (%d passes): over the next %d passes the indicated power and MEP would move by about "
+                      "%.1f %% and the steam consumption by about %.1f %%",
+                      kBuildingUp, calc.Passes, kCreepPasses, creep.WorkPercent, creep.SteamPercent);
         return std::string(text);
     }
-    std::snprintf(
-        text, sizeof text,
-        "The cylinders had not settled when the passes stopped (%d passes): the indicated power and "
-        "MEP are likely about %.1f %% and the steam consumption about %.1f %% from their converged "
-        "values",
-        calc.Passes, estimate.WorkPercent, estimate.SteamPercent);
+    std::snprintf(text, sizeof text,
+                  "%s (%d passes): the indicated power and MEP are likely about %.1f %% and the steam "
+                  "consumption about %.1f %% from their converged values",
+                  kUnsettled, calc.Passes, estimate.WorkPercent, estimate.SteamPercent);
     return std::string(text);
+}
+
+bool IsConvergenceWarning(std::string_view warning) {
+    return warning.starts_with(kUnsettled) || warning.starts_with(kBuildingUp);
 }

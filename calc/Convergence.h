@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TPCalcUnit;
 
@@ -60,3 +61,7 @@ inline constexpr double kConvergenceWarnPercent = 1.0;
 // where they are not, would move by more than 1 % over the next passes as its water film
 // builds up.
 std::optional<std::string> ConvergenceWarning(const TPCalcUnit& calc);
+
+// Whether `warning`, one of a calculation's warnings, is the one of ConvergenceWarning:
+// its figures are not those of a settled cycle.
+bool IsConvergenceWarning(std::string_view warning);

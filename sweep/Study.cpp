@@ -81,6 +81,7 @@ std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<T
                 continue;
             curve.Values.push_back(plan.Values[k]);
             curve.Figures.push_back(figure);
+            curve.Points.push_back(i);
         }
         curves.push_back(std::move(curve));
     }

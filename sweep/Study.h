@@ -56,8 +56,9 @@ void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<
 struct TStudyCurve {
     double Speed = 0;
     double CutoffPercent = 0;
-    std::vector<double> Values;   // the field's values of the points drawn, in plan order
-    std::vector<double> Figures;  // the figure of each
+    std::vector<double> Values;       // the field's values of the points drawn, in plan order
+    std::vector<double> Figures;      // the figure of each
+    std::vector<std::size_t> Points;  // the index of each in the study's points
 };
 
 // A curve per operating point, in the plan's speed-major order, of the figure of `key`

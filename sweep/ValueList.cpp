@@ -10,8 +10,17 @@
 
 namespace {
 
+// What is refused, "'20:80:0' is not a valid list of values", and why.
+[[noreturn]] void Refuse(const std::string& what, const std::string& why) {
+    throw ConversionError(what + ": " + why);
+}
+
+std::string NotAList(const std::string& text) {
+    return "'" + text + "' is not a valid list of values";
+}
+
 [[noreturn]] void NotAList(const std::string& text, const std::string& why) {
-    throw ConversionError("'" + text + "' is not a valid list of values: " + why);
+    Refuse(NotAList(text), why);
 }
 
 // Digits after the decimal separator of a number as written; -1 when it has an exponent,
@@ -51,21 +60,22 @@ double Rounded(double value, bool round, double scale) {
     return round && std::isfinite(scaled) ? std::round(scaled) / scale : value;
 }
 
-std::vector<double> Range(const std::string& text, const std::vector<std::string>& parts, char sep) {
+// `what` names the range in the messages.
+std::vector<double> Range(const std::string& what, const std::vector<std::string>& parts, char sep) {
     if (parts.size() != 3)
-        NotAList(text, "a range is from:to:step");
+        Refuse(what, "a range is from:to:step");
     const double from = StrToFloat(parts[0], sep);
     const double to = StrToFloat(parts[1], sep);
     const double step = StrToFloat(parts[2], sep);
     if (step == 0)
-        NotAList(text, "the step is zero");
+        Refuse(what, "the step is zero");
     const double span = (to - from) / step;
     if (!std::isfinite(span) || span < -1e-9)
-        NotAList(text, "the step does not lead from the first value to the last");
+        Refuse(what, "the step does not lead from the first value to the last");
     // A hair of tolerance: 0:0.3:0.1 divides to 2.9999999999999996 steps, and 0.3 belongs in.
     const double steps = std::floor(span + 1e-9);
     if (steps + 1 > static_cast<double>(kMaxListValues))
-        NotAList(text, "more than " + std::to_string(kMaxListValues) + " values");
+        Refuse(what, "more than " + std::to_string(kMaxListValues) + " values");
 
     const int fromDecimals = DecimalsOf(parts[0], sep);
     const int stepDecimals = DecimalsOf(parts[2], sep);
@@ -86,7 +96,7 @@ std::vector<double> ParseListOrRange(const std::string& text, char decimalSepara
     if (Blank(text))
         NotAList(text, "it is empty");
     if (text.find(':') != std::string::npos)
-        return Range(text, Split(text, ":"), decimalSeparator);
+        return Range(NotAList(text), Split(text, ":"), decimalSeparator);
 
     std::vector<double> values;
     for (const std::string& item : Split(text, decimalSeparator == ',' ? ";" : ",;")) {
@@ -99,27 +109,31 @@ std::vector<double> ParseListOrRange(const std::string& text, char decimalSepara
     return values;
 }
 
-// A number at fault is named within the whole text the user wrote.
+// A number at fault is named within the whole of what the user wrote, `what`; a message
+// that begins with `named` names it already.
 template <class Read>
-std::vector<double> NamingTheText(const std::string& text, Read read) {
+std::vector<double> NamingTheText(const std::string& named, const std::string& what, Read read) {
     try {
         return read();
     } catch (const ConversionError& error) {
         const std::string message = error.what();
-        if (message.rfind("'" + text + "'", 0) == 0)
+        if (message.starts_with(named))
             throw;
-        NotAList(text, message);
+        Refuse(what, message);
     }
 }
 
 }  // namespace
 
 std::vector<double> ParseValueList(const std::string& text, char decimalSeparator) {
-    return NamingTheText(text, [&] { return ParseListOrRange(text, decimalSeparator); });
+    return NamingTheText("'" + text + "'", NotAList(text),
+                         [&] { return ParseListOrRange(text, decimalSeparator); });
 }
 
 std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,
                                     char decimalSeparator) {
-    const std::string text = from + ":" + to + ":" + step;
-    return NamingTheText(text, [&] { return Range(text, {from, to, step}, decimalSeparator); });
+    // In the words of the three boxes, not as one text the user never wrote.
+    const std::string what =
+        "The range from " + from + " to " + to + " in steps of " + step + " is not valid";
+    return NamingTheText(what, what, [&] { return Range(what, {from, to, step}, decimalSeparator); });
 }

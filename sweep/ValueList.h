@@ -16,6 +16,7 @@ inline constexpr std::size_t kMaxListValues = 100000;
 // such a list, a step is zero or points away from `to`, or it holds too many values.
 std::vector<double> ParseValueList(const std::string& text, char decimalSeparator = '.');
 
-// The range from:to:step of three separate texts, as ParseValueList reads "from:to:step".
+// The range from:to:step of three separate texts, as ParseValueList reads "from:to:step";
+// its refusals name it in words: "The range from 100 to 5 in steps of 5 is not valid: ...".
 std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,
                                     char decimalSeparator = '.');

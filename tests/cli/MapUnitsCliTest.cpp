@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{
             "Study",
             {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575,38.1", "-s", "80", "-c", "25", "-t", "180"},
-            {"Steam lap (mm)", "Indicated power (kW)", "Steam rate (kg/kWh)", "80 km/h, 25 %"}},
+            {"Steam lap (mm)", "Indicated power (kW)", "Steam rate (kg/kWh)", "80 km/h", "25 %"}},
         PlotCase{"Envelope",
                  {"envelope", "-e", kBlackFive, "--steam", "9071.8474", "-s", "60,100", "-t", "180"},
                  {"Speed (km/h)", "Indicated power (kW)"}}),

@@ -204,14 +204,18 @@ TEST(StudyPlot, DrawsTheIhpAndSteamRateChartsAgainstTheValueWithoutADisplay) {
             EXPECT_TRUE(image.copy(0, 0, image.width(), half) != image.copy(0, half, image.width(), half));
             continue;
         }
-        EXPECT_NE(text.find("<title>IHP against Steam lap (in) \u2014 Test 2-cyl loco</title>"),
-                  std::string::npos);
+        EXPECT_NE(
+            text.find("<title>IHP against Steam lap (in) \u2014 Test 2-cyl loco \u2014 cover 150 \u00b0C, "
+                      "blast coefficient 0.9</title>"),
+            std::string::npos);
         const std::size_t ihp = text.find(">Indicated power (hp)<");
         const std::size_t steam = text.find(">Steam rate (lb/IHP-hour)<");
         ASSERT_NE(ihp, std::string::npos);
         ASSERT_NE(steam, std::string::npos);
-        EXPECT_LT(ihp, steam);                                      // the IHP chart is drawn first, above
-        EXPECT_NE(text.find(">60 mph, 25 %<"), std::string::npos);  // a curve per operating point
+        EXPECT_LT(ihp, steam);  // the IHP chart is drawn first, above
+        // The legend of the operating points: the cut-off's colour, the speed's line.
+        EXPECT_NE(text.find(">25 %<"), std::string::npos);
+        EXPECT_NE(text.find(">60 mph<"), std::string::npos);
     }
 }
 #endif

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -21,7 +22,10 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -30,6 +34,7 @@
 #include "sweep/Sweep.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
+#include "tests/support/Unsettled.h"
 #include "ui/qt/MapUnit.h"
 
 namespace {
@@ -64,6 +69,41 @@ std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& 
     if (at == header.end())
         throw std::runtime_error("no column " + name);
     return static_cast<std::size_t>(at - header.begin());
+}
+
+// Whether any series of the chart has a point at `speed`.
+bool DrawsAtSpeed(const QChart& chart, double speed) {
+    for (const QAbstractSeries* series : chart.series())
+        if (const auto* xy = qobject_cast<const QXYSeries*>(series))
+            for (const QPointF& at : xy->points())
+                if (at.x() == speed)
+                    return true;
+    return false;
+}
+
+// The labels of a card chart's legend, the chart laid out `width` wide, each checked to be
+// drawn whole inside the chart and below the plot.
+QStringList CardLegendLabels(QChart& card, qreal width) {
+    card.resize(width, 400);
+    card.layout()->activate();
+    const TMapLegend* legend = nullptr;
+    for (QGraphicsItem* item : card.childItems())
+        if (auto* found = dynamic_cast<TMapLegend*>(item))
+            legend = found;
+    if (legend == nullptr)
+        return {QStringLiteral("no legend")};
+    QStringList labels;
+    const QFontMetricsF metrics(card.legend()->font());
+    const QRectF chart(QPointF(0, 0), card.size());
+    for (std::size_t i = 0; i < legend->Entries().size(); ++i) {
+        const QString& label = legend->Entries()[i].Label;
+        const QRectF rect = legend->EntryRect(i);
+        EXPECT_TRUE(chart.contains(rect)) << label.toStdString();
+        EXPECT_GE(rect.top(), card.plotArea().bottom()) << label.toStdString();
+        EXPECT_GT(rect.width(), metrics.horizontalAdvance(label)) << label.toStdString();
+        labels << label;
+    }
+    return labels;
 }
 
 double ReadDouble(const std::string& text) {
@@ -132,15 +172,15 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
         ASSERT_EQ(chart.Curves.size(), 2u);
         const char* key = MapFigureInfo(chart.Figure).Key;
         for (std::size_t c = 0; c < 2; ++c) {
-            const QLineSeries* series = chart.Curves[c].Series;
-            ASSERT_EQ(series->count(), 2) << key;  // speeds 20 and 40; 0 faulted
-            for (int k = 0; k < series->count(); ++k) {
+            const QList<QPointF> drawn = chart.Curves[c].Drawn();
+            ASSERT_EQ(drawn.size(), 2) << key;  // speeds 20 and 40; 0 faulted
+            for (int k = 0; k < drawn.size(); ++k) {
                 const TPointResult& point = core[(k + 1) * 2 + c];
-                EXPECT_EQ(series->at(k).x(), point.Speed);
-                EXPECT_EQ(Bits(series->at(k).y()), Bits(PointValue(point, key))) << key << " " << k;
+                EXPECT_EQ(drawn[k].x(), point.Speed);
+                EXPECT_EQ(Bits(drawn[k].y()), Bits(PointValue(point, key))) << key << " " << k;
             }
         }
-        EXPECT_EQ(chart.Faults->count(), 2);
+        EXPECT_FALSE(DrawsAtSpeed(*chart.Chart, 0)) << key;  // the fault list tells the faults
     }
 
     ASSERT_EQ(map.Faults->count(), 2);
@@ -181,8 +221,7 @@ TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerH
         const bool perHorsepower = title.contains(QStringLiteral(">Steam rate<br>")) ||
                                    title.contains(QStringLiteral(">Indicated efficiency<br>"));
         ASSERT_EQ(chart.Curves.size(), 1u);
-        EXPECT_EQ(chart.Curves[0].Series->count(), perHorsepower ? 1 : 2) << title.toStdString();
-        EXPECT_EQ(chart.Faults->count(), 0);
+        EXPECT_EQ(chart.Curves[0].Drawn().size(), perHorsepower ? 1 : 2) << title.toStdString();
     }
 }
 
@@ -313,16 +352,13 @@ TEST_F(MapWindow, ClickedCardsOverlayWithALegendInPsigAgainstStroke) {
     map.ShowCard(1, true);
     EXPECT_EQ(map.CardPoints(), (std::vector<std::size_t>{0, 1}));
     QChart* card = map.CardChart();
-    int curves = 0, named = 0;
-    for (QAbstractSeries* series : card->series()) {
-        if (series->type() != QAbstractSeries::SeriesTypeLine)
-            continue;
-        ++curves;
-        if (card->legend()->markers(series).front()->isVisible())
-            ++named;
-    }
+    int curves = 0;
+    for (QAbstractSeries* series : card->series())
+        curves += series->type() == QAbstractSeries::SeriesTypeLine;
     EXPECT_EQ(curves, 4);  // front and back of two cards
-    EXPECT_EQ(named, 2);   // one legend entry per card
+    // One legend entry per card, below it.
+    EXPECT_EQ(CardLegendLabels(*card, 500),
+              QStringList({QStringLiteral("20 mph, 20 %"), QStringLiteral("40 mph, 20 %")}));
     // The first card's front curve starts at the front dead centre at its chest pressure.
     const auto* front = static_cast<QLineSeries*>(card->series().front());
     const TPointCard& data = *map.Points()[0].Card;
@@ -343,6 +379,10 @@ TEST_F(MapWindow, CancelClosingAndEscapeStopTheMap) {
                                   : Open(QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("5"),
                                          QStringLiteral("15, 25, 35, 45, 55"));
         map.show();
+        // At its narrowest, which what it says on cancelling must not widen.
+        map.resize(map.minimumSizeHint().width(), map.height());
+        QApplication::processEvents();
+        const int width = map.width();
         QSignalSpy finished(&map, &TMapForm::Finished);
         QTest::mouseClick(map.BtnStart, Qt::LeftButton);
         ASSERT_TRUE(map.Running());
@@ -369,6 +409,72 @@ TEST_F(MapWindow, CancelClosingAndEscapeStopTheMap) {
         EXPECT_EQ(map.Status->text(),
                   QStringLiteral("Cancelled after %1 of 100 points").arg(100 - cancelled));
         EXPECT_TRUE(map.BtnStart->isEnabled());
+        if (way == Way::Cancel) {
+            QApplication::processEvents();
+            EXPECT_EQ(map.width(), width);
+        }
+    }
+}
+
+// A new map takes the last one's charts, cards and exports away as it starts: a comparison
+// is not left standing under the heading of a map of one engine.
+TEST_F(MapWindow, ANewMapClearsTheLastOneAsItStarts) {
+    TMapForm& map =
+        Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
+    map.SetCompared({"GWR Castle 4-6-0"});
+    RunToEnd(map);
+    ASSERT_FALSE(map.CompareCharts().empty());
+    ASSERT_TRUE(map.BtnExportChart->isEnabled());
+
+    map.SetCompared({});
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(map.Running());
+    EXPECT_TRUE(map.CompareCharts().empty());
+    EXPECT_EQ(map.Tabs->count(), 0);
+    EXPECT_TRUE(map.CardChart()->series().isEmpty());
+    EXPECT_EQ(map.Faults->count(), 0);
+    EXPECT_FALSE(map.BtnExportChart->isEnabled());
+    EXPECT_FALSE(map.BtnExportCsv->isEnabled());
+    EXPECT_THROW(map.ExportChart(m_dir / "during.png"), std::runtime_error);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(map.CompareCharts().empty());
+    EXPECT_EQ(map.Charts().size(), MapFigures().size());
+    EXPECT_TRUE(map.BtnExportChart->isEnabled());
+}
+
+// A range of speeds that leads nowhere is refused in the words of the three boxes.
+TEST_F(MapWindow, ASpeedRangeAtFaultIsToldAsTheBoxesSayIt) {
+    TMapForm& map =
+        Open(QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("20"));
+    const std::size_t before = m_messages.Shown.size();
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(map.Running());
+    ASSERT_EQ(m_messages.Shown.size(), before + 1);
+    const std::string& text = m_messages.Shown.back().Text;
+    EXPECT_EQ(text.rfind("The range from 100 to 5 in steps of 5 is not valid: the step does not lead", 0), 0u)
+        << text;
+    EXPECT_EQ(text.find("100:5:5"), std::string::npos) << text;
+}
+
+// The speed and supply boxes show whole the digits of the other units after a switch.
+TEST_F(MapWindow, BoxesShowTheConvertedNumbersWhole) {
+    TMapForm& map = Open(QStringLiteral("10"), QStringLiteral("80"), QStringLiteral("5"),
+                         QStringLiteral("15, 25, 35, 50"));
+    map.EdSteamSupply->setText(QStringLiteral("20000"));
+    map.SetUnits(TUnitSystem::Metric);
+    QApplication::processEvents();
+    for (QLineEdit* box :
+         {map.EdSpeedFrom, map.EdSpeedTo, map.EdSpeedStep, map.EdSteamSupply, map.EdCutoffs}) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_GE(box->text().size(), box == map.EdCutoffs ? 14 : 7);  // 8.04672, 9071.8474
+        // Where the text starts and ends with nothing scrolled: a box too narrow scrolls to
+        // show its end, and the end is then nearer the start than the text is wide.
+        box->home(false);
+        const int start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        box->end(false);
+        const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_EQ(end - start, box->fontMetrics().horizontalAdvance(box->text()));
     }
 }
 
@@ -502,21 +608,25 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         for (std::size_t e = 0; e < 3; ++e) {
             ASSERT_EQ(chart.Curves[e].size(), 2u);
             for (std::size_t c = 0; c < 2; ++c) {
-                const QLineSeries* series = chart.Curves[e][c].Series;
+                const TMapCurve& curve = chart.Curves[e][c];
+                ASSERT_EQ(curve.Pieces.size(), 1u) << key;  // speeds 20 and 40; 0 faulted
+                const QPen pen = curve.Pieces.front()->pen();
+                const QPen first = chart.Curves[e][0].Pieces.front()->pen();
                 // Each engine in its own colour, each cut-off in its own style.
-                EXPECT_EQ(series->pen().color(), chart.Curves[e][0].Series->pen().color());
+                EXPECT_EQ(pen.color(), first.color());
                 if (e > 0) {
-                    EXPECT_NE(series->pen().color(), chart.Curves[0][c].Series->pen().color());
+                    EXPECT_NE(pen.color(), chart.Curves[0][c].Pieces.front()->pen().color());
                 }
-                EXPECT_NE(chart.Curves[e][0].Series->pen().style(), chart.Curves[e][1].Series->pen().style());
-                ASSERT_EQ(series->count(), 2) << key;  // speeds 20 and 40; 0 faulted
-                for (int k = 0; k < series->count(); ++k) {
+                EXPECT_NE(first.style(), chart.Curves[e][1].Pieces.front()->pen().style());
+                const QList<QPointF> drawn = curve.Drawn();
+                ASSERT_EQ(drawn.size(), 2) << key;
+                for (int k = 0; k < drawn.size(); ++k) {
                     const TPointResult& point = core[e][(k + 1) * 2 + c];
-                    EXPECT_EQ(Bits(series->at(k).y()), Bits(PointValue(point, key))) << key << " " << e;
+                    EXPECT_EQ(Bits(drawn[k].y()), Bits(PointValue(point, key))) << key << " " << e;
                 }
             }
         }
-        EXPECT_EQ(chart.Faults->count(), 6);  // speed 0 of every engine
+        EXPECT_FALSE(DrawsAtSpeed(*chart.Chart, 0)) << key;  // speed 0 faulted on every engine
         std::vector<QString> labels;
         for (const TMapLegend::TEntry& entry : chart.Legend->Entries()) labels.push_back(entry.Label);
         for (const TSweepPlan& plan : plans)
@@ -529,16 +639,10 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         << map.Faults->item(2)->text().toStdString();
 
     map.ShowComparedCards(3);  // 20 mph, 40 %
-    int named = 0;
-    QChart* card = map.CardChart();
-    for (QAbstractSeries* series : card->series())
-        if (series->type() == QAbstractSeries::SeriesTypeLine &&
-            card->legend()->markers(series).front()->isVisible()) {
-            EXPECT_TRUE(series->name().startsWith(QString::fromStdString(RecordName(plans[named].Engine))))
-                << series->name().toStdString();
-            ++named;
-        }
-    EXPECT_EQ(named, 3);  // one card per engine
+    QStringList cards;         // one per engine, its name whole in the legend however narrow the view
+    for (const TSweepPlan& plan : plans)
+        cards << QString::fromStdString(RecordName(plan.Engine)) + QStringLiteral(", 20 mph, 40 %");
+    EXPECT_EQ(CardLegendLabels(*map.CardChart(), 360), cards);  // the card view at its narrowest
 
     const fs::path csv = m_dir / "compare.csv";
     map.ExportCsv(csv);
@@ -548,8 +652,8 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
         EXPECT_EQ(rows[r][0], RecordName(plans[(r - 1) / 6].Engine));
 }
 
-// "Compare with..." lists the library's engines but the form's, the chosen ones selected
-// again when it is reopened.
+// "Compare with..." lists the library's engines of the form's engine's kind but the form's
+// own, the chosen ones selected again when it is reopened.
 TEST_F(MapWindow, CompareWithDialogChoosesFromTheLibrary) {
     TMapForm& map =
         Open(QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20"));
@@ -577,18 +681,23 @@ TEST_F(MapWindow, CompareWithDialogChoosesFromTheLibrary) {
     QStringList listed;
     choose({QStringLiteral("LNER A4 4-6-2")}, listed);
     QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
-    EXPECT_EQ(listed, QStringList({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
-                                   QStringLiteral("Mill engine 14x28 slide valve")}));
+    // The stationary engine is not offered for a locomotive.
+    EXPECT_EQ(listed, QStringList({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2")}));
     EXPECT_EQ(map.Compared(), (std::vector<std::string>{"LNER A4 4-6-2"}));
 
     choose({QStringLiteral("GWR Castle 4-6-0"), QStringLiteral("LNER A4 4-6-2"),
             QStringLiteral("Mill engine 14x28 slide valve"), QStringLiteral("LMS Black Five 4-6-0")},
            listed);
-    // The form's engine is not offered: of the four names only the three listed are chosen.
+    // Of the four names only the two listed are chosen.
     QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
     EXPECT_TRUE(listed.contains(QStringLiteral("LNER A4 4-6-2 *")));
-    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"GWR Castle 4-6-0", "LNER A4 4-6-2",
-                                                        "Mill engine 14x28 slide valve"}));
+    EXPECT_EQ(map.Compared(), (std::vector<std::string>{"GWR Castle 4-6-0", "LNER A4 4-6-2"}));
+
+    // For the stationary engine, the library's only one, no locomotive is offered.
+    SelectEngine(QStringLiteral("Mill engine 14x28 slide valve"));
+    choose({}, listed);
+    QTest::mouseClick(map.BtnCompare, Qt::LeftButton);
+    EXPECT_TRUE(listed.isEmpty()) << listed.join(QStringLiteral(", ")).toStdString();
 }
 
 struct CompareRefusal {
@@ -670,7 +779,8 @@ bool SamePen(const QPen& a, const QPen& b) {
 }
 
 // However many cut-offs, every curve has an entry of its own in a legend titled "Cut-off",
-// drawn inside the chart beside the plot, in a pen no other curve has.
+// drawn inside the chart beside the plot, in a pen no other curve has. The faulted speed
+// is a gap in every curve and has no entry: the fault list tells it.
 TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
     for (const int count : {1, 5, 17, 24, 40}) {
         SCOPED_TRACE(count);
@@ -685,8 +795,7 @@ TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
 
         const TMapLegend& legend = *map.Legend;
         EXPECT_EQ(TMapLegend::Title(), QStringLiteral("Cut-off"));
-        ASSERT_EQ(legend.Entries().size(), static_cast<std::size_t>(count) + 1);  // and the faults
-        EXPECT_TRUE(legend.Entries().back().Fault);
+        ASSERT_EQ(legend.Entries().size(), static_cast<std::size_t>(count));
         const QRectF chart(QPointF(0, 0), map.Chart->size());
         const QRectF plot = map.Chart->plotArea();
         EXPECT_TRUE(chart.contains(legend.TitleRect()));
@@ -696,15 +805,15 @@ TEST(MapCharts, EveryCutoffHasALegendEntryAndAPenOfItsOwn) {
             EXPECT_TRUE(chart.contains(rect)) << i;
             EXPECT_FALSE(rect.intersects(plot)) << i;
             EXPECT_FALSE(rect.intersects(legend.TitleRect())) << i;
-            if (i < map.Curves.size()) {
-                EXPECT_EQ(entry.Label, QString::number(Cutoffs(count)[i]) + QStringLiteral(" %"));
-                EXPECT_TRUE(SamePen(entry.Pen, map.Curves[i].Series->pen())) << i;
-            }
+            EXPECT_EQ(entry.Label, QString::number(Cutoffs(count)[i]) + QStringLiteral(" %"));
+            const std::vector<QLineSeries*>& pieces = map.Curves[i].Pieces;
+            ASSERT_EQ(pieces.size(), 2u) << i;  // 20 mph, then 60 mph
+            EXPECT_EQ(pieces[0]->at(0).x(), 20);
+            EXPECT_EQ(pieces[1]->at(0).x(), 60);
+            EXPECT_TRUE(SamePen(entry.Pen, pieces[1]->pen())) << i;
             for (std::size_t j = 0; j < i; ++j) {
                 EXPECT_FALSE(rect.intersects(legend.EntryRect(j))) << i << " " << j;
-                if (i < map.Curves.size()) {
-                    EXPECT_NE(entry.Pen.color(), legend.Entries()[j].Pen.color()) << i << " " << j;
-                }
+                EXPECT_NE(entry.Pen.color(), legend.Entries()[j].Pen.color()) << i << " " << j;
             }
         }
         EXPECT_EQ(legend.Columns() > 1, count > 20);
@@ -756,6 +865,172 @@ TEST(MapCharts, ChartsSavedTogetherStandOneBelowTheOther) {
     EXPECT_EQ(both.copy(0, 500, 800, 500), image("steam.png"));
     EXPECT_NE(image("ihp.png"), image("steam.png"));
     fs::remove_all(dir);
+}
+
+// The hollow markers of a chart: the points of its scatter series filled white.
+QList<QPointF> HollowMarks(const QChart& chart) {
+    QList<QPointF> marks;
+    for (const QAbstractSeries* series : chart.series())
+        if (const auto* scatter = qobject_cast<const QScatterSeries*>(series);
+            scatter != nullptr && scatter->brush().color() == Qt::white)
+            marks.append(scatter->points());
+    return marks;
+}
+
+// The colour of the marker at `at`, and of the line through it.
+std::pair<QColor, QColor> MarkAndLineColours(const QChart& chart, const QPointF& at) {
+    QColor mark, line;
+    for (const QAbstractSeries* series : chart.series())
+        if (const auto* xy = qobject_cast<const QXYSeries*>(series);
+            xy != nullptr && xy->points().contains(at))
+            (series->type() == QAbstractSeries::SeriesTypeScatter ? mark : line) = xy->pen().color();
+    return {mark, line};
+}
+
+// How many of the chart's legend entries are the note about hollow markers.
+int HollowNotes(const QChart& chart) {
+    int notes = 0;
+    for (QGraphicsItem* item : chart.childItems())
+        if (const auto* legend = dynamic_cast<const TMapLegend*>(item))
+            for (const TMapLegend::TEntry& entry : legend->Entries())
+                notes += entry.Hollow && entry.Label == UnsettledEntry().Label;
+    return notes;
+}
+
+// The boiler-limited curve of a made-up map: a cut-off found at every speed, the point of
+// the map's first cut-off there.
+std::vector<TEnvelopeRow> MadeUpSupplyRows(const TMadeUpMap& made) {
+    std::vector<TEnvelopeRow> rows;
+    for (std::size_t s = 0; s < made.Plan.Speeds.size(); ++s) {
+        TEnvelopeRow row;
+        row.Speed = made.Plan.Speeds[s];
+        row.Status = TEnvelopeStatus::Found;
+        row.Point = made.Points[s * made.Plan.CutoffPercent.size()];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEnvelopePlan MadeUpSupplyPlan(const TMadeUpMap& made) {
+    TEnvelopePlan plan;
+    plan.Engine = made.Plan.Engine;
+    plan.SteamLbPerH = 20000;
+    plan.Speeds = made.Plan.Speeds;
+    plan.TcoverC = made.Plan.TcoverC;
+    return plan;
+}
+
+struct UnsettledCase {
+    const char* name;
+    bool warned;  // the calculation of 40 mph at the first cut-off carries the warning
+    // The chart drawn from the made-up map (and the boiler-limited curve of its first cut-off).
+    std::function<QChart*(const TMadeUpMap&)> draw;
+    std::function<double(const TPointResult&)> figure;  // of the marked point, as charted
+};
+
+// A point whose cylinders had not settled is marked with a hollow marker in its curve's
+// colour, and the legend says once what the markers mean; other warnings mark nothing.
+TEST(MapCharts, UnsettledPointsHaveHollowMarkersAndTheLegendSaysWhy) {
+    const auto ihp = [](const TPointResult& point) { return PointValue(point, "Ihp"); };
+    const auto compared = [](const TMadeUpMap& made) {
+        TMadeUpMap other = MadeUpMap(made.Plan.CutoffPercent);
+        SetRecordName(other.Plan.Engine, "GWR Castle 4-6-0");
+        for (TPointResult& point : other.Points)
+            for (double& value : point.Values) value += 100;  // a curve of its own
+        return BuildCompareChart(TMapFigure::Ihp, {made.Plan, other.Plan}, {made.Points, other.Points}).Chart;
+    };
+    const auto supplyOverMap = [](const TMadeUpMap& made) {
+        TMadeUpMap settled = made;
+        for (TPointResult& point : settled.Points) point.Warnings.clear();
+        TMapChart map = BuildMapChart(TMapFigure::Ihp, settled.Plan, settled.Points);
+        AddSteamSupplyCurve(map, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+        return map.Chart;
+    };
+    const UnsettledCase cases[] = {
+        {"Map", true,
+         [](const TMadeUpMap& made) { return BuildMapChart(TMapFigure::Ihp, made.Plan, made.Points).Chart; },
+         ihp},
+        {"MapSettled", false,
+         [](const TMadeUpMap& made) { return BuildMapChart(TMapFigure::Ihp, made.Plan, made.Points).Chart; },
+         ihp},
+        {"Compare", true, compared, ihp},
+        {"SupplyOverTheMap", true, supplyOverMap, ihp},
+        {"EnvelopeIhp", true,
+         [](const TMadeUpMap& made) {
+             return BuildEnvelopeChart(false, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+         },
+         ihp},
+        {"EnvelopeCutoff", true,
+         [](const TMadeUpMap& made) {
+             return BuildEnvelopeChart(true, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+         },
+         [](const TPointResult& point) { return point.CutoffPercent; }},
+        {"EnvelopeSettled", false,
+         [](const TMadeUpMap& made) {
+             return BuildEnvelopeChart(false, MadeUpSupplyPlan(made), MadeUpSupplyRows(made));
+         },
+         ihp},
+    };
+    for (const UnsettledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMadeUpMap made = MadeUpMap({15, 25});
+        for (TPointResult& point : made.Points)
+            point.Warnings.push_back("Indicated horsepower is -1 hp: the cylinders absorb power");
+        TPointResult& marked = made.Points[2];  // 40 mph, 15 %
+        if (c.warned)
+            testsupport::MarkUnsettled(marked);
+        const std::unique_ptr<QChart> chart(c.draw(made));
+        const QList<QPointF> marks = HollowMarks(*chart);
+        if (!c.warned) {
+            EXPECT_TRUE(marks.isEmpty());
+            EXPECT_EQ(HollowNotes(*chart), 0);
+            continue;
+        }
+        ASSERT_EQ(marks, QList<QPointF>({QPointF(40, c.figure(marked))}));
+        const auto [mark, line] = MarkAndLineColours(*chart, marks.front());
+        EXPECT_TRUE(line.isValid());
+        EXPECT_EQ(mark, line);
+        EXPECT_EQ(HollowNotes(*chart), 1);
+        EXPECT_TRUE(PointSummary(made.Plan, marked).contains(QStringLiteral("had not settled")));
+    }
+}
+
+// Each valve event of overlaid cards is labelled once, on the first card's front: two
+// labels of an event, where the front's and the back's meet on the mirrored stroke or where
+// cards lie over one another, would run together.
+TEST(MapCharts, CardEventsAreLabelledOnceEach) {
+    auto card = std::make_shared<TPointCard>();
+    card->po = 1;
+    for (int i = 0; i < kDegRows; ++i) {
+        card->FrontXi[i] = card->BackXi[i] = (1 - std::cos(i * M_PI / 180)) / 2;
+        card->FrontPr[i] = card->BackPr[i] = 0.2 + 0.6 * card->FrontXi[i];
+    }
+    card->XadmF = card->XadmB = 0;
+    card->XcutF = card->XcutB = 0.3;
+    card->XrelF = 0.4;
+    card->XrelB = 0.62;
+    card->XcomF = card->XcomB = 0.5;  // the compressions meet
+    const std::unique_ptr<QChart> chart =
+        BuildCardChart({{QStringLiteral("40 mph, 25 %"), card}, {QStringLiteral("45 mph, 25 %"), card}});
+    std::map<QString, int> labels, marks;
+    for (const QAbstractSeries* series : chart->series()) {
+        const auto* events = qobject_cast<const QScatterSeries*>(series);
+        if (events == nullptr)
+            continue;
+        marks[events->name()] += events->count();
+        for (int i = 0; i < events->count(); ++i)
+            labels[events->name()] += events->pointLabelsVisible() &&
+                                      events->pointConfiguration(i)
+                                          .value(QXYSeries::PointConfiguration::LabelVisibility, true)
+                                          .toBool();
+    }
+    const std::map<QString, int> once = {{QStringLiteral("admission"), 1},
+                                         {QStringLiteral("cut-off"), 1},
+                                         {QStringLiteral("release"), 1},
+                                         {QStringLiteral("compression"), 1}};
+    EXPECT_EQ(labels, once);
+    for (const auto& [event, count] : marks)
+        EXPECT_EQ(count, 4) << event.toStdString();  // both sides of both
 }
 
 }  // namespace

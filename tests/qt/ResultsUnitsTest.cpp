@@ -80,12 +80,12 @@ void ExpectChartsHold(const TMapForm& map, const std::vector<TPointResult>& core
         EXPECT_EQ(map.Tabs->tabText(static_cast<int>(f)), QString::fromLatin1(info.TitleIn(units)));
         ASSERT_EQ(chart.Curves.size(), 2u);
         for (std::size_t c = 0; c < 2; ++c) {
-            const QLineSeries* series = chart.Curves[c].Series;
-            ASSERT_EQ(series->count(), 2) << info.Key;
+            const QList<QPointF> drawn = chart.Curves[c].Drawn();
+            ASSERT_EQ(drawn.size(), 2) << info.Key;
             for (int k = 0; k < 2; ++k) {
                 const TPointResult& point = core[static_cast<std::size_t>(k) * 2 + c];
-                EXPECT_EQ(series->at(k).x(), ShownValue(point.Speed, TQuantity::LocoSpeed, units));
-                EXPECT_EQ(Bits(series->at(k).y()), Bits(PointFigure(point, info.Key, units))) << info.Key;
+                EXPECT_EQ(drawn[k].x(), ShownValue(point.Speed, TQuantity::LocoSpeed, units));
+                EXPECT_EQ(Bits(drawn[k].y()), Bits(PointFigure(point, info.Key, units))) << info.Key;
             }
         }
     }

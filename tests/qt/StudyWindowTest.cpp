@@ -4,20 +4,28 @@
 #include <QAction>
 #include <QChart>
 #include <QComboBox>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <bit>
 #include <cstdint>
+#include <memory>
 
+#include "calc/ResultFields.h"
 #include "sweep/Study.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
+#include "tests/support/Unsettled.h"
+#include "ui/charts/MapCharts.h"
+#include "ui/charts/StudyCharts.h"
 #include "ui/qt/StudyUnit.h"
 
 namespace {
@@ -111,6 +119,122 @@ TEST_F(StudyWindow, ChartsHoldTheCoresFiguresOneCurvePerPointAndExportsReadBack)
     const QSvgRenderer svg(QString::fromStdString((m_dir / "study.svg").string()));
     EXPECT_TRUE(svg.isValid());
     EXPECT_THROW(study.ExportCsv(m_dir / "missing-folder" / "study.csv"), std::runtime_error);
+}
+
+// ---- the charts themselves, on a study made up for them ----
+
+// A study of the Black Five's steam lap at every speed and cut-off given, each figure a
+// made-up value of the point's place in the study.
+TStudyPlan MadeUpStudy(std::vector<double> speeds, std::vector<double> cutoffs,
+                       std::vector<TPointResult>& points) {
+    TStudyPlan plan;
+    SetRecordName(plan.Engine, "LMS Black Five 4-6-0");
+    plan.Engine.Loco = 1;
+    plan.Field = FindEngineField("lap_in");
+    plan.Values = {1.25, 1.5, 1.75};
+    plan.Speeds = std::move(speeds);
+    plan.CutoffPercent = std::move(cutoffs);
+    plan.TcoverC = 180;
+    points.clear();
+    for (std::size_t i = 0; i < plan.PointCount(); ++i) {
+        const std::size_t j = i % plan.PointsPerValue();
+        TPointResult point;
+        point.Speed = plan.Speeds[j / plan.CutoffPercent.size()];
+        point.CutoffPercent = plan.CutoffPercent[j % plan.CutoffPercent.size()];
+        point.Status = TPointStatus::Ok;
+        point.Values.assign(ResultFields().size(), 100.0 + static_cast<double>(i));
+        point.Derived.assign(DerivedFields().size(), 1.0 + static_cast<double>(i));
+        points.push_back(point);
+    }
+    return plan;
+}
+
+const TMapLegend* LegendOf(const QChart& chart) {
+    for (QGraphicsItem* item : chart.childItems())
+        if (const auto* legend = dynamic_cast<const TMapLegend*>(item))
+            return legend;
+    return nullptr;
+}
+
+// Five speeds and ten cut-offs: every cut-off has its colour at every speed, every speed its
+// line, all of the same width, and the legend lists each once, whole inside the chart
+// beside the plot; the title names the conditions.
+TEST(StudyCharts, CutoffsByColourSpeedsByLineInAMapsLegend) {
+    const std::vector<double> speeds = {20, 40, 60, 80, 100};
+    const std::vector<double> cutoffs = {10, 15, 20, 25, 30, 35, 40, 50, 60, 70};
+    std::vector<TPointResult> points;
+    const TStudyPlan plan = MadeUpStudy(speeds, cutoffs, points);
+    QGraphicsScene scene;  // outlived by the chart
+    const std::unique_ptr<QChart> chart(BuildStudyChart(plan, points, StudyFigures()[0]));
+    scene.addItem(chart.get());
+    chart->resize(800, 500);
+    chart->layout()->activate();
+    EXPECT_TRUE(chart->title().contains(
+        QStringLiteral("LMS Black Five 4-6-0 — cover 180 °C, blast coefficient 0.9")));
+    EXPECT_TRUE(
+        StudyTitle(plan, StudyFigures()[0]).endsWith(QStringLiteral("cover 180 °C, blast coefficient 0.9")));
+
+    const TMapLegend* legend = LegendOf(*chart);
+    ASSERT_NE(legend, nullptr);
+    const std::vector<TMapLegend::TEntry>& entries = legend->Entries();
+    ASSERT_EQ(entries.size(), cutoffs.size() + 1 + speeds.size());
+    EXPECT_TRUE(entries[cutoffs.size()].Heading);
+    const QRectF whole(QPointF(0, 0), chart->size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_TRUE(whole.contains(legend->EntryRect(i))) << i;
+        EXPECT_FALSE(legend->EntryRect(i).intersects(chart->plotArea())) << i;
+        for (std::size_t k = 0; k < i; ++k)
+            EXPECT_FALSE(legend->EntryRect(i).intersects(legend->EntryRect(k)));
+    }
+
+    const QList<QAbstractSeries*> series = chart->series();
+    ASSERT_EQ(static_cast<std::size_t>(series.size()), speeds.size() * cutoffs.size());
+    for (std::size_t s = 0; s < speeds.size(); ++s) {
+        const TMapLegend::TEntry& speed = entries[cutoffs.size() + 1 + s];
+        EXPECT_EQ(speed.Label, QStringLiteral("%1 mph").arg(speeds[s]));
+        for (std::size_t c = 0; c < cutoffs.size(); ++c) {
+            SCOPED_TRACE(QStringLiteral("%1 mph, %2 %").arg(speeds[s]).arg(cutoffs[c]).toStdString());
+            const QPen pen =
+                static_cast<const QLineSeries*>(series[static_cast<int>(s * cutoffs.size() + c)])->pen();
+            EXPECT_EQ(entries[c].Label, QStringLiteral("%1 %").arg(cutoffs[c]));
+            EXPECT_EQ(pen.color(), entries[c].Pen.color());
+            EXPECT_EQ(pen.style(), speed.Pen.style());
+            EXPECT_EQ(pen.widthF(), 2.0);  // markers the same at every speed
+            if (c > 0) {
+                EXPECT_NE(pen.color(), entries[c - 1].Pen.color());
+            }
+            if (s > 0) {
+                EXPECT_NE(pen.style(), entries[cutoffs.size() + s].Pen.style());
+            }
+        }
+    }
+}
+
+// A point whose cylinders had not settled is marked hollow over its curve, with the note;
+// a settled study has neither.
+TEST(StudyCharts, UnsettledPointsHaveHollowMarkers) {
+    for (const bool warned : {false, true}) {
+        SCOPED_TRACE(warned);
+        std::vector<TPointResult> points;
+        const TStudyPlan plan = MadeUpStudy({30, 60}, {15, 25}, points);
+        TPointResult& marked = points[1 * plan.PointsPerValue() + 2];  // 1.5 in, 60 mph, 15 %
+        if (warned)
+            testsupport::MarkUnsettled(marked);
+        const std::unique_ptr<QChart> chart(BuildStudyChart(plan, points, StudyFigures()[0]));
+        QList<QPointF> marks;
+        for (const QAbstractSeries* series : chart->series())
+            if (const auto* scatter = qobject_cast<const QScatterSeries*>(series))
+                marks.append(scatter->points());
+        const TMapLegend* legend = LegendOf(*chart);
+        ASSERT_NE(legend, nullptr);
+        const bool noted = legend->Entries().back().Hollow;
+        EXPECT_EQ(noted, warned);
+        if (!warned) {
+            EXPECT_TRUE(marks.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(marks, QList<QPointF>({QPointF(1.5, PointValue(marked, "Ihp"))}));
+    }
 }
 
 }  // namespace

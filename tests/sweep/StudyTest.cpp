@@ -68,15 +68,19 @@ TEST(Study, EveryPointIsTheSingleCalculationOfItsVariantAndEveryCurveHoldsItsFig
             EXPECT_EQ(curves[j].Speed, plan.Speeds[j / 2]);
             EXPECT_EQ(curves[j].CutoffPercent, plan.CutoffPercent[j % 2]);
             std::vector<double> values, figures;
+            std::vector<std::size_t> indices;
             for (std::size_t k = 0; k < plan.Values.size(); ++k) {
-                const TPointResult& point = single[k * plan.PointsPerValue() + j];
+                const std::size_t i = k * plan.PointsPerValue() + j;
+                const TPointResult& point = single[i];
                 if (point.Status == TPointStatus::Ok && std::isfinite(PointValue(point, key))) {
                     values.push_back(plan.Values[k]);
                     figures.push_back(PointValue(point, key));
+                    indices.push_back(i);
                 }
             }
             EXPECT_EQ(curves[j].Values, values);
             EXPECT_EQ(curves[j].Figures, figures);
+            EXPECT_EQ(curves[j].Points, indices);
         }
     }
 }

@@ -72,15 +72,32 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadValueLists,
 
 namespace {
 
-// The window's three boxes read as one range, and a bad step named within all three.
+// The window's three boxes read as one range, and a range at fault named in the words of
+// the three boxes, never as a "from:to:step" the user did not write.
 TEST(ValueRange, ThreeBoxesAreOneRange) {
     EXPECT_EQ(ParseValueRange("10", "30", "10"), (std::vector<double>{10, 20, 30}));
     EXPECT_EQ(ParseValueRange("0,5", "1,5", "0,5", ','), (std::vector<double>{0.5, 1, 1.5}));
-    try {
-        ParseValueRange("10", "30", "0");
-        FAIL() << "a zero step was accepted";
-    } catch (const ConversionError& error) {
-        EXPECT_NE(std::string(error.what()).find("'10:30:0'"), std::string::npos) << error.what();
+    struct Refused {
+        const char* from;
+        const char* to;
+        const char* step;
+        const char* message;
+    };
+    const Refused cases[] = {
+        {"10", "30", "0", "The range from 10 to 30 in steps of 0 is not valid: the step is zero"},
+        {"100", "5", "5",
+         "The range from 100 to 5 in steps of 5 is not valid: the step does not lead from the first value to "
+         "the last"},
+        {"10", "x", "5",
+         "The range from 10 to x in steps of 5 is not valid: 'x' is not a valid floating point value"},
+    };
+    for (const Refused& c : cases) {
+        try {
+            ParseValueRange(c.from, c.to, c.step);
+            ADD_FAILURE() << c.message << " was accepted";
+        } catch (const ConversionError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
     }
     EXPECT_THROW(ParseValueRange("10", "", "5"), ConversionError);
 }

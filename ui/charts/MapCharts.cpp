@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "base/Units.h"
+#include "calc/Convergence.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
@@ -149,6 +150,12 @@ constexpr qreal kLabelGap = 6;      // between the line and the label
 constexpr qreal kColumnGap = 14;
 constexpr qreal kRowGap = 3;
 constexpr qreal kPlotGap = 10;  // between the plot's labels and the legend
+// The hollow marker of a point whose cylinders had not settled: wider than a curve's dots.
+constexpr qreal kHollowSize = 10;
+constexpr qreal kHollowPen = 2;
+// The samples of the legend's entries that stand for no one curve: a line style, the
+// hollow marker.
+const QColor kSampleColour(0x40, 0x40, 0x40);
 
 constexpr TEventKind kEvents[] = {{"admission", QScatterSeries::MarkerShapeCircle, false},
                                   {"cut-off", QScatterSeries::MarkerShapeRectangle, true},
@@ -157,10 +164,14 @@ constexpr TEventKind kEvents[] = {{"admission", QScatterSeries::MarkerShapeCircl
 
 }  // namespace
 
-QString MapTitle(const TSweepPlan& plan) {
+QString EngineConditions(const INDATA& engine, double tcoverC, double cb) {
     return QStringLiteral("%1 — cover %2 °C, blast coefficient %3")
-        .arg(ToQt(RecordName(plan.Engine)), QString::fromStdString(FormatSlot(plan.TcoverC)),
-             QString::fromStdString(FormatSlot(plan.Cb)));
+        .arg(ToQt(RecordName(engine)), QString::fromStdString(FormatSlot(tcoverC)),
+             QString::fromStdString(FormatSlot(cb)));
+}
+
+QString MapTitle(const TSweepPlan& plan) {
+    return EngineConditions(plan.Engine, plan.TcoverC, plan.Cb);
 }
 
 std::vector<QPen> CutoffPens(const std::vector<double>& cutoffPercent) {
@@ -181,14 +192,15 @@ std::vector<QPen> CutoffPens(const std::vector<double>& cutoffPercent) {
     return pens;
 }
 
-TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title)
+TMapLegend::TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title, TPlace place)
     : QGraphicsItem(&chart),
       m_chart(chart),
       m_entries(std::move(entries)),
       m_title(std::move(title)),
       m_baseMargins(chart.margins()),
       m_font(chart.legend()->font()),
-      m_textColor(chart.legend()->labelColor()) {
+      m_textColor(chart.legend()->labelColor()),
+      m_place(place) {
     // The chart's own legend has one column that loses what does not fit: this one stands in.
     chart.legend()->hide();
     QObject::connect(&chart, &QGraphicsWidget::geometryChanged, &chart, [this] { Arrange(); });
@@ -208,37 +220,51 @@ void TMapLegend::Arrange() {
     for (const TEntry& entry : m_entries)
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(entry.Label));
     const qreal column = kSampleWidth + kLabelGap + labelWidth + kColumnGap;
-
-    // Below the chart's title, down to its bottom margin: as many rows as fit there.
-    QTextDocument title;
-    title.setDefaultFont(m_chart.titleFont());
-    title.setHtml(m_chart.title());
-    const qreal top = m_baseMargins.top() + title.size().height();
-    const qreal height = size.height() - m_baseMargins.bottom() - top - row;  // below the legend's title
-    if (size.width() <= 0 || height <= 0)
-        return;  // not laid out yet
-    const auto count = static_cast<int>(m_entries.size());
-    const int fitting = std::max(1, static_cast<int>(height / row));
-    // At most half the chart's width: in a window too small for every row, the last rows
-    // are cut off rather than the plot.
-    const int widest = std::max(1, static_cast<int>(size.width() / 2 / column));
-    m_columns = std::clamp((count + fitting - 1) / fitting, 1, widest);
-    const int rows = std::max(1, (count + m_columns - 1) / m_columns);
-
     QFont bold = m_font;
     bold.setBold(true);
-    const qreal width =
-        std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(m_title) + kColumnGap);
-    const qreal left = size.width() - m_baseMargins.right() - width;
+    const qreal titleRow = m_title.isEmpty() ? 0 : row;
+    const auto count = static_cast<int>(m_entries.size());
+    if (size.width() <= 0 || size.height() <= 0)
+        return;  // not laid out yet
+
+    qreal left = 0, top = 0, width = 0;
+    int rows = 1;
+    QMargins margins = m_baseMargins;
+    if (m_place == TPlace::Bottom) {
+        // Under the plot, as many columns as the chart's width takes: every label whole.
+        const qreal across = size.width() - m_baseMargins.left() - m_baseMargins.right();
+        m_columns = std::clamp(static_cast<int>(across / column), 1, std::max(1, count));
+        rows = std::max(1, (count + m_columns - 1) / m_columns);
+        width = std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(m_title) + kColumnGap);
+        left = m_baseMargins.left();
+        top = size.height() - m_baseMargins.bottom() - titleRow - row * rows;
+        margins.setBottom(m_baseMargins.bottom() +
+                          static_cast<int>(std::ceil(titleRow + row * rows + kPlotGap)));
+    } else {
+        // Below the chart's title, down to its bottom margin: as many rows as fit there.
+        QTextDocument title;
+        title.setDefaultFont(m_chart.titleFont());
+        title.setHtml(m_chart.title());
+        top = m_baseMargins.top() + title.size().height();
+        const qreal height = size.height() - m_baseMargins.bottom() - top - titleRow;
+        if (height <= 0)
+            return;
+        const int fitting = std::max(1, static_cast<int>(height / row));
+        // At most half the chart's width: in a window too small for every row, the last rows
+        // are cut off rather than the plot.
+        const int widest = std::max(1, static_cast<int>(size.width() / 2 / column));
+        m_columns = std::clamp((count + fitting - 1) / fitting, 1, widest);
+        rows = std::max(1, (count + m_columns - 1) / m_columns);
+        width = std::max(m_columns * column, QFontMetricsF(bold).horizontalAdvance(m_title) + kColumnGap);
+        left = size.width() - m_baseMargins.right() - width;
+        margins.setRight(m_baseMargins.right() + static_cast<int>(std::ceil(width + kPlotGap)));
+    }
     prepareGeometryChange();
-    m_titleRect = QRectF(left, top, width, row);
+    m_titleRect = QRectF(left, top, width, titleRow);
     m_entryRects.clear();
     for (int i = 0; i < count; ++i)
-        m_entryRects.emplace_back(left + (i / rows) * column, top + row * (1 + i % rows), column, row);
-    m_bounds = QRectF(left, top, width, row * (rows + 1));
-
-    QMargins margins = m_baseMargins;
-    margins.setRight(m_baseMargins.right() + static_cast<int>(std::ceil(width + kPlotGap)));
+        m_entryRects.emplace_back(left + (i / rows) * column, top + titleRow + row * (i % rows), column, row);
+    m_bounds = QRectF(left, top, width, titleRow + row * rows);
     if (margins != m_chart.margins())
         m_chart.setMargins(margins);
 }
@@ -262,10 +288,10 @@ void TMapLegend::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             continue;
         }
         const QPointF middle(rect.left() + kSampleWidth / 2, rect.center().y());
-        if (entry.Fault) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(entry.Pen.color());
-            painter->drawRect(QRectF(middle - QPointF(4, 4), QSizeF(8, 8)));
+        if (entry.Hollow) {
+            painter->setPen(QPen(entry.Pen.color(), kHollowPen));
+            painter->setBrush(Qt::white);
+            painter->drawEllipse(middle, kHollowSize / 2, kHollowSize / 2);
         } else {
             painter->setPen(entry.Pen);
             painter->drawLine(QPointF(rect.left(), middle.y()),
@@ -298,6 +324,87 @@ std::vector<TMapFigure> MapFiguresFor(const INDATA& engine) {
     return figures;
 }
 
+bool Unsettled(const TPointResult& point) {
+    return std::any_of(point.Warnings.begin(), point.Warnings.end(),
+                       [](const std::string& warning) { return IsConvergenceWarning(warning); });
+}
+
+QScatterSeries* AddUnsettledMarks(QChart& chart, const QColor& colour, const QList<QPointF>& at) {
+    if (at.isEmpty())
+        return nullptr;
+    auto* marks = new QScatterSeries;
+    marks->setName(UnsettledEntry().Label);
+    marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    marks->setMarkerSize(kHollowSize);
+    marks->setPen(QPen(colour, kHollowPen));
+    marks->setBrush(Qt::white);
+    marks->append(at);
+    chart.addSeries(marks);
+    for (QAbstractAxis* axis : chart.axes()) marks->attachAxis(axis);
+    return marks;
+}
+
+TMapLegend::TEntry UnsettledEntry() {
+    return {QStringLiteral("not settled (see the warnings)"), QPen(kSampleColour), true};
+}
+
+QList<QPointF> TMapCurve::Drawn() const {
+    QList<QPointF> drawn;
+    for (const QLineSeries* piece : Pieces) drawn.append(piece->points());
+    return drawn;
+}
+
+namespace {
+
+// Where figures and speeds of the curves reach.
+struct TSpan {
+    double Low = std::numeric_limits<double>::infinity();
+    double High = -std::numeric_limits<double>::infinity();
+    void Take(double value) {
+        Low = std::min(Low, value);
+        High = std::max(High, value);
+    }
+};
+
+// The curve of points first, first + step, ... of `points` in `pen`, added to `chart`: a
+// piece per run of points that have the figure, the hollow markers after them.
+TMapCurve AddCurve(QChart& chart, const QString& name, const QPen& pen, const INDATA& engine,
+                   const std::vector<TPointResult>& points, std::size_t first, std::size_t step,
+                   const char* key, TUnitSystem units, TSpan& figures, TSpan& speeds) {
+    TMapCurve curve;
+    QLineSeries* piece = nullptr;
+    QList<QPointF> unsettled;
+    for (std::size_t i = first; i < points.size(); i += step) {
+        const TPointResult& point = points[i];
+        const double speed = SpeedIn(engine, point.Speed, units);
+        speeds.Take(speed);
+        const double value = PointFigure(point, key, units);
+        if (point.Status != TPointStatus::Ok || !std::isfinite(value)) {
+            piece = nullptr;  // a gap
+            continue;
+        }
+        if (piece == nullptr) {
+            piece = new QLineSeries;
+            piece->setName(name);
+            piece->setPen(pen);
+            piece->setPointsVisible(true);
+            chart.addSeries(piece);
+            curve.Pieces.push_back(piece);
+        }
+        piece->append(speed, value);
+        curve.Points.push_back(i);
+        figures.Take(value);
+        if (Unsettled(point)) {
+            unsettled.append(QPointF(speed, value));
+            curve.UnsettledPoints.push_back(i);
+        }
+    }
+    curve.Unsettled = AddUnsettledMarks(chart, pen.color(), unsettled);
+    return curve;
+}
+
+}  // namespace
+
 TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::vector<TPointResult>& points,
                         TUnitSystem units) {
     const TMapFigureInfo& info = MapFigureInfo(figure);
@@ -308,59 +415,48 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
                             .arg(QString::fromLatin1(info.TitleIn(units)), MapTitle(plan).toHtmlEscaped()));
     const std::vector<QPen> pens = CutoffPens(plan.CutoffPercent);
     std::vector<TMapLegend::TEntry> entries;
-
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    double slowest = low, fastest = -low;
+    bool unsettled = false;
+    TSpan figures, speeds;
     const std::size_t cutoffs = plan.CutoffPercent.size();
     for (std::size_t c = 0; c < cutoffs; ++c) {
-        TMapCurve curve;
-        curve.CutoffPercent = plan.CutoffPercent[c];
-        curve.Series = new QLineSeries;
         // The cut-off as typed, every digit: two curves never share a name.
-        curve.Series->setName(
-            QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(curve.CutoffPercent))));
-        curve.Series->setPen(pens[c]);
-        curve.Series->setPointsVisible(true);
-        entries.push_back({curve.Series->name(), pens[c], false});
-        for (std::size_t i = c; i < points.size(); i += cutoffs) {
-            const TPointResult& point = points[i];
-            const double speed = SpeedIn(plan.Engine, point.Speed, units);
-            slowest = std::min(slowest, speed);
-            fastest = std::max(fastest, speed);
-            const double value = PointFigure(point, info.Key, units);
-            if (point.Status != TPointStatus::Ok || !std::isfinite(value))
-                continue;
-            curve.Series->append(speed, value);
-            curve.Points.push_back(i);
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
-        map.Chart->addSeries(curve.Series);
+        const QString name =
+            QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(plan.CutoffPercent[c])));
+        TMapCurve curve = AddCurve(*map.Chart, name, pens[c], plan.Engine, points, c, cutoffs, info.Key,
+                                   units, figures, speeds);
+        curve.CutoffPercent = plan.CutoffPercent[c];
+        if (!curve.Points.empty())
+            entries.push_back({name, pens[c]});
+        unsettled = unsettled || curve.Unsettled != nullptr;
         map.Curves.push_back(std::move(curve));
     }
-
-    QValueAxis* y = Axis(QString::fromLatin1(info.AxisIn(units)), low, high);
-    map.Faults = new QScatterSeries;
-    map.Faults->setName(QStringLiteral("fault"));
-    map.Faults->setColor(Qt::red);
-    map.Faults->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    map.Faults->setMarkerSize(9);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i].Status != TPointStatus::Fault)
-            continue;
-        map.Faults->append(SpeedIn(plan.Engine, points[i].Speed, units), y->min());
-        map.FaultPoints.push_back(i);
-    }
-    map.Chart->addSeries(map.Faults);
-    if (!map.FaultPoints.empty())
-        entries.push_back({map.Faults->name(), QPen(map.Faults->color()), true});
-
-    AddAxes(*map.Chart, Axis(SpeedAxisTitle(plan.Engine, units), slowest, fastest), y);
+    if (unsettled)
+        entries.push_back(UnsettledEntry());
+    AddAxes(*map.Chart, Axis(SpeedAxisTitle(plan.Engine, units), speeds.Low, speeds.High),
+            Axis(QString::fromLatin1(info.AxisIn(units)), figures.Low, figures.High));
     map.Legend = new TMapLegend(*map.Chart, std::move(entries));
     return map;
 }
 
 namespace {
+
+// The points of the boiler-limited curve of `rows` with a cut-off, the figure of `key` (the
+// cut-off found when null) against speed, onto `series`; returns those of them whose
+// cylinders had not settled.
+QList<QPointF> AddEnvelopePoints(QLineSeries& series, const TEnvelopePlan& plan,
+                                 const std::vector<TEnvelopeRow>& rows, const char* key, TUnitSystem units) {
+    QList<QPointF> unsettled;
+    for (const TEnvelopeRow& row : rows) {
+        const double value = key == nullptr ? row.Point.CutoffPercent : PointFigure(row.Point, key, units);
+        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
+            continue;
+        const QPointF at(SpeedIn(plan.Engine, row.Speed, units), value);
+        series.append(at);
+        if (Unsettled(row.Point))
+            unsettled.append(at);
+    }
+    return unsettled;
+}
 
 // The curve over `chart` of figure `figure`, with its entry at the end of `legend`.
 QLineSeries* AddSupplyCurve(QChart& chart, TMapLegend& legend, TMapFigure figure, const TEnvelopePlan& plan,
@@ -371,24 +467,24 @@ QLineSeries* AddSupplyCurve(QChart& chart, TMapLegend& legend, TMapFigure figure
     QPen pen(QColor(20, 20, 20), 3, Qt::DashDotLine);
     series->setPen(pen);
     series->setPointsVisible(true);
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    for (const TEnvelopeRow& row : rows) {
-        const double value = PointFigure(row.Point, key, units);
-        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
-            continue;
-        series->append(SpeedIn(plan.Engine, row.Speed, units), value);
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
+    const QList<QPointF> unsettled = AddEnvelopePoints(*series, plan, rows, key, units);
     chart.addSeries(series);
     for (QAbstractAxis* axis : chart.axes()) series->attachAxis(axis);
     const QList<QAbstractAxis*> values = chart.axes(Qt::Vertical);
+    TSpan figures;
+    for (const QPointF& at : series->points()) figures.Take(at.y());
     if (auto* y = values.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(values.front());
-        y != nullptr && series->count() > 0 && (low < y->min() || high > y->max())) {
-        y->setRange(std::min(low, y->min()), std::max(high, y->max()));
+        y != nullptr && series->count() > 0 && (figures.Low < y->min() || figures.High > y->max())) {
+        y->setRange(std::min(figures.Low, y->min()), std::max(figures.High, y->max()));
         y->applyNiceNumbers();
     }
     legend.AddEntry({series->name(), pen, false});
+    if (AddUnsettledMarks(chart, pen.color(), unsettled) != nullptr) {
+        const auto noted = std::any_of(legend.Entries().begin(), legend.Entries().end(),
+                                       [](const TMapLegend::TEntry& entry) { return entry.Hollow; });
+        if (!noted)
+            legend.AddEntry(UnsettledEntry());
+    }
     return series;
 }
 
@@ -414,7 +510,8 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUn
     chart->setTitle(QStringLiteral("Indicator card"));
     double low = std::numeric_limits<double>::infinity(), high = -low;
 
-    // The valve events of the first card are labelled; further cards' are marked alike.
+    // The valve events of the first card are labelled on its front; the back's and further
+    // cards' are marked alike.
     const auto eventSeries = [](const TEventKind& kind, bool labelled) {
         auto* series = new QScatterSeries;
         series->setName(QString::fromLatin1(kind.Label));
@@ -426,6 +523,7 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUn
         return series;
     };
     std::vector<QScatterSeries*> events;
+    std::vector<TMapLegend::TEntry> entries;
     for (const TCardTrace& trace : cards) {
         const TPointCard& card = *trace.Card;
         auto* front = new QLineSeries;
@@ -443,6 +541,7 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUn
         chart->addSeries(back);
         back->setColor(front->color());
         chart->legend()->markers(back).front()->setVisible(false);
+        entries.push_back({trace.Label, QPen(front->color(), 2)});
 
         const bool first = events.empty();
         for (const TEventKind& kind : kEvents) events.push_back(eventSeries(kind, first));
@@ -462,12 +561,17 @@ std::unique_ptr<QChart> BuildCardChart(const std::vector<TCardTrace>& cards, TUn
     for (QScatterSeries* series : events) {
         chart->addSeries(series);
         chart->legend()->markers(series).front()->setVisible(false);  // the labels say it
+        // The front's event is labelled, the back's has the same marker: two labels of one
+        // event close together on the mirrored stroke would run together.
+        if (series->pointLabelsVisible())
+            series->setPointConfiguration(1, QXYSeries::PointConfiguration::LabelVisibility, false);
     }
     AddAxes(*chart, Axis(QStringLiteral("Stroke (%)"), 0, 100),
             Axis(QStringLiteral("Pressure (%1)")
                      .arg(QString::fromLatin1(UnitText("psig", TQuantity::GaugePressure, units).data())),
                  low, high));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Below the card, every label whole however narrow the view.
+    new TMapLegend(*chart, std::move(entries), QString(), TMapLegend::TPlace::Bottom);
     return chart;
 }
 
@@ -603,23 +707,19 @@ QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::ve
     series->setName(figure);
     series->setPen(QPen(QColor(20, 20, 20), 3, Qt::DashDotLine));
     series->setPointsVisible(true);
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    double slowest = low, fastest = -low;
-    for (const TEnvelopeRow& row : rows) {
-        const double speed = SpeedIn(plan.Engine, row.Speed, units);
-        slowest = std::min(slowest, speed);
-        fastest = std::max(fastest, speed);
-        const double value = cutoff ? row.Point.CutoffPercent : PointFigure(row.Point, "Ihp", units);
-        if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
-            continue;
-        series->append(speed, value);
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
+    const QList<QPointF> unsettled =
+        AddEnvelopePoints(*series, plan, rows, cutoff ? nullptr : ihp.Key, units);
+    TSpan speeds, figures;
+    for (const TEnvelopeRow& row : rows) speeds.Take(SpeedIn(plan.Engine, row.Speed, units));
+    for (const QPointF& at : series->points()) figures.Take(at.y());
     chart->addSeries(series);
     chart->legend()->hide();
-    AddAxes(*chart, Axis(SpeedAxisTitle(plan.Engine, units), slowest, fastest),
-            Axis(cutoff ? QStringLiteral("Cut-off (%)") : QString::fromLatin1(ihp.AxisIn(units)), low, high));
+    AddAxes(*chart, Axis(SpeedAxisTitle(plan.Engine, units), speeds.Low, speeds.High),
+            Axis(cutoff ? QStringLiteral("Cut-off (%)") : QString::fromLatin1(ihp.AxisIn(units)), figures.Low,
+                 figures.High));
+    // The curve needs no legend of its own, but its hollow markers a note.
+    if (AddUnsettledMarks(*chart, series->pen().color(), unsettled) != nullptr)
+        new TMapLegend(*chart, {{figure, series->pen()}, UnsettledEntry()}, QString());
     return chart;
 }
 
@@ -642,15 +742,6 @@ constexpr Qt::PenStyle kCutoffStyles[] = {Qt::SolidLine,   Qt::DashLine,       Q
 static_assert(std::size(kCutoffStyles) == kMaxPlottedCutoffs);
 // The custom style: long dashes.
 const QList<qreal> kLongDashes = {8, 3};
-const QColor kCutoffSampleColour(0x40, 0x40, 0x40);
-
-QPen ComparePen(const QColor& colour, Qt::PenStyle style) {
-    QPen pen(colour, 2);
-    pen.setStyle(style);
-    if (style == Qt::CustomDashLine)
-        pen.setDashPattern(kLongDashes);
-    return pen;
-}
 
 QString CompareEngines(const std::vector<TSweepPlan>& plans) {
     QStringList names;
@@ -676,14 +767,37 @@ std::vector<QColor> EngineColours(std::size_t count) {
     return colours;
 }
 
-std::vector<Qt::PenStyle> CutoffStyles(const std::vector<double>& cutoffPercent) {
-    std::vector<double> sorted = cutoffPercent;
+QPen StyledPen(const QColor& colour, Qt::PenStyle style) {
+    QPen pen(colour, 2);
+    pen.setStyle(style);
+    if (style == Qt::CustomDashLine)
+        pen.setDashPattern(kLongDashes);
+    return pen;
+}
+
+QPen StyleSample(Qt::PenStyle style) {
+    return StyledPen(kSampleColour, style);
+}
+
+std::vector<std::size_t> FirstOfEachDrawn(const std::vector<double>& values, const std::vector<bool>& drawn) {
+    std::vector<std::size_t> first;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool listed =
+            std::any_of(first.begin(), first.end(), [&](std::size_t j) { return values[j] == values[i]; });
+        if (drawn[i] && !listed)
+            first.push_back(i);
+    }
+    return first;
+}
+
+std::vector<Qt::PenStyle> LineStyles(const std::vector<double>& values) {
+    std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<Qt::PenStyle> styles;
-    for (const double cutoff : cutoffPercent) {
+    for (const double value : values) {
         const auto rank =
-            static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), cutoff) - sorted.begin());
+            static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
         styles.push_back(kCutoffStyles[rank % std::size(kCutoffStyles)]);
     }
     return styles;
@@ -702,72 +816,41 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
                                      CompareConditions(plans.front()).toHtmlEscaped()));
     const std::vector<double>& cutoffPercent = plans.front().CutoffPercent;
     const std::vector<QColor> colours = EngineColours(plans.size());
-    const std::vector<Qt::PenStyle> styles = CutoffStyles(cutoffPercent);
+    const std::vector<Qt::PenStyle> styles = LineStyles(cutoffPercent);
 
     std::vector<TMapLegend::TEntry> entries;
     for (std::size_t e = 0; e < plans.size(); ++e)
-        entries.push_back({ToQt(RecordName(plans[e].Engine)), ComparePen(colours[e], Qt::SolidLine)});
+        entries.push_back({ToQt(RecordName(plans[e].Engine)), StyledPen(colours[e], Qt::SolidLine)});
     entries.push_back({QStringLiteral("Cut-off"), QPen(), false, true});
-    std::vector<double> listed;
-    for (std::size_t c = 0; c < cutoffPercent.size(); ++c) {
-        if (std::find(listed.begin(), listed.end(), cutoffPercent[c]) != listed.end())
-            continue;
-        listed.push_back(cutoffPercent[c]);
-        entries.push_back({QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(cutoffPercent[c]))),
-                           ComparePen(kCutoffSampleColour, styles[c])});
-    }
 
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    double slowest = low, fastest = -low;
+    TSpan figures, speeds;
     const std::size_t cutoffs = cutoffPercent.size();
+    std::vector<bool> drawn(cutoffs, false);  // a curve of some engine at the cut-off
+    bool unsettled = false;
     for (std::size_t e = 0; e < plans.size(); ++e) {
         std::vector<TMapCurve> curves;
         for (std::size_t c = 0; c < cutoffs; ++c) {
-            TMapCurve curve;
+            const QString name = QStringLiteral("%1, %2 %")
+                                     .arg(ToQt(RecordName(plans[e].Engine)),
+                                          QString::fromStdString(FormatSlot(cutoffPercent[c])));
+            TMapCurve curve =
+                AddCurve(*compare.Chart, name, StyledPen(colours[e], styles[c]), plans[e].Engine, maps[e], c,
+                         cutoffs, info.Key, units, figures, speeds);
             curve.CutoffPercent = cutoffPercent[c];
-            curve.Series = new QLineSeries;
-            curve.Series->setName(QStringLiteral("%1, %2 %")
-                                      .arg(ToQt(RecordName(plans[e].Engine)),
-                                           QString::fromStdString(FormatSlot(curve.CutoffPercent))));
-            curve.Series->setPen(ComparePen(colours[e], styles[c]));
-            curve.Series->setPointsVisible(true);
-            for (std::size_t i = c; i < maps[e].size(); i += cutoffs) {
-                const TPointResult& point = maps[e][i];
-                const double speed = SpeedIn(plans[e].Engine, point.Speed, units);
-                slowest = std::min(slowest, speed);
-                fastest = std::max(fastest, speed);
-                const double value = PointFigure(point, info.Key, units);
-                if (point.Status != TPointStatus::Ok || !std::isfinite(value))
-                    continue;
-                curve.Series->append(speed, value);
-                curve.Points.push_back(i);
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
-            compare.Chart->addSeries(curve.Series);
+            drawn[c] = drawn[c] || !curve.Points.empty();
+            unsettled = unsettled || curve.Unsettled != nullptr;
             curves.push_back(std::move(curve));
         }
         compare.Curves.push_back(std::move(curves));
     }
+    for (const std::size_t c : FirstOfEachDrawn(cutoffPercent, drawn))
+        entries.push_back({QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(cutoffPercent[c]))),
+                           StyleSample(styles[c])});
+    if (unsettled)
+        entries.push_back(UnsettledEntry());
 
-    QValueAxis* y = Axis(QString::fromLatin1(info.AxisIn(units)), low, high);
-    compare.Faults = new QScatterSeries;
-    compare.Faults->setName(QStringLiteral("fault"));
-    compare.Faults->setColor(Qt::red);
-    compare.Faults->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    compare.Faults->setMarkerSize(9);
-    for (std::size_t e = 0; e < maps.size(); ++e)
-        for (std::size_t i = 0; i < maps[e].size(); ++i) {
-            if (maps[e][i].Status != TPointStatus::Fault)
-                continue;
-            compare.Faults->append(SpeedIn(plans[e].Engine, maps[e][i].Speed, units), y->min());
-            compare.FaultPoints.emplace_back(e, i);
-        }
-    compare.Chart->addSeries(compare.Faults);
-    if (!compare.FaultPoints.empty())
-        entries.push_back({compare.Faults->name(), QPen(compare.Faults->color()), true});
-
-    AddAxes(*compare.Chart, Axis(SpeedAxisTitle(plans.front().Engine, units), slowest, fastest), y);
+    AddAxes(*compare.Chart, Axis(SpeedAxisTitle(plans.front().Engine, units), speeds.Low, speeds.High),
+            Axis(QString::fromLatin1(info.AxisIn(units)), figures.Low, figures.High));
     compare.Legend = new TMapLegend(*compare.Chart, std::move(entries), QStringLiteral("Engine"));
     return compare;
 }

@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QGraphicsItem>
+#include <QList>
 #include <QMargins>
 #include <QPen>
+#include <QPointF>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -24,6 +26,8 @@ class QScatterSeries;
 // the blast coefficient as entered, e.g. "LMS Black Five 4-6-0 — cover 180 °C, blast
 // coefficient 0.9". Numbers in charts use '.', as their axes do, in every locale.
 QString MapTitle(const TSweepPlan& plan);
+// The engine and the conditions as MapTitle names them, for any chart of the engine.
+QString EngineConditions(const INDATA& engine, double tcoverC, double cb);
 
 // The pens of a map's curves, one per cut-off of the plan in plan order: colours sampled
 // evenly along a perceptual ramp (dark violet to yellow-green) in order of cut-off, so the
@@ -31,20 +35,24 @@ QString MapTitle(const TSweepPlan& plan);
 // Beyond 8 cut-offs neighbouring colours come close, and neighbours differ in dash too.
 std::vector<QPen> CutoffPens(const std::vector<double>& cutoffPercent);
 
-// The legend of a map chart, drawn as part of the chart at its right edge, so that it is
-// in every export: the title "Cut-off", an entry per curve in the curve's own pen, in as
-// many columns as the chart's height needs, and an entry for faulted points when there
-// are any. It makes room for itself whenever the chart is resized.
+// The legend of a map chart, drawn as part of the chart, so that it is in every export:
+// the title "Cut-off", an entry per curve in the curve's own pen, in as many columns as
+// the chart's height needs, and the note about hollow markers when there are any. At the
+// right edge, or below the plot in as many columns as the chart's width takes (a card's).
+// It makes room for itself whenever the chart is resized.
 class TMapLegend : public QGraphicsItem {
   public:
     struct TEntry {
         QString Label;
         QPen Pen;
-        bool Fault = false;    // a red square rather than a line
+        bool Hollow = false;   // a hollow marker rather than a line
         bool Heading = false;  // a title of the entries below it, in bold, with no line
     };
+    enum class TPlace { Right, Bottom };
 
-    TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title = Title());
+    // An empty title takes no row.
+    TMapLegend(QChart& chart, std::vector<TEntry> entries, QString title = Title(),
+               TPlace place = TPlace::Right);
 
     static QString Title() { return QStringLiteral("Cut-off"); }
     const std::vector<TEntry>& Entries() const { return m_entries; }
@@ -72,7 +80,18 @@ class TMapLegend : public QGraphicsItem {
     QRectF m_titleRect;
     QRectF m_bounds;
     int m_columns = 1;
+    TPlace m_place = TPlace::Right;
 };
+
+// Points whose calculation carries the warning that the cylinders had not settled
+// (ConvergenceWarning) are marked with a hollow marker over the curve, so that they are
+// not read as steady figures; the legend's note says so.
+bool Unsettled(const TPointResult& point);
+// The hollow markers in `colour` at `at`, added to `chart` with its axes, if any; null
+// when `at` is empty.
+QScatterSeries* AddUnsettledMarks(QChart& chart, const QColor& colour, const QList<QPointF>& at);
+// The legend's note about the hollow markers: "not settled (see the warnings)".
+TMapLegend::TEntry UnsettledEntry();
 
 // The figures a map is drawn for, in the order of the window's tabs.
 enum class TMapFigure { Ihp, SteamRate, Efficiency, Mep, TractiveEffort, BlastPipe };
@@ -99,22 +118,27 @@ const std::vector<TMapFigureInfo>& MapFigures();
 std::vector<TMapFigure> MapFiguresFor(const INDATA& engine);
 const TMapFigureInfo& MapFigureInfo(TMapFigure figure);
 
-// One curve of a map chart: the points of one cut-off that did not fault, with the
-// index in the results of each point of the curve.
+// One curve of a map chart: the points of one cut-off that have the figure, with the
+// index in the results of each. A point without it (faulted, or a figure that means
+// nothing there) is not drawn and leaves a gap: the curve is drawn in pieces, each a line
+// through neighbouring speeds. The fault list says what happened at a gap.
 struct TMapCurve {
-    QLineSeries* Series = nullptr;
+    std::vector<QLineSeries*> Pieces;  // in order of speed, each in the curve's pen
     double CutoffPercent = 0;
-    std::vector<std::size_t> Points;
+    std::vector<std::size_t> Points;      // along the pieces
+    QScatterSeries* Unsettled = nullptr;  // the hollow markers of the curve, when it has any
+    std::vector<std::size_t> UnsettledPoints;
+
+    // The points of every piece, in order.
+    QList<QPointF> Drawn() const;
 };
 
 struct TMapChart {
     TMapFigure Figure = TMapFigure::Ihp;
-    QChart* Chart = nullptr;               // the caller's: deleted by it, or by the QChartView shown in
-    std::vector<TMapCurve> Curves;         // one per cut-off of the plan
-    QScatterSeries* Faults = nullptr;      // a cross at the foot of the chart per faulted point
-    std::vector<std::size_t> FaultPoints;  // index in the results of each cross
-    TMapLegend* Legend = nullptr;          // the chart's
-    QLineSeries* Supply = nullptr;         // the boiler-limited curve, when drawn over the chart
+    QChart* Chart = nullptr;        // the caller's: deleted by it, or by the QChartView shown in
+    std::vector<TMapCurve> Curves;  // one per cut-off of the plan
+    TMapLegend* Legend = nullptr;   // the chart's: an entry per cut-off that has a curve
+    QLineSeries* Supply = nullptr;  // the boiler-limited curve, when drawn over the chart
 };
 
 // A chart of one figure against speed, one curve per cut-off with a legend, axis titles
@@ -172,23 +196,28 @@ QString CompareTitle(const std::vector<TSweepPlan>& plans);
 // The colour of each of `count` engines: well apart, dark enough to read on white; at
 // most kMaxPlottedEngines (PlotPlugin.h) differ.
 std::vector<QColor> EngineColours(std::size_t count);
-// The line style of each cut-off of a comparison, in the order of the plan; equal
-// cut-offs share one; at most kMaxPlottedCutoffs differ.
-std::vector<Qt::PenStyle> CutoffStyles(const std::vector<double>& cutoffPercent);
+// The line style of each value (the cut-offs of a comparison, the speeds of a study), in
+// the order given; equal values share one; at most kMaxPlottedCutoffs differ.
+std::vector<Qt::PenStyle> LineStyles(const std::vector<double>& values);
+// A curve's pen of that colour and style, 2 px wide.
+QPen StyledPen(const QColor& colour, Qt::PenStyle style);
+// The legend's sample of a line style that stands for no one curve, in dark grey.
+QPen StyleSample(Qt::PenStyle style);
+// The index of the first of each value that has a curve (`drawn`), in the order given: the
+// legend's entries of a list of cut-offs or speeds, each once.
+std::vector<std::size_t> FirstOfEachDrawn(const std::vector<double>& values, const std::vector<bool>& drawn);
 
 struct TCompareChart {
     TMapFigure Figure = TMapFigure::Ihp;
     QChart* Chart = nullptr;                     // the caller's, as TMapChart's
     std::vector<std::vector<TMapCurve>> Curves;  // [engine][cut-off]
-    QScatterSeries* Faults = nullptr;            // a cross at the foot of the chart per faulted point
-    std::vector<std::pair<std::size_t, std::size_t>> FaultPoints;  // engine and point of each cross
     TMapLegend* Legend = nullptr;
     QLineSeries* Supply = nullptr;  // the form's engine's boiler-limited curve, when drawn
 };
 
 // A chart of one figure against speed for every engine: each engine's curves in its own
-// colour, one line style per cut-off, a legend by engine and by cut-off, titled with the
-// figure and CompareTitle. `maps[i]` are the points of `plans[i]`.
+// colour, one line style per cut-off, a legend by engine and by cut-off (those that have
+// a curve), titled with the figure and CompareTitle. `maps[i]` are the points of `plans[i]`.
 TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>& plans,
                                 const std::vector<std::vector<TPointResult>>& maps,
                                 TUnitSystem units = TUnitSystem::Imperial);

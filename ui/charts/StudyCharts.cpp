@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <memory>
@@ -18,10 +19,15 @@
 
 namespace {
 
+// "30 mph", in metric "48.28032 km/h".
+QString SpeedLabel(const TStudyPlan& plan, double speed, TUnitSystem units) {
+    return QStringLiteral("%1 %2").arg(
+        ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
+        ToQt(SpeedUnit(plan.Engine, units)));
+}
+
 QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSystem units) {
-    return QStringLiteral("%1 %2, %3 %")
-        .arg(ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
-             ToQt(SpeedUnit(plan.Engine, units)), ToQt(FormatDisplay(cutoff)));
+    return QStringLiteral("%1, %2 %").arg(SpeedLabel(plan, speed, units), ToQt(FormatDisplay(cutoff)));
 }
 
 QString FieldLabel(const TStudyPlan& plan, TUnitSystem units) {
@@ -45,15 +51,16 @@ const std::vector<TStudyFigure>& StudyFigures() {
 
 QString StudyTitle(const TStudyPlan& plan, const TStudyFigure& figure, TUnitSystem units) {
     return QStringLiteral("%1 against %2 — %3")
-        .arg(ToQt(figure.TitleIn(units)), FieldLabel(plan, units), ToQt(RecordName(plan.Engine)));
+        .arg(ToQt(figure.TitleIn(units)), FieldLabel(plan, units),
+             EngineConditions(plan.Engine, plan.TcoverC, plan.Cb));
 }
 
 QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>& points,
                         const TStudyFigure& figure, TUnitSystem units) {
     auto* chart = new QChart;
-    chart->setTitle(
-        QStringLiteral("%1 against %2<br>%3")
-            .arg(ToQt(figure.TitleIn(units)), FieldLabel(plan, units), ToQt(RecordName(plan.Engine))));
+    chart->setTitle(QStringLiteral("<div align=\"center\">%1 against %2<br>%3</div>")
+                        .arg(ToQt(figure.TitleIn(units)), FieldLabel(plan, units).toHtmlEscaped(),
+                             EngineConditions(plan.Engine, plan.TcoverC, plan.Cb).toHtmlEscaped()));
     // The field's values and the figures in the units shown.
     std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure.Key);
     const TQuantity figureQuantity = FindResultField(figure.Key)->Quantity;
@@ -61,8 +68,10 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
         for (double& value : curve.Values) value = ShownValue(value, plan.Field->Quantity, units);
         for (double& value : curve.Figures) value = FromImperial(value, figureQuantity, units);
     }
-    const std::vector<double> cutoffs(plan.CutoffPercent);
-    const std::vector<QPen> pens = CutoffPens(cutoffs);
+    // Cut-offs apart by colour, as on a map, and speeds by line style.
+    const std::vector<QPen> colours = CutoffPens(plan.CutoffPercent);
+    const std::vector<Qt::PenStyle> styles = LineStyles(plan.Speeds);
+    const std::size_t cutoffs = plan.CutoffPercent.size();
     double low = 0, high = 1;
     double first = ShownValue(plan.Values.front(), plan.Field->Quantity, units), last = first;
     bool any = false;
@@ -71,22 +80,30 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
         first = std::min(first, value);
         last = std::max(last, value);
     }
+    std::vector<std::pair<QColor, QList<QPointF>>> unsettled;
+    std::vector<bool> speedDrawn(plan.Speeds.size(), false), cutoffDrawn(cutoffs, false);
     for (std::size_t j = 0; j < curves.size(); ++j) {
         auto* series = new QLineSeries;
         series->setName(PointLabel(plan, curves[j].Speed, curves[j].CutoffPercent, units));
-        QPen pen = pens[j % plan.CutoffPercent.size()];
-        // Speeds apart by the pen's width, cut-offs by its colour.
-        pen.setWidthF(1.5 + static_cast<double>(j / plan.CutoffPercent.size()));
-        series->setPen(pen);
+        const QColor colour = colours[j % cutoffs].color();
+        series->setPen(StyledPen(colour, styles[j / cutoffs]));
         series->setPointsVisible(true);
+        QList<QPointF> marks;
         for (std::size_t k = 0; k < curves[j].Values.size(); ++k) {
-            series->append(curves[j].Values[k], curves[j].Figures[k]);
-            const double y = curves[j].Figures[k];
-            low = any ? std::min(low, y) : y;
-            high = any ? std::max(high, y) : y;
+            const QPointF at(curves[j].Values[k], curves[j].Figures[k]);
+            series->append(at);
+            if (Unsettled(points[curves[j].Points[k]]))
+                marks.append(at);
+            low = any ? std::min(low, at.y()) : at.y();
+            high = any ? std::max(high, at.y()) : at.y();
             any = true;
         }
+        if (series->count() > 0) {
+            speedDrawn[j / cutoffs] = true;
+            cutoffDrawn[j % cutoffs] = true;
+        }
         chart->addSeries(series);
+        unsettled.emplace_back(colour, marks);
     }
     auto* x = new QValueAxis;
     x->setTitleText(FieldLabel(plan, units));
@@ -102,7 +119,21 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
         series->attachAxis(x);
         series->attachAxis(y);
     }
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // Over every curve, the hollow markers of the points that had not settled.
+    bool noted = false;
+    for (const auto& [colour, marks] : unsettled) noted = AddUnsettledMarks(*chart, colour, marks) || noted;
+
+    // The legend as a map's: the colour of each cut-off, the line of each speed.
+    std::vector<TMapLegend::TEntry> entries;
+    for (const std::size_t c : FirstOfEachDrawn(plan.CutoffPercent, cutoffDrawn))
+        entries.push_back({QStringLiteral("%1 %").arg(ToQt(FormatSlot(plan.CutoffPercent[c]))),
+                           StyledPen(colours[c].color(), Qt::SolidLine)});
+    entries.push_back({QStringLiteral("Speed"), QPen(), false, true});
+    for (const std::size_t s : FirstOfEachDrawn(plan.Speeds, speedDrawn))
+        entries.push_back({SpeedLabel(plan, plan.Speeds[s], units), StyleSample(styles[s])});
+    if (noted)
+        entries.push_back(UnsettledEntry());
+    new TMapLegend(*chart, std::move(entries));
     return chart;
 }
 

@@ -28,14 +28,16 @@ struct TStudyFigure {
 const std::vector<TStudyFigure>& StudyFigures();  // IHP, steam rate, efficiency, MEP
 
 // The title of a study's drawings as plain text: "IHP against Steam lap (in) — LMS Black
-// Five 4-6-0".
+// Five 4-6-0 — cover 180 °C, blast coefficient 0.9".
 // In metric the field's unit and the figure's are metric: "Steam lap (mm)".
 QString StudyTitle(const TStudyPlan& plan, const TStudyFigure& figure,
                    TUnitSystem units = TUnitSystem::Imperial);
 
-// A chart of one figure against the field's value, one curve per operating point (colour by
-// cut-off, line width by speed) with a legend, titled with the figure, the field and the
-// engine. The chart belongs to the caller.
+// A chart of one figure against the field's value, one curve per operating point: the
+// colour of its cut-off as on a map, a line style per speed, a map's legend of the cut-offs
+// and the speeds that have a curve, hollow markers on points whose cylinders had not
+// settled; titled with the figure, the field, the engine and the conditions. The chart
+// belongs to the caller.
 QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>& points,
                         const TStudyFigure& figure, TUnitSystem units = TUnitSystem::Imperial);
 

@@ -107,3 +107,16 @@ std::vector<TSweepPlan> TMapModel::ComparePlans(const TSweepPlan& base, IMessage
     }
     return plans;
 }
+
+std::vector<std::string> TMapModel::CompareCandidates(IMessageService& messages) const {
+    TShed shed((m_form.WorkDir() / "eng_cyl.dat").string(), messages);
+    shed.ReadAll();
+    const std::string current = RecordName(m_form.CurrentEngine);
+    std::vector<std::string> names;
+    for (const INDATA& record : shed.Engines())
+        if ((record.Loco == 0) == Stationary() && RecordName(record) != current)
+            names.push_back(RecordName(record));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}

@@ -59,6 +59,9 @@ class TMapModel {
     // kMaxCompared are chosen, one is named twice or is the form's engine, one is not in
     // the library, or one is not of the form's engine's kind (mph or rev/min).
     std::vector<TSweepPlan> ComparePlans(const TSweepPlan& base, IMessageService& messages) const;
+    // The engines of the library that compare with the form's: of its kind (mph or
+    // rev/min), the form's own left out; sorted, each name once.
+    std::vector<std::string> CompareCandidates(IMessageService& messages) const;
 
   private:
     bool Stationary() const;

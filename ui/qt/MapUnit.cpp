@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -59,6 +61,29 @@ QString CardLabel(const TSweepPlan& plan, const TPointResult& point, TUnitSystem
              QString::fromStdString(FormatDisplay(point.CutoffPercent)));
 }
 
+// The series a curve is drawn with, whose points tell their figures and cards: its pieces,
+// and the hollow markers over them.
+std::vector<QXYSeries*> CurveSeries(const TMapCurve& curve) {
+    std::vector<QXYSeries*> series(curve.Pieces.begin(), curve.Pieces.end());
+    if (curve.Unsettled != nullptr)
+        series.push_back(curve.Unsettled);
+    return series;
+}
+
+// A speed converted to the other units, "128.74752" km/h for 80 mph.
+const QString kWidestSpeed = QStringLiteral("000.00000");
+
+// The width a line edit needs to show `text` whole: the text, the edit's margins and frame.
+int LineEditWidth(const QLineEdit& box, const QString& text) {
+    const QMargins margins = box.textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+    constexpr int kInnerMargin = 2;  // a line edit's own, each side of the text
+    return box.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * frame +
+           2 * kInnerMargin + 1;
+}
+
 QString SupplyCaption(TUnitSystem units) {
     return QStringLiteral("Steam supply (%1)")
         .arg(QString::fromLatin1(UnitText("lb/h", TQuantity::SteamFlow, units).data()));
@@ -82,19 +107,20 @@ TMapForm::~TMapForm() {
 void TMapForm::CreateControls() {
     auto* inputs = new QHBoxLayout;
     QLabel* label = nullptr;  // of the box made last
-    const auto edit = [&](const QString& caption, int width) {
+    // Wide enough for the digits a speed or a supply takes in the other units.
+    const auto edit = [&](const QString& caption, const QString& widest) {
         label = new QLabel(caption, this);
         inputs->addWidget(label);
         auto* box = new QLineEdit(this);
-        box->setMinimumWidth(width);
+        box->setMinimumWidth(LineEditWidth(*box, widest));
         inputs->addWidget(box);
         return box;
     };
-    EdSpeedFrom = edit(QStringLiteral("Speed from"), 50);
-    EdSpeedTo = edit(QStringLiteral("to"), 50);
-    EdSpeedStep = edit(QStringLiteral("step"), 50);
-    EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 160);
-    EdSteamSupply = edit(SupplyCaption(m_model.Units()), 70);
+    EdSpeedFrom = edit(QStringLiteral("Speed from"), kWidestSpeed);
+    EdSpeedTo = edit(QStringLiteral("to"), kWidestSpeed);
+    EdSpeedStep = edit(QStringLiteral("step"), kWidestSpeed);
+    EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), QStringLiteral("15, 20, 25, 35, 50, 65"));
+    EdSteamSupply = edit(SupplyCaption(m_model.Units()), QStringLiteral("00000.0000"));  // 9071.8474 kg/h
     m_supplyLabel = label;
     EdSteamSupply->setToolTip(QStringLiteral(
         "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
@@ -109,11 +135,15 @@ void TMapForm::CreateControls() {
     Progress = new QProgressBar(this);
     Progress->setValue(0);
     inputs->addWidget(Progress, 1);
-    Status = new QLabel(this);
-    inputs->addWidget(Status);
 
+    // The conditions wrap, and the status stands beside them: neither widens the window.
     m_conditions = new QLabel(
         QStringLiteral("Cover temperature and blast coefficient as on the engine definition form."), this);
+    m_conditions->setWordWrap(true);
+    Status = new QLabel(this);
+    auto* conditions = new QHBoxLayout;
+    conditions->addWidget(m_conditions, 1);
+    conditions->addWidget(Status);
 
     Tabs = new QTabWidget(this);
     CardView = new QChartView(this);
@@ -132,7 +162,7 @@ void TMapForm::CreateControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
-    layout->addWidget(m_conditions);
+    layout->addLayout(conditions);
     layout->addWidget(splitter, 1);
     layout->addLayout(footer.Layout);
 
@@ -199,6 +229,7 @@ void TMapForm::Start() {
                                      }())
                           : QString()));
     Status->clear();
+    ClearResults();
     // The boiler-limited curve of the form's engine, when asked for, over the map's speeds
     // after the maps: the progress counts its speeds after every map's points.
     TEnvelopePlan supplyPlan;
@@ -241,6 +272,23 @@ void TMapForm::Start() {
 
 void TMapForm::Cancel() {
     m_job->Cancel();
+}
+
+void TMapForm::ClearResults() {
+    ClearChartTabs(*Tabs);
+    m_charts.clear();
+    m_compareCharts.clear();
+    m_points.clear();
+    m_comparedPlans.clear();
+    m_comparedPoints.clear();
+    m_supplyRows.clear();
+    m_cardPoints.clear();
+    QChart* previous = CardView->chart();
+    CardView->setChart(new QChart);
+    delete previous;
+    Faults->clear();
+    BtnExportCsv->setEnabled(false);
+    BtnExportChart->setEnabled(false);
 }
 
 void TMapForm::SetUnits(TUnitSystem units) {
@@ -356,22 +404,15 @@ void TMapForm::DrawCharts() {
         auto* view = new QChartView(map.Chart);
         view->setRenderHint(QPainter::Antialiasing);
         for (const TMapCurve& curve : map.Curves) {
-            if (curve.Points.empty())
-                continue;
             const std::vector<std::size_t> indices = curve.Points;
-            connect(curve.Series, &QXYSeries::hovered, this,
-                    [this, indices](const QPointF& at, bool entered) {
-                        PointHovered(Nearest(m_points, indices, AxisSpeed(at.x())), entered);
-                    });
-            connect(curve.Series, &QXYSeries::clicked, this, [this, indices](const QPointF& at) {
-                PointClicked(Nearest(m_points, indices, AxisSpeed(at.x())));
-            });
-        }
-        if (!map.FaultPoints.empty()) {
-            const std::vector<std::size_t> indices = map.FaultPoints;
-            connect(map.Faults, &QXYSeries::hovered, this, [this, indices](const QPointF& at, bool entered) {
-                PointHovered(Nearest(m_points, indices, AxisSpeed(at.x())), entered);
-            });
+            for (QXYSeries* series : CurveSeries(curve)) {
+                connect(series, &QXYSeries::hovered, this, [this, indices](const QPointF& at, bool entered) {
+                    PointHovered(Nearest(m_points, indices, AxisSpeed(at.x())), entered);
+                });
+                connect(series, &QXYSeries::clicked, this, [this, indices](const QPointF& at) {
+                    PointClicked(Nearest(m_points, indices, AxisSpeed(at.x())));
+                });
+            }
         }
         if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
             AddSteamSupplyCurve(map, m_supplyPlan, m_supplyRows, units);
@@ -403,16 +444,16 @@ void TMapForm::DrawCompareCharts() {
         view->setRenderHint(QPainter::Antialiasing);
         for (std::size_t e = 0; e < compare.Curves.size(); ++e) {
             for (const TMapCurve& curve : compare.Curves[e]) {
-                if (curve.Points.empty())
-                    continue;
                 const std::vector<std::size_t> indices = curve.Points;
-                connect(curve.Series, &QXYSeries::hovered, this,
-                        [this, hovered, indices, e](const QPointF& at, bool entered) {
-                            hovered(e, Nearest(ComparedMap(e), indices, AxisSpeed(at.x())), entered);
-                        });
-                connect(curve.Series, &QXYSeries::clicked, this, [this, indices, e](const QPointF& at) {
-                    ShowComparedCards(Nearest(ComparedMap(e), indices, AxisSpeed(at.x())));
-                });
+                for (QXYSeries* series : CurveSeries(curve)) {
+                    connect(series, &QXYSeries::hovered, this,
+                            [this, hovered, indices, e](const QPointF& at, bool entered) {
+                                hovered(e, Nearest(ComparedMap(e), indices, AxisSpeed(at.x())), entered);
+                            });
+                    connect(series, &QXYSeries::clicked, this, [this, indices, e](const QPointF& at) {
+                        ShowComparedCards(Nearest(ComparedMap(e), indices, AxisSpeed(at.x())));
+                    });
+                }
             }
         }
         if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
@@ -459,9 +500,7 @@ void TMapForm::CompareClick() {
     auto* list = new QListWidget(&dialog);
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     const std::string current = RecordName(m_form.CurrentEngine);
-    for (const std::string& name : m_form.CbEngineItems) {
-        if (name == current)
-            continue;
+    for (const std::string& name : m_model.CompareCandidates(m_messages)) {
         auto* item = new QListWidgetItem(ToQt(name), list);
         item->setSelected(std::find(m_model.Compared.begin(), m_model.Compared.end(), name) !=
                           m_model.Compared.end());

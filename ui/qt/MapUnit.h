@@ -30,7 +30,8 @@ class TMapForm : public QWidget {
     ~TMapForm() override;
 
     // Reads the plan and starts the map on a worker thread; the boxes' errors are shown,
-    // and "Select an engine first" while the engine definition form holds none.
+    // and "Select an engine first" while the engine definition form holds none. Once it
+    // starts, the last map's charts, cards, list and exports are gone.
     void Start();
     // Asks a running map to stop: the point being calculated ends at its next pass.
     void Cancel();
@@ -43,7 +44,8 @@ class TMapForm : public QWidget {
     TUnitSystem Units() const { return m_model.Units(); }
     void SetUnits(TUnitSystem units);
 
-    // The last map: its plan and its points in plan order (empty before the first).
+    // The last map: its plan and its points in plan order (empty before the first, and
+    // while a map runs).
     const TSweepPlan& Plan() const { return m_plan; }
     const std::vector<TPointResult>& Points() const { return m_points; }
     // The boiler-limited curve of the form's engine over the last map's speeds, when a
@@ -108,6 +110,8 @@ class TMapForm : public QWidget {
     void CreateControls();
     void ShowInputs();
     void ReadInputs();
+    // Takes the last map's charts, cards, list and exports away as a new one starts.
+    void ClearResults();
     void Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
                 const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows);
     void DrawCharts();
