@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/Errors.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "calc/StmData.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
@@ -179,15 +181,50 @@ INSTANTIATE_TEST_SUITE_P(Chest, ChestState,
                          CaseName());
 
 // Steam-chest pressures outside the table leave a zero steam state and go on.
-TEST_F(SetupTest, PressureAboveTableGivesZeroChest) {
-    calc.po = 30.0;
+// A chest pressure outside the steam table abandons the set-up before any figure is worked
+// out from it, with the pressure and the table's range and no box of the table's own.
+struct OutsideCase {
+    std::string name;
+    double (*pressure)(const TStmData&);  // MPa abs
+    bool outside;
+};
+
+class ChestAtTheTableEdges : public SetupTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(ChestAtTheTableEdges, AbandonsOutsideAndWorksOutInside) {
+    const TStmData table(messages, calc.SteamTableDir);
+    calc.po = GetParam().pressure(table);
     calc.suptemp = 300;
-    calc.SteamChestState();
-    EXPECT_EQ(calc.Tsat, 0.0);
-    EXPECT_EQ(calc.hf, 0.0);
-    for (double v : calc.Chest) EXPECT_EQ(v, 0.0);
-    ASSERT_FALSE(messages.Shown.empty());
-    EXPECT_EQ(messages.Shown.back().Text, "Out of range of Steam Tables");
+    if (!GetParam().outside) {
+        calc.SteamChestState();
+        EXPECT_GT(calc.Chest[3], 0.0);
+        EXPECT_TRUE(messages.Shown.empty());
+        return;
+    }
+    try {
+        calc.SteamChestState();
+        ADD_FAILURE() << "worked out a chest state at " << calc.po << " MPa abs";
+    } catch (const SteamTableRangeError& error) {
+        EXPECT_EQ(std::string(error.what()), "Out of range of Steam Tables");
+        EXPECT_EQ(error.Pressure(), calc.po);
+        EXPECT_EQ(error.Lowest(), table.LowestPressure());
+        EXPECT_EQ(error.Highest(), table.HighestPressure());
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(calc.Hs, 0.0);
+    EXPECT_EQ(calc.vs, 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steam, ChestAtTheTableEdges,
+    ::testing::Values(
+        OutsideCase{"FarAbove", [](const TStmData&) { return 30.0; }, true},
+        OutsideCase{"AtTheTop", [](const TStmData& table) { return table.HighestPressure(); }, true},
+        OutsideCase{"JustBelowTheTop",
+                    [](const TStmData& table) { return table.HighestPressure() * (1 - 1e-9); }, false},
+        OutsideCase{"AtTheBottom", [](const TStmData& table) { return table.LowestPressure(); }, false},
+        OutsideCase{"JustBelowTheBottom", [](const TStmData& table) { return table.LowestPressure() * 0.99; },
+                    true}),
+    CaseName());
 
 }  // namespace
