@@ -336,9 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
         AbandonCase{"SteamTableMissing",
                     [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
                     "Failed to open steam file, 'binpstm.bin'", false, false},
-        AbandonCase{"NoClearance",
-                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_xicv).Text = "0"; },
-                    "Floating point division by zero", true, true}),
+        // An exhaust lap of 3 in: the valve events cannot be worked out.
+        AbandonCase{"ExhaustLapOfThreeInches",
+                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_Lex).Text = "3"; },
+                    "Invalid floating point operation", true, true}),
     CaseName());
 
 // Every finished calculation adds a row to the results log in the working folder, under
