@@ -24,7 +24,7 @@ using enum TCheckRule;
 //
 // The superheat formulas give the chest steam's specific volume and enthalpy within 1 % of
 // IAPWS-IF97 up to about 430 deg C at chest pressures from 10 to 400 psig; above it the
-// volume falls away (0.207 m3/kg at 800 deg C and 200 psig, against 0.31).
+// volume falls away (0.207 m3/kg at 800 deg C and 215 psig, against 0.31).
 constexpr double kHighestSteamTemperatureC = 430;
 // clang-format off
 constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
