@@ -429,7 +429,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"NoCylinders", "45", "25", "150",
                                 [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Nc).Text = "0"; },
                                 "No. of cylinders must be 1 or more",
-                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_Nc); }}),
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_Nc); }},
+                      CheckCase{"CrawlAtFullGear", "5", "99", "150", kNoChange,
+                                "Cut-off % must be at most 98",
+                                [](TMainFormModel& f) { return &f.EdCutoff; }},
+                      CheckCase{"NoClearance", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_xicv).Text = "0"; },
+                                "Clearance vol. / swept vol. must be greater than 0",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_xicv); }},
+                      CheckCase{"ChestAboveTheSteamTable", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_po).Text = "5000"; },
+                                "Steam chest pressure (psig) must be at most 3184",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_po); }},
+                      CheckCase{"SteamBeyondTheSuperheatFormulas", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_suptemp).Text = "800"; },
+                                "Steam temperature (deg.C) must be at most 430",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_suptemp); }}),
     CaseName());
 
 // A conversion error of an operating input marks that box for the focus too.
