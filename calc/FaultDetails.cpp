@@ -148,10 +148,8 @@ std::string WhyNoConvergence(const TPCalcUnit& calc) {
 }  // namespace
 
 std::string FaultDetails(const TPCalcUnit& calc, const SteamTableRangeError& error) {
-    const std::string where =
-        calc.Stage == TCalcStage::SteamChest
-            ? "Details: before the first pass, " + std::string(StageName(calc.Stage))
-            : "Details: pass " + std::to_string(calc.Passes) + ", " + StageName(calc.Stage);
+    // The steam-chest state is the calculation's only lookup by pressure.
+    const std::string where = "Details: before the first pass, " + std::string(StageName(calc.Stage));
     char range[96];
     std::snprintf(range, sizeof range, "%.6g to %.6g psig (%.6g to %.6g MPa abs)",
                   error.Lowest() * kPsiPerMpa - kAtmospherePsi, error.Highest() * kPsiPerMpa - kAtmospherePsi,
