@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
 #include "calc/StmData.h"
@@ -181,6 +182,34 @@ INSTANTIATE_TEST_SUITE_P(Chest, ChestState,
                          CaseName());
 
 // Steam-chest pressures outside the table leave a zero steam state and go on.
+// At the hottest steam the checks accept, 430 deg C, the superheat formulas stay within
+// 1 % of IAPWS-IF97 (values from IF97 region 2) over the chest pressures they are made for.
+struct If97Case {
+    std::string name;
+    double psig;
+    double v, h;  // m3/kg, kJ/kg at 430 deg C
+};
+
+class SuperheatAtTheHighestSteamTemperature : public SetupTest,
+                                              public ::testing::WithParamInterface<If97Case> {};
+
+TEST_P(SuperheatAtTheHighestSteamTemperature, StaysWithinOnePercentOfIf97) {
+    const If97Case& c = GetParam();
+    calc.po = (c.psig + kAtmospherePsi) / kPsiPerMpa;
+    calc.suptemp = 430;
+    calc.SteamChestState();
+    EXPECT_NEAR(calc.vs / c.v, 1, 0.01) << calc.vs;
+    EXPECT_NEAR(calc.Hs / c.h, 1, 0.01) << calc.Hs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steam, SuperheatAtTheHighestSteamTemperature,
+                         ::testing::Values(If97Case{"At10psig", 10, 1.90152, 3339.94},
+                                           If97Case{"At100psig", 100, 0.406661, 3331.3},
+                                           If97Case{"At200psig", 200, 0.215558, 3321.57},
+                                           If97Case{"At300psig", 300, 0.145891, 3311.68},
+                                           If97Case{"At400psig", 400, 0.10981, 3301.64}),
+                         CaseName());
+
 // A chest pressure outside the steam table abandons the set-up before any figure is worked
 // out from it, with the pressure and the table's range and no box of the table's own.
 struct OutsideCase {
