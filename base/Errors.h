@@ -34,6 +34,24 @@ class SteamFileError : public CalculationAbandoned {
     using CalculationAbandoned::CalculationAbandoned;
 };
 
+// "Out of range of Steam Tables": a lookup of the calculation fell outside the steam table,
+// whose figures would otherwise stand in as zeros. It keeps the pressure looked up and the
+// table's range, MPa abs, for the details of the message.
+class SteamTableRangeError : public CalculationAbandoned {
+  public:
+    SteamTableRangeError(double pressure, double lowest, double highest)
+        : CalculationAbandoned("Out of range of Steam Tables"),
+          m_pressure(pressure),
+          m_lowest(lowest),
+          m_highest(highest) {}
+    double Pressure() const { return m_pressure; }
+    double Lowest() const { return m_lowest; }
+    double Highest() const { return m_highest; }
+
+  private:
+    double m_pressure, m_lowest, m_highest;
+};
+
 // "Iteration limit exceeded ".
 class IterationLimitError : public CalculationAbandoned {
   public:

@@ -58,10 +58,16 @@ double BlastPsig(const TPCalcUnit& calc, double backRatio) {
     return (backRatio * calc.po - kAtmosphereMpa) * kPsiPerMpa;
 }
 
+// A pressure as the user gave it and as the calculation reads it: "5000 psig (34.5841 MPa abs)".
+std::string PressureText(double mpaAbs) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g psig (%.6g MPa abs)", mpaAbs * kPsiPerMpa - kAtmospherePsi,
+                  mpaAbs);
+    return text;
+}
+
 std::string WhyAtSetUp(const TPCalcUnit& calc) {
     if (calc.Stage == TCalcStage::SteamChest || calc.Stage == TCalcStage::Engine) {
-        if (calc.Tsat == 0 && calc.Chest[3] == 0)
-            return "the steam-chest pressure (" + Number(calc.po) + " MPa abs) lies outside the steam table";
         if (!(calc.vs > 0))
             return "the specific volume of the chest steam came out at " + Number(calc.vs) +
                    " m3/kg: the superheat formulas do not reach that far from saturation";
@@ -140,6 +146,18 @@ std::string WhyNoConvergence(const TPCalcUnit& calc) {
 }
 
 }  // namespace
+
+std::string FaultDetails(const TPCalcUnit& calc, const SteamTableRangeError& error) {
+    // The steam-chest state is the calculation's only lookup by pressure.
+    const std::string where = "Details: before the first pass, " + std::string(StageName(calc.Stage));
+    char range[96];
+    std::snprintf(range, sizeof range, "%.6g to %.6g psig (%.6g to %.6g MPa abs)",
+                  error.Lowest() * kPsiPerMpa - kAtmospherePsi, error.Highest() * kPsiPerMpa - kAtmospherePsi,
+                  error.Lowest(), error.Highest());
+    return where + ": the steam-chest pressure, " + PressureText(error.Pressure()) + ", lies " +
+           (error.Pressure() < error.Lowest() ? "below" : "above") + " the steam table, which runs from " +
+           range;
+}
 
 std::string FaultDetails(const TPCalcUnit& calc, bool iterationLimit) {
     std::string where = "Details: pass " + std::to_string(calc.Passes);

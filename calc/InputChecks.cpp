@@ -18,6 +18,16 @@ namespace {
 
 // Absolute zero in deg C: no temperature lies below it.
 constexpr double kAbsoluteZeroC = -273.15;
+// The steam table ends at the critical point, 22.064 MPa abs: 3184.58 psig as the
+// calculation converts it. A chest pressure above this is abandoned as outside the table.
+constexpr double kHighestChestPsig = 3184;
+// The pistons' mean speed, m/s, beyond which a speed is refused: eight times that of the
+// fastest engines ever run, a fifth of the chest steam's speed of sound. The cycle already
+// faults from about 30 m/s at some cut-offs; at a billion mph it faults at every one.
+constexpr double kFastestPistonMps = 100;
+// At a cut-off of 99 % the valve gear needs some five times the travel it needs at 76 %,
+// and the calculation faults at crawling speeds, and at 10 mph already for some engines.
+constexpr double kLongestCutoffPercent = 98;
 // The calculation's conversion of the steam-chest pressure, psig to MPa abs.
 double ChestPressureMPa(const INDATA& engine) {
     return (engine.po + kAtmospherePsi) / kPsiPerMpa;
@@ -83,6 +93,9 @@ TRule EngineFieldRule(const INDATA& e, const TEngineField& field, TUnitSystem un
         case TCheckRule::AboveLimitBelowOther:
             passes = value > check.Limit && value < other;
             break;
+        case TCheckRule::AtMost:
+            passes = value <= check.Limit;
+            break;
     }
     return {field.RecordName, passes, message};
 }
@@ -93,15 +106,48 @@ std::string LengthText(double inches, TUnitSystem units) {
            std::string(UnitText("in", TQuantity::Length, units));
 }
 
+// The pistons' mean speed per unit of the speed box, m/s, as the calculation works it out
+// (2 x stroke x revolutions a second); 0 when the engine gives no figure for it.
+double PistonSpeedPerUnit(const INDATA& e) {
+    const double strokeM = e.stroke / kInchesPerMetre;
+    if (!(strokeM > 0))
+        return 0;
+    if (e.Loco == 0)
+        return strokeM / 30;                            // per rev/min
+    return e.wdia > 0 ? 0.285 * e.stroke / e.wdia : 0;  // per mph
+}
+
+// The fastest speed the pistons allow, in the units shown, rounded down to a whole number
+// so that the figure a message gives is itself accepted.
+TRule HighestSpeedRule(const INDATA& e, double speed, TUnitSystem units) {
+    const double perUnit = PistonSpeedPerUnit(e);
+    if (!(perUnit > 0))
+        return {"Speed", true, ""};
+    const bool loco = e.Loco != 0;
+    const double highest = kFastestPistonMps / perUnit;
+    const double shown = std::floor(loco ? FromImperial(highest, TQuantity::LocoSpeed, units) : highest);
+    const std::string unit = loco ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
+    return {"Speed", speed * perUnit <= kFastestPistonMps,
+            "Speed must be at most " + Number(shown) + " " + unit +
+                " for this engine (the pistons' mean speed " + Number(kFastestPistonMps) + " m/s)"};
+}
+
 std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem units) {
     const bool loco = e.Loco != 0;
     const double shortest = ShortestCutoffPercent(e);
     const TEngineField* blastOrifice = FindEngineField("db_in");
+    const TEngineField* chestPressure = FindEngineField("po_psig");
     std::vector<TRule> rules;
     // The engine's fields in the form's order, top to bottom.
     for (const TEngineField& field : EngineFields()) {
         if (field.Check.Rule != TCheckRule::None)
             rules.push_back(EngineFieldRule(e, field, units));
+        // Above the steam table's last row the steam-chest state would be worked out from
+        // nothing; for both kinds of engine.
+        if (&field == chestPressure)
+            rules.push_back({field.RecordName, e.po <= kHighestChestPsig,
+                             "Steam chest pressure (" + EngineFieldUnit(field, units) + ") must be at most " +
+                                 Number(FromImperial(kHighestChestPsig, field.Quantity, units))});
         // The orifice's area is taken by this coefficient: at 0 it has none, and a discharge
         // coefficient cannot pass more than the orifice. The form reads it only for a
         // locomotive, as the box below the orifice's.
@@ -112,8 +158,11 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem 
     const TRule operating[] = {
         {"Tcover", p.Tcover > kAbsoluteZeroC, "Cover Temperature (deg.C) must be greater than -273.15"},
         {"Speed", p.Speed > 0, "Speed must be greater than 0"},
+        HighestSpeedRule(e, p.Speed, units),
         {"Cutoff", p.CutoffPercent > 0 && p.CutoffPercent < 100,
          "Cut-off % must be greater than 0 and less than 100"},
+        {"Cutoff", p.CutoffPercent <= kLongestCutoffPercent,
+         "Cut-off % must be at most " + Number(kLongestCutoffPercent)},
         // Earlier than this the angle of advance passes 90 degrees: the valve runs the wrong
         // way at dead centre and the figures mean nothing.
         {"Cutoff", p.CutoffPercent >= shortest,

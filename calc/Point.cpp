@@ -54,6 +54,10 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
         if (running)
             outcome.FaultDetails = FaultDetails(calc, true);
         return outcome;
+    } catch (const SteamTableRangeError& outside) {
+        Abandon(outcome, outside);
+        outcome.FaultDetails = FaultDetails(calc, outside);
+        return outcome;
     } catch (const CalculationAbandoned& abandoned) {
         Abandon(outcome, abandoned);
         return outcome;

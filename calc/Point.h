@@ -48,8 +48,9 @@ struct TPointOutcome {
     // to be rethrown where the caller shows its errors; null when it finished or was refused.
     std::exception_ptr Fault;
     std::string FaultMessage;  // its message
-    // Where and why the calculation stopped, for an arithmetic fault or the iteration limit
-    // met while it ran (calc/FaultDetails.h); empty otherwise.
+    // Where and why the calculation stopped, for an arithmetic fault, the iteration limit or
+    // a steam-table lookup outside the table met while it ran (calc/FaultDetails.h); empty
+    // otherwise.
     std::string FaultDetails;
     bool Cancelled = false;  // the fault is a stop request
 

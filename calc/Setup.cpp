@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Errors.h"
 #include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
@@ -54,8 +55,11 @@ void TPCalcUnit::PrepareDisplay() {
 
 void TPCalcUnit::SteamChestState() {
     {
-        // A fresh table for every calculation; a pressure outside it leaves Chest zero.
+        // A fresh table for every calculation. A pressure outside it abandons the
+        // calculation: the figures would be worked out from a steam state of zeros.
         TStmData table(Messages(), SteamTableDir, SteamTableBesideExe);
+        if (!table.Covers(po))
+            throw SteamTableRangeError(po, table.LowestPressure(), table.HighestPressure());
         table.Lookup(Chest, 1, po);
     }
     Tsat = Chest[7];

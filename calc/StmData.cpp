@@ -152,6 +152,37 @@ void TStmData::ReadTable() {
     }
 }
 
+double TStmData::pressureIndex(double x) const {
+    int i = 0;
+    while (i < kLastRow && Table[i][kPressureCol] < x) ++i;
+    if (i == 0)
+        return x == Table[0][kPressureCol] ? 0 : -1;  // -1: between zero and the pressure at 0 deg C
+    const double step = Table[i][kPressureCol] - Table[i - 1][kPressureCol];
+    const double t = (x - Table[i - 1][kPressureCol]) / step + (i - 1);
+    // Rows a short file left zero give a zero pressure step: that division is a fault of
+    // its own, raised before any out-of-range message.
+    if (std::isinf(t) && std::isfinite(x))
+        throw ArithmeticFault(step == 0 ? "Floating point division by zero" : "Floating point overflow");
+    if (std::isnan(t))
+        throw ArithmeticFault("Invalid floating point operation");
+    return t;
+}
+
+bool TStmData::Covers(double pressure) const {
+    if (std::isnan(pressure))
+        throw ArithmeticFault("Invalid floating point operation");
+    const double t = pressureIndex(pressure <= 0 ? kLowestPressure : pressure);
+    return t >= 0 && t < kLastRow;
+}
+
+double TStmData::LowestPressure() const {
+    return Table[0][kPressureCol];
+}
+
+double TStmData::HighestPressure() const {
+    return Table[kLastRow][kPressureCol];
+}
+
 int TStmData::Lookup(SteamProps& result, std::int32_t byPressure, double x) {
     // A NaN is the trace of an invalid operation upstream; truncating it to a row
     // number would be undefined.
@@ -166,23 +197,7 @@ int TStmData::Lookup(SteamProps& result, std::int32_t byPressure, double x) {
         }
         if (x <= 0)
             x = kLowestPressure;
-        int i = 0;
-        while (i < kLastRow && Table[i][kPressureCol] < x) ++i;
-        if (i >= 1) {
-            const double step = Table[i][kPressureCol] - Table[i - 1][kPressureCol];
-            t = (x - Table[i - 1][kPressureCol]) / step + (i - 1);
-            // Rows a short file left zero give a zero pressure step: that division is a
-            // fault of its own, raised before any out-of-range message.
-            if (std::isinf(t) && std::isfinite(x))
-                throw ArithmeticFault(step == 0 ? "Floating point division by zero"
-                                                : "Floating point overflow");
-        } else if (x == Table[0][kPressureCol]) {
-            t = 0;
-        } else {
-            return outOfRange(result);  // between zero and the pressure at 0 deg C
-        }
-        if (std::isnan(t))
-            throw ArithmeticFault("Invalid floating point operation");
+        t = pressureIndex(x);
     }
 
     if (t >= kLastRow || t < 0)

@@ -31,6 +31,13 @@ class TStmData {
     // byPressure non-zero: x is a pressure in MPa abs; zero: x is a row index.
     // Returns 0, or 1 with an all-zero result when x lies outside the table.
     int Lookup(SteamProps& result, std::int32_t byPressure, double x);
+    // Whether a lookup of this pressure (MPa abs) lies inside the table, decided as Lookup
+    // decides it; shows nothing. A NaN is an ArithmeticFault, as in Lookup.
+    bool Covers(double pressure) const;
+    // The pressures of the table's first and last rows, MPa abs: a lookup covers the first
+    // and stops short of the last.
+    double LowestPressure() const;
+    double HighestPressure() const;
 
     double Table[kSteamRows][kSteamCols] = {};
     double Row[kSteamCols] = {};
@@ -39,6 +46,8 @@ class TStmData {
     static std::filesystem::path FindFile(const std::filesystem::path& dir, bool besideExe = true);
 
   private:
+    // The fractional row index of a pressure above zero, MPa abs; -1 below the first row.
+    double pressureIndex(double x) const;
     // Shows "Out of range of Steam Tables", zeroes the result and returns 1.
     int outOfRange(SteamProps& result);
 

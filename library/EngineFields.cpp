@@ -19,7 +19,13 @@ using enum TEngineKinds;
 using enum TCheckRule;
 
 // Each check guards a case that is calculated as if it meant something, or runs for
-// seconds before it faults.
+// seconds before it faults. Port width, port perimeter, discharge coefficient, clearance
+// and stroke of 0 or less end in an arithmetic fault.
+//
+// The superheat formulas give the chest steam's specific volume and enthalpy within 1 % of
+// IAPWS-IF97 up to about 430 deg C at chest pressures from 10 to 400 psig; above it the
+// volume falls away (0.207 m3/kg at 800 deg C and 215 psig, against 0.31).
+constexpr double kHighestSteamTemperatureC = 430;
 // clang-format off
 constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
     {.Integer = &INDATA::Loco, .Key = "loco", .RecordName = "Loco",
@@ -35,13 +41,18 @@ constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
     {.Real = &INDATA::Lex, .Key = "lex_in", .RecordName = "Lex",
      .Caption = "Exhaust lap", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Exhaust lap  (in)"},
     {.Real = &INDATA::pw, .Key = "pw_in", .RecordName = "pw",
-     .Caption = "Port width", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Port width  (in)"},
+     .Caption = "Port width", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Port width  (in)",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Port width ({unit}) must be greater than 0"}},
     {.Real = &INDATA::perim, .Key = "perim_in", .RecordName = "perim",
-     .Caption = "Effective perimeter of ports", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Effective. perim. of ports (in)"},
+     .Caption = "Effective perimeter of ports", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Effective. perim. of ports (in)",
+     .Check = {.Rule = GreaterThan, .Limit = 0,
+               .Message = "Effective perim. of ports ({unit}) must be greater than 0"}},
     {.Real = &INDATA::Cd, .Key = "cd", .RecordName = "Cd",
-     .Caption = "Discharge coefficient", .FormCaption = "Discharge coefficient"},
+     .Caption = "Discharge coefficient", .FormCaption = "Discharge coefficient",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Discharge coefficient must be greater than 0"}},
     {.Real = &INDATA::xicv, .Key = "xicv", .RecordName = "xicv",
-     .Caption = "Clearance vol. / swept vol.", .FormCaption = "Clearance.vol. / swept vol"},
+     .Caption = "Clearance vol. / swept vol.", .FormCaption = "Clearance.vol. / swept vol",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Clearance vol. / swept vol. must be greater than 0"}},
     // An index of 1 or less has no sonic flow; the flow terms then take any value.
     {.Real = &INDATA::n, .Key = "n", .RecordName = "n",
      .Caption = "Expansion index", .FormCaption = "Expansion index",
@@ -60,12 +71,15 @@ constexpr std::array<TEngineField, kEngineFieldCount> kFields = {{
      .Check = {.Rule = GreaterThan, .Limit = 0, .AppliesTo = Locomotive,
                .Message = "Steam chest pressure ({unit}) must be greater than 0"}},
     {.Real = &INDATA::suptemp, .Key = "suptemp_degc", .RecordName = "suptemp",
-     .Caption = "Steam temperature", .Unit = "deg C", .Quantity = TQuantity::Temperature, .FormCaption = "Steam temperature  (deg.C)"},
+     .Caption = "Steam temperature", .Unit = "deg C", .Quantity = TQuantity::Temperature, .FormCaption = "Steam temperature  (deg.C)",
+     .Check = {.Rule = AtMost, .Limit = kHighestSteamTemperatureC,
+               .Message = "Steam temperature (deg.C) must be at most {limit}"}},
     {.Real = &INDATA::Dp, .Key = "dp_in", .RecordName = "Dp",
      .Caption = "Piston dia.", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Piston dia.  (in)",
      .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Piston dia. ({unit}) must be greater than 0"}},
     {.Real = &INDATA::stroke, .Key = "stroke_in", .RecordName = "stroke",
-     .Caption = "Stroke", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Stroke  (in)"},
+     .Caption = "Stroke", .Unit = "in", .Quantity = TQuantity::Length, .FormCaption = "Stroke  (in)",
+     .Check = {.Rule = GreaterThan, .Limit = 0, .Message = "Stroke ({unit}) must be greater than 0"}},
     {.Integer = &INDATA::Nc, .Key = "nc", .RecordName = "Nc",
      .Caption = "No. of cylinders", .FormCaption = "No. of cylinders",
      .Check = {.Rule = AtLeast, .Limit = 1, .Message = "No. of cylinders must be 1 or more"}},

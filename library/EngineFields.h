@@ -29,6 +29,7 @@ enum class TCheckRule {
     AtLeast,                // value >= Limit
     GreaterThanMinusOther,  // value > -(the field Other)
     AboveLimitBelowOther,   // Limit < value < (the field Other)
+    AtMost,                 // value <= Limit
 };
 
 struct TFieldCheck {

@@ -73,6 +73,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "Details: pass 4, the back pressure had not converged: the back pressure was still ..."}),
     CaseName());
 
+// A chest pressure above the steam table, which the input checks refuse, is abandoned all
+// the same when the calculation is run without them: the details name the pressure in the
+// user's psig and the calculation's MPa abs, and the table's range in both.
+TEST(FaultDetailsSteamTable, NameThePressureAndTheTablesRange) {
+    ClearFpFlags();
+    TScriptedMessages messages;
+    TDisplaySlots slots;
+    TPCalcUnit calc{slots, messages};
+    INDATA engine = TestPacific();
+    engine.po = 5000;
+    try {
+        calc.RunCalculation(engine, 45, 25, 150, 0.9);
+        FAIL() << "the calculation finished";
+    } catch (const SteamTableRangeError& error) {
+        EXPECT_EQ(
+            FaultDetails(calc, error),
+            "Details: before the first pass, finding the steam-chest state: the steam-chest pressure, "
+            "5000 psig (34.5841 MPa abs), lies above the steam table, which runs from -14.6114 to 3184.58 "
+            "psig (0.000611213 to 22.064 MPa abs)");
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
 // The causes told from a state set up by hand: the story of the passes, the pressure that
 // fell to nothing.
 TEST(FaultDetailsWords, BackPressureOscillatingBetweenTwoValues) {

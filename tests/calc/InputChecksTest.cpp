@@ -24,6 +24,7 @@ using testsupport::MillEngine;
 using testsupport::TwoCylinderLoco;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // A sound operating point for both reference engines.
 TOperatingPoint GoodPoint() {
@@ -77,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
     CheckCase{"CutoffAboveHundred", false, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 150; }, "Cutoff", ""},
     CheckCase{"CutoffNegative", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = -5; }, "Cutoff", ""},
     CheckCase{"CutoffNotANumber", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = kNaN; }, "Cutoff", ""},
-    CheckCase{"CutoffJustInside", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 99.99; }, "", ""},
+    // Longer cut-offs fault at crawling speeds, and at 99 % already at 10 mph.
+    CheckCase{"CutoffLongestAccepted", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 98; }, "", ""},
+    CheckCase{"CutoffJustBeyondTheLongest", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 98.01; }, "Cutoff",
+              "Cut-off % must be at most 98"},
+    CheckCase{"CrawlAtFullGear", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 5; p.CutoffPercent = 99; }, "Cutoff", ""},
+    CheckCase{"MillCutoffBeyondTheLongest", false, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 99.99; }, "Cutoff", ""},
     // Without lead the valve gear cuts off as early as asked.
     CheckCase{"CutoffSmallButPositiveWithoutLead", true, [](INDATA& e, TOperatingPoint& p) { e.lead = 0; p.CutoffPercent = 1e-9; }, "", ""},
     CheckCase{"CutoffShorterThanTheValveGear", true, [](INDATA&, TOperatingPoint& p) { p.CutoffPercent = 8; }, "Cutoff",
@@ -89,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
     CheckCase{"SpeedZero", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 0; }, "Speed",
               "Speed must be greater than 0"},
     CheckCase{"SpeedNegativeMill", false, [](INDATA&, TOperatingPoint& p) { p.Speed = -100; }, "Speed", ""},
+    // The pistons' mean speed is held to 100 m/s: 0.285 x 26 / 74 = 0.100135 m/s per mph
+    // for the locomotive (998.65 mph), 0.6096 m / 30 = 0.02032 m/s per rev/min for the
+    // mill (4921.26 rev/min).
+    CheckCase{"LocoFastestAccepted", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 998.6; }, "", ""},
+    CheckCase{"LocoTooFast", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 998.7; }, "Speed",
+              "Speed must be at most 998 mph for this engine (the pistons' mean speed 100 m/s)"},
+    CheckCase{"LocoAtABillionMph", true, [](INDATA&, TOperatingPoint& p) { p.Speed = 1e9; }, "Speed", ""},
+    CheckCase{"SmallerWheelsRunFaster", true, [](INDATA& e, TOperatingPoint& p) { e.wdia = 37; p.Speed = 500; }, "Speed",
+              "Speed must be at most 499 mph for this engine (the pistons' mean speed 100 m/s)"},
+    CheckCase{"MillFastestAccepted", false, [](INDATA&, TOperatingPoint& p) { p.Speed = 4921; }, "", ""},
+    CheckCase{"MillTooFast", false, [](INDATA&, TOperatingPoint& p) { p.Speed = 4921.3; }, "Speed",
+              "Speed must be at most 4921 rpm for this engine (the pistons' mean speed 100 m/s)"},
+    CheckCase{"SpeedInfinite", false, [](INDATA&, TOperatingPoint& p) { p.Speed = kInfinity; }, "Speed", ""},
     CheckCase{"CoverBelowAbsoluteZero", true, [](INDATA&, TOperatingPoint& p) { p.Tcover = -300; }, "Tcover",
               "Cover Temperature (deg.C) must be greater than -273.15"},
     CheckCase{"CoverFreezing", true, [](INDATA&, TOperatingPoint& p) { p.Tcover = -20; }, "", ""},
@@ -128,6 +147,33 @@ INSTANTIATE_TEST_SUITE_P(Rules, InputCheckCases, ::testing::Values(
     CheckCase{"LeadBelowMinusLap", true, [](INDATA& e, TOperatingPoint&) { e.lead = -1.2; }, "lead",
               "Lead (in) must be greater than minus the steam lap (-1.125)"},
     CheckCase{"NegativeLeadWithinLap", true, [](INDATA& e, TOperatingPoint&) { e.lead = -0.25; }, "", ""},
+    // Port, clearance and stroke of nothing end in a division by zero or a negative pressure.
+    CheckCase{"PortWidthZero", true, [](INDATA& e, TOperatingPoint&) { e.pw = 0; }, "pw",
+              "Port width (in) must be greater than 0"},
+    CheckCase{"PortPerimeterNegative", false, [](INDATA& e, TOperatingPoint&) { e.perim = -5; }, "perim",
+              "Effective perim. of ports (in) must be greater than 0"},
+    CheckCase{"DischargeCoefficientZero", true, [](INDATA& e, TOperatingPoint&) { e.Cd = 0; }, "Cd",
+              "Discharge coefficient must be greater than 0"},
+    CheckCase{"ClearanceZero", true, [](INDATA& e, TOperatingPoint&) { e.xicv = 0; }, "xicv",
+              "Clearance vol. / swept vol. must be greater than 0"},
+    CheckCase{"ClearanceNegative", false, [](INDATA& e, TOperatingPoint&) { e.xicv = -0.01; }, "xicv", ""},
+    CheckCase{"ClearanceTiny", true, [](INDATA& e, TOperatingPoint&) { e.xicv = 1e-9; }, "", ""},
+    CheckCase{"StrokeZero", false, [](INDATA& e, TOperatingPoint&) { e.stroke = 0; }, "stroke",
+              "Stroke (in) must be greater than 0"},
+    // The steam table ends at the critical point, 3184.58 psig; the superheat formulas hold
+    // to about 430 deg C.
+    CheckCase{"ChestHighestAccepted", true, [](INDATA& e, TOperatingPoint&) { e.po = 3184; }, "", ""},
+    CheckCase{"ChestAboveTheTable", true, [](INDATA& e, TOperatingPoint&) { e.po = 3184.01; }, "po",
+              "Steam chest pressure (psig) must be at most 3184"},
+    CheckCase{"MillChestAboveTheTable", false, [](INDATA& e, TOperatingPoint&) { e.po = 5000; }, "po",
+              "Steam chest pressure (psig) must be at most 3184"},
+    CheckCase{"ChestNotANumber", false, [](INDATA& e, TOperatingPoint&) { e.po = kNaN; }, "po", ""},
+    CheckCase{"SteamHottestAccepted", true, [](INDATA& e, TOperatingPoint&) { e.suptemp = 430; }, "", ""},
+    CheckCase{"SteamTooHot", false, [](INDATA& e, TOperatingPoint&) { e.suptemp = 430.5; }, "suptemp",
+              "Steam temperature (deg.C) must be at most 430"},
+    CheckCase{"SteamAt800", true, [](INDATA& e, TOperatingPoint&) { e.suptemp = 800; }, "suptemp", ""},
+    // The chest pressure's box is above the steam temperature's.
+    CheckCase{"ChestBeforeSteamTemperature", true, [](INDATA& e, TOperatingPoint&) { e.po = 5000; e.suptemp = 800; }, "po", ""},
     CheckCase{"LocoChestAtAtmosphere", true, [](INDATA& e, TOperatingPoint&) { e.po = 0; }, "po",
               "Steam chest pressure (psig) must be greater than 0"},
     CheckCase{"MillExhaustAboveChest", false, [](INDATA& e, TOperatingPoint&) { e.pex = 150; }, "pex",

@@ -198,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
                       calc.SteamTableBesideExe = false;
                   },
                   Expect<SteamFileError>(), "", false, false},
+        // A stationary engine drawing on a near vacuum: its chest lies below the steam table.
+        FaultCase{
+            "ChestBelowTheSteamTable",
+            [](INDATA& e, TPCalcUnit&, std::stop_source&) {
+                e.Loco = 0;
+                e.po = -14.65;
+                e.pex = -14.69;
+            },
+            Expect<SteamTableRangeError>(),
+            "Details: before the first pass, finding the steam-chest state: the steam-chest pressure, "
+            "-14.65 psig (0.000344828 MPa abs), lies below the steam table, which runs from -14.6114 to "
+            "3184.58 psig (0.000611213 to 22.064 MPa abs)",
+            true, false},
         FaultCase{"StopRequested", [](INDATA&, TPCalcUnit&, std::stop_source& stop) { stop.request_stop(); },
                   Expect<CalculationCancelled>(), "", true, true}),
     CaseName());

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/Errors.h"
+#include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/PCalcUnit.h"
+#include "calc/StmData.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
@@ -179,15 +182,78 @@ INSTANTIATE_TEST_SUITE_P(Chest, ChestState,
                          CaseName());
 
 // Steam-chest pressures outside the table leave a zero steam state and go on.
-TEST_F(SetupTest, PressureAboveTableGivesZeroChest) {
-    calc.po = 30.0;
-    calc.suptemp = 300;
+// At the hottest steam the checks accept, 430 deg C, the superheat formulas stay within
+// 1 % of IAPWS-IF97 (values from IF97 region 2) over the chest pressures they are made for.
+struct If97Case {
+    std::string name;
+    double psig;
+    double v, h;  // m3/kg, kJ/kg at 430 deg C
+};
+
+class SuperheatAtTheHighestSteamTemperature : public SetupTest,
+                                              public ::testing::WithParamInterface<If97Case> {};
+
+TEST_P(SuperheatAtTheHighestSteamTemperature, StaysWithinOnePercentOfIf97) {
+    const If97Case& c = GetParam();
+    calc.po = (c.psig + kAtmospherePsi) / kPsiPerMpa;
+    calc.suptemp = 430;
     calc.SteamChestState();
-    EXPECT_EQ(calc.Tsat, 0.0);
-    EXPECT_EQ(calc.hf, 0.0);
-    for (double v : calc.Chest) EXPECT_EQ(v, 0.0);
-    ASSERT_FALSE(messages.Shown.empty());
-    EXPECT_EQ(messages.Shown.back().Text, "Out of range of Steam Tables");
+    EXPECT_NEAR(calc.vs / c.v, 1, 0.01) << calc.vs;
+    EXPECT_NEAR(calc.Hs / c.h, 1, 0.01) << calc.Hs;
 }
+
+INSTANTIATE_TEST_SUITE_P(Steam, SuperheatAtTheHighestSteamTemperature,
+                         ::testing::Values(If97Case{"At10psig", 10, 1.90152, 3339.94},
+                                           If97Case{"At100psig", 100, 0.406661, 3331.3},
+                                           If97Case{"At200psig", 200, 0.215558, 3321.57},
+                                           If97Case{"At300psig", 300, 0.145891, 3311.68},
+                                           If97Case{"At400psig", 400, 0.10981, 3301.64}),
+                         CaseName());
+
+// A chest pressure outside the steam table abandons the set-up before any figure is worked
+// out from it, with the pressure and the table's range and no box of the table's own.
+struct OutsideCase {
+    std::string name;
+    double (*pressure)(const TStmData&);  // MPa abs
+    bool outside;
+};
+
+class ChestAtTheTableEdges : public SetupTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(ChestAtTheTableEdges, AbandonsOutsideAndWorksOutInside) {
+    const TStmData table(messages, calc.SteamTableDir);
+    calc.po = GetParam().pressure(table);
+    calc.suptemp = 300;
+    if (!GetParam().outside) {
+        calc.SteamChestState();
+        EXPECT_GT(calc.Chest[3], 0.0);
+        EXPECT_TRUE(messages.Shown.empty());
+        return;
+    }
+    try {
+        calc.SteamChestState();
+        ADD_FAILURE() << "worked out a chest state at " << calc.po << " MPa abs";
+    } catch (const SteamTableRangeError& error) {
+        EXPECT_EQ(std::string(error.what()), "Out of range of Steam Tables");
+        EXPECT_EQ(error.Pressure(), calc.po);
+        EXPECT_EQ(error.Lowest(), table.LowestPressure());
+        EXPECT_EQ(error.Highest(), table.HighestPressure());
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(calc.Hs, 0.0);
+    EXPECT_EQ(calc.vs, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steam, ChestAtTheTableEdges,
+    ::testing::Values(
+        OutsideCase{"FarAbove", [](const TStmData&) { return 30.0; }, true},
+        OutsideCase{"AtTheTop", [](const TStmData& table) { return table.HighestPressure(); }, true},
+        OutsideCase{"JustBelowTheTop",
+                    [](const TStmData& table) { return table.HighestPressure() * (1 - 1e-9); }, false},
+        OutsideCase{"AtTheBottom", [](const TStmData& table) { return table.LowestPressure(); }, false},
+        OutsideCase{"JustBelowTheBottom", [](const TStmData& table) { return table.LowestPressure() * 0.99; },
+                    true}),
+    CaseName());
 
 }  // namespace

@@ -165,6 +165,22 @@ TEST_P(SteamLookup, GivesTheRowOrEightZeros) {
 INSTANTIATE_TEST_SUITE_P(Steam, SteamLookup, ::testing::ValuesIn(kLookupCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The calculation asks before it looks up: the answer is the lookup's own, and asking shows
+// nothing.
+TEST(SteamCovers, AnswersAsTheLookupByPressureFinds) {
+    TScriptedMessages messages;
+    const TStmData steam(messages, kDataDir, false);
+    for (const LookupCase& c : kLookupCases) {
+        if (c.byPressure == 0)
+            continue;
+        EXPECT_EQ(steam.Covers(c.input(steam)), c.rc == 0) << c.name;
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(steam.LowestPressure(), steam.Table[0][kP]);
+    EXPECT_EQ(steam.HighestPressure(), steam.Table[kSteamRows - 1][kP]);
+    EXPECT_THROW(steam.Covers(std::nan("")), ArithmeticFault);
+}
+
 // A box may run the platform's own arithmetic; the calculation must not see its flags.
 class FlagRaisingMessages : public TScriptedMessages {
   public:

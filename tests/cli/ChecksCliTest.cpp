@@ -31,6 +31,13 @@ INDATA Wet(INDATA e) {
     return e;
 }
 
+// A stationary engine drawing on a near vacuum: its chest lies below the steam table.
+INDATA NearVacuum(INDATA e) {
+    e.po = -14.65;
+    e.pex = -14.69;
+    return e;
+}
+
 INDATA NoOrificeArea(INDATA e) {
     e.Lap = 0;  // the valve gear divides by the steam lap
     return e;
@@ -41,7 +48,8 @@ class ChecksCli : public ::testing::Test {
     void SetUp() override {
         const INDATA records[] = {TwoCylinderLoco("Loco"), Wet(TwoCylinderLoco("Wet")),
                                   NoOrificeArea(TwoCylinderLoco("Broken")),
-                                  testsupport::LongLapCondensingEngine("Condensing")};
+                                  testsupport::LongLapCondensingEngine("Condensing"),
+                                  NearVacuum(testsupport::MillEngine("Vacuum"))};
         std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(std::fwrite(records, sizeof(INDATA), std::size(records), file), std::size(records));
@@ -90,27 +98,37 @@ TEST_P(RefusedPoint, SameMessageAsTheFormAndExitOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RefusedPoint,
-    ::testing::Values(RefusedCase{"CutoffZero", "45", "0",
-                                  "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
-                      RefusedCase{"CutoffAboveHundred", "45", "150",
-                                  "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
-                      RefusedCase{"SpeedNegative", "-45", "25", "Speed must be greater than 0", "Speed"},
-                      RefusedCase{"CutoffShorterThanTheValveGear", "45", "8.1",
-                                  "Cut-off % must be at least 8.2 for this valve gear (steam lap 1.125 in, "
-                                  "lead 0.1875 in)",
-                                  "Cutoff"},
-                      RefusedCase{"BlastCoefficientZero",
-                                  "45",
-                                  "25",
-                                  "Blast Disch. coeff. must be greater than 0 and at most 1",
-                                  "Cb",
-                                  {"--cb", "0"}},
-                      RefusedCase{"BlastCoefficientAboveOne",
-                                  "45",
-                                  "25",
-                                  "Blast Disch. coeff. must be greater than 0 and at most 1",
-                                  "Cb",
-                                  {"--cb", "1.2"}}),
+    ::testing::Values(
+        RefusedCase{"CutoffZero", "45", "0", "Cut-off % must be greater than 0 and less than 100", "Cutoff"},
+        RefusedCase{"CutoffAboveHundred", "45", "150", "Cut-off % must be greater than 0 and less than 100",
+                    "Cutoff"},
+        RefusedCase{"SpeedNegative", "-45", "25", "Speed must be greater than 0", "Speed"},
+        RefusedCase{"CutoffShorterThanTheValveGear", "45", "8.1",
+                    "Cut-off % must be at least 8.2 for this valve gear (steam lap 1.125 in, "
+                    "lead 0.1875 in)",
+                    "Cutoff"},
+        RefusedCase{"CrawlAtFullGear", "5", "99", "Cut-off % must be at most 98", "Cutoff"},
+        RefusedCase{"ABillionMph", "1e9", "25",
+                    "Speed must be at most 998 mph for this engine (the pistons' mean speed 100 m/s)",
+                    "Speed"},
+        RefusedCase{"ABillionKmPerHour",
+                    "1e9",
+                    "25",
+                    "Speed must be at most 1607 km/h for this engine (the pistons' mean speed 100 m/s)",
+                    "Speed",
+                    {"--units", "metric"}},
+        RefusedCase{"BlastCoefficientZero",
+                    "45",
+                    "25",
+                    "Blast Disch. coeff. must be greater than 0 and at most 1",
+                    "Cb",
+                    {"--cb", "0"}},
+        RefusedCase{"BlastCoefficientAboveOne",
+                    "45",
+                    "25",
+                    "Blast Disch. coeff. must be greater than 0 and at most 1",
+                    "Cb",
+                    {"--cb", "1.2"}}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(ChecksCli, WarningsOnStandardErrorAndInTheJson) {
@@ -137,6 +155,22 @@ TEST_F(ChecksCli, AbandonedCalculationTellsWhereOnASecondLine) {
     EXPECT_EQ(error["error"], "Floating point division by zero");
     EXPECT_EQ(error["details"], lines[1]);
     EXPECT_FALSE(error.contains("field"));
+}
+
+TEST_F(ChecksCli, ChestOutsideTheSteamTableIsAbandonedWithTheTablesRange) {
+    EXPECT_EQ(Run("Vacuum", "100", "25"), 1);
+    const std::vector<std::string> lines = testsupport::Lines(err);
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0], "steamcard-cli: Out of range of Steam Tables");
+    EXPECT_EQ(lines[1].rfind("Details: before the first pass, finding the steam-chest state: the steam-chest "
+                             "pressure, -14.65 psig (",
+                             0),
+              0u)
+        << lines[1];
+    EXPECT_NE(lines[1].find("lies below the steam table, which runs from -14.6114 to 3184.58 psig"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(ChecksCli, LogAppendsOneRowPerCalculationUnderOneHeader) {

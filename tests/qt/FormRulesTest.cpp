@@ -198,7 +198,7 @@ TEST_F(FormRules, OpenPlotsFollowTheCalculation) {
     QTest::mouseClick(Display().BtValve, Qt::LeftButton);
     EXPECT_EQ(CanvasImage(w.ValveForm->Model().Card), second);
 
-    Type(Main().Slot(TDataSlot::Ed_xicv), QStringLiteral("0"));  // no clearance volume divides by zero
+    Type(Main().Slot(TDataSlot::Ed_Lex), QStringLiteral("3"));  // the valve events cannot be worked out
     Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
     ASSERT_TRUE(m_messages.Shown.back().IsError);
     EXPECT_TRUE(AllWhite(Shown(w.ValveForm->Card)));

@@ -81,6 +81,9 @@ TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff) {
     } catch (const ArithmeticFault& fault) {
         run.Faulted = true;
         run.Message = fault.what();
+    } catch (const SteamTableRangeError& outside) {
+        run.Faulted = true;
+        run.Message = outside.what();
     }
     run.Passes = calc.Passes;
     for (const TShownBox& box : messages.Shown) run.Boxes.push_back(box.Text);
@@ -248,20 +251,24 @@ TEST(Sweep, EmptyPlanGivesNoPoints) {
     EXPECT_EQ(calls, 0);
 }
 
-// Boxes the calculation shows (here a steam-chest pressure beyond the steam table) are
-// kept with their point instead of waiting for someone to press OK.
-TEST(Sweep, BoxesOfAPointAreKeptAsItsNotes) {
+// A steam-chest pressure below the steam table (a stationary engine drawing on a near
+// vacuum) abandons its point with the table's message, as it does alone, and leaves no box
+// waiting for someone to press OK.
+TEST(Sweep, ChestOutsideTheSteamTableFaultsItsPointWithoutABox) {
     TSweepPlan plan = FaultingGrid();
-    plan.Engine.po = 5000;
-    plan.Speeds = {20};
+    plan.Engine = testsupport::MillEngine();
+    plan.Engine.po = -14.65;
+    plan.Engine.pex = -14.69;
+    plan.Speeds = {120};
     plan.CutoffPercent = {15};
     const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(2, true));
     ASSERT_EQ(results.size(), 1u);
-    const TSingleRun alone = RunAlone(plan, 20, 15);
-    ASSERT_FALSE(alone.Boxes.empty());
-    EXPECT_EQ(alone.Boxes.front(), "Out of range of Steam Tables");
-    EXPECT_EQ(results[0].Notes, alone.Boxes);
-    EXPECT_EQ(results[0].Status, alone.Faulted ? TPointStatus::Fault : TPointStatus::Ok);
+    const TSingleRun alone = RunAlone(plan, 120, 15);
+    EXPECT_TRUE(alone.Boxes.empty());
+    EXPECT_TRUE(results[0].Notes.empty());
+    ASSERT_TRUE(alone.Faulted);
+    EXPECT_EQ(alone.Message, "Out of range of Steam Tables");
+    EXPECT_EQ(results[0].Status, TPointStatus::Fault);
     EXPECT_EQ(results[0].Message, alone.Message);
 }
 

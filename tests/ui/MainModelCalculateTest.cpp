@@ -336,9 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
         AbandonCase{"SteamTableMissing",
                     [](TMainFormModel&, const fs::path& d) { fs::remove(d / "BINPSTM.BIN"); },
                     "Failed to open steam file, 'binpstm.bin'", false, false},
-        AbandonCase{"NoClearance",
-                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_xicv).Text = "0"; },
-                    "Floating point division by zero", true, true}),
+        // An exhaust lap of 3 in: the valve events cannot be worked out.
+        AbandonCase{"ExhaustLapOfThreeInches",
+                    [](TMainFormModel& f, const fs::path&) { f.Slot(TDataSlot::Ed_Lex).Text = "3"; },
+                    "Invalid floating point operation", true, true}),
     CaseName());
 
 // Every finished calculation adds a row to the results log in the working folder, under
@@ -428,7 +429,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"NoCylinders", "45", "25", "150",
                                 [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_Nc).Text = "0"; },
                                 "No. of cylinders must be 1 or more",
-                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_Nc); }}),
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_Nc); }},
+                      CheckCase{"CrawlAtFullGear", "5", "99", "150", kNoChange,
+                                "Cut-off % must be at most 98",
+                                [](TMainFormModel& f) { return &f.EdCutoff; }},
+                      CheckCase{"NoClearance", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_xicv).Text = "0"; },
+                                "Clearance vol. / swept vol. must be greater than 0",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_xicv); }},
+                      CheckCase{"ChestAboveTheSteamTable", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_po).Text = "5000"; },
+                                "Steam chest pressure (psig) must be at most 3184",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_po); }},
+                      CheckCase{"SteamBeyondTheSuperheatFormulas", "45", "25", "150",
+                                [](TMainFormModel& f) { f.Slot(TDataSlot::Ed_suptemp).Text = "800"; },
+                                "Steam temperature (deg.C) must be at most 430",
+                                [](TMainFormModel& f) { return &f.Slot(TDataSlot::Ed_suptemp); }}),
     CaseName());
 
 // A conversion error of an operating input marks that box for the focus too.
