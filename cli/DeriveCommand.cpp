@@ -77,8 +77,9 @@ std::function<int()> SetUpDerive(CLI::App& command, TCliContext& context) {
         ->type_name("BASE");
     command
         .add_option("--set", options->Settings,
-                    "Fields to change, by their keys in the library's CSV and JSON (lap_in, lead_in, "
-                    "db_in, nc, ...); each value is checked as import checks it. Repeatable.")
+                    "Fields to change, by their keys in the library's CSV and JSON in either unit system "
+                    "(lap_in or lap_mm, po_psig or po_bar_g, nc, ...); each value is read in its key's unit "
+                    "and checked as import checks it. Repeatable.")
         ->required()
         ->delimiter(',')
         ->type_name("KEY=VALUE[,KEY=VALUE...]");
