@@ -159,8 +159,11 @@ INDATA SelectEngine(const fs::path& dir, const std::string& name, IMessageServic
     return engine;
 }
 
-TModalResult TStreamMessages::Show(const std::string& text, const std::string&, TButtons buttons) {
-    m_err << text << '\n';
+TModalResult TStreamMessages::Show(const std::string& text, const std::string& caption, TButtons buttons) {
+    if (caption != "Warning")
+        m_err << text << '\n';
+    else if (m_warned.insert(text).second)
+        m_err << "warning: " << text << '\n';
     return buttons == TButtons::Ok ? TModalResult::Ok : TModalResult::Cancel;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -90,7 +91,8 @@ INDATA SelectEngine(const std::filesystem::path& dir, const std::string& name, I
 
 // Message boxes become lines on the error stream. No one is there to confirm a question,
 // so it is declined: "Open new file?" must not truncate an engine file that exists but
-// cannot be read.
+// cannot be read. A box captioned "Warning" is a line "warning: ...", told once however
+// often the command reads the file it is about.
 class TStreamMessages : public IMessageService {
   public:
     explicit TStreamMessages(std::ostream& err) : m_err(err) {}
@@ -99,6 +101,7 @@ class TStreamMessages : public IMessageService {
 
   private:
     std::ostream& m_err;
+    std::set<std::string> m_warned;
 };
 
 // Engine names and display texts are Latin-1: Latin1ToUtf8 of library/Record.h.

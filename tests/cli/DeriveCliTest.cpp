@@ -207,6 +207,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "c_s"}),
     testsupport::CaseName());
 
+// A library cut short in a record is told once on the error stream, and the variant's
+// rewrite keeps the file as it was beside it.
+TEST(DeriveCli, OnADamagedLibraryKeepsTheOriginalBytesBeside) {
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", Library());
+    std::vector<char> bytes = libtest::ReadBytes(dir / "eng_cyl.dat");
+    bytes.resize(350);
+    libtest::WriteBytes(dir / "eng_cyl.dat", bytes);
+    const CliRun run =
+        Cli({"derive", "--dir", dir.Path().string(), "-e", "Loco", "--set", "lap_in=1.25", "-n", "Loco long lap"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string kept = (dir / "eng_cyl.dat.damaged").string();
+    const std::string warning = "warning: The engine file \"" + (dir / "eng_cyl.dat").string() + "\" is damaged";
+    ASSERT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, run.err.find(warning) + 1), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the 150 bytes left over"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kept as \"" + kept + "\""), std::string::npos) << run.err;
+    EXPECT_EQ(libtest::ReadBytes(kept), bytes);
+    const std::vector<INDATA> stored = libtest::ReadEngines(dir / "eng_cyl.dat");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(RecordName(stored[1]), "Loco long lap");
+}
+
 // --json prints what was stored: the base's name and the variant as export writes it.
 TEST(DeriveCli, JsonTellsTheBaseAndTheStoredEngine) {
     testsupport::TempDir dir;
