@@ -8,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 #include "steamcard/Version.h"
 
 namespace {
@@ -84,10 +85,9 @@ std::vector<TCommand> SetUpCliOnDemand(CLI::App& app, TCliContext& context) {
     return commands;
 }
 
-}  // namespace
-
-int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    TCliContext context{out, err, {}};
+// The program on streams that take its text as UTF-8.
+int RunCliOn(int argc, char** argv, std::ostream& out, std::ostream& err, std::function<void()> outIsJson) {
+    TCliContext context{out, err, {}, std::move(outIsJson)};
     CLI::App app;
     std::vector<TCommand> commands = SetUpCliOnDemand(app, context);  // set up as parsed
 
@@ -98,6 +98,8 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (const CLI::ParseError& e) {
         return Fail(context, e.what(), kExitUsage);
     }
+    if (context.JsonRequested())
+        context.WritingJson();
 
     try {
         for (const TCommand& command : commands)
@@ -116,4 +118,18 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (const std::exception& e) {
         return Fail(context, e.what(), kExitFailed);
     }
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    // Names are typed and read in the terminal's character set; the program's text is UTF-8.
+    const std::string codeset = TerminalCodeset();
+    if (IsUtf8Codeset(codeset))
+        return RunCliOn(argc, argv, out, err, {});
+    TTerminalStreambuf outText(*out.rdbuf(), codeset);
+    TTerminalStreambuf errText(*err.rdbuf(), codeset);
+    std::ostream terminalOut(&outText);
+    std::ostream terminalErr(&errText);
+    return RunCliOn(argc, argv, terminalOut, terminalErr, [&outText] { outText.Raw(); });
 }

@@ -54,8 +54,15 @@ struct TCliContext {
     std::ostream& Out;
     std::ostream& Err;
     std::vector<const CLI::Option*> JsonFlags;
+    // Called before JSON is written to `Out`: text for people is written in the terminal's
+    // character set, JSON as the UTF-8 it is. Empty when the two are the same.
+    std::function<void()> OutIsJson;
 
     bool JsonRequested() const;
+    void WritingJson() const {
+        if (OutIsJson)
+            OutIsJson();
+    }
 };
 
 // A subcommand and what it does once the arguments are parsed. Execute returns the
@@ -78,6 +85,11 @@ CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units);
 // text is a bad argument with the conversion's own message.
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
                            const std::string& description);
+
+// For an option that takes an engine name (-e/--engine, derive's -n/--name): the name as
+// typed in the terminal's character set becomes the record's Latin-1 bytes
+// (NameFromTerminal); a character Latin-1 lacks is a bad argument that names it.
+CLI::Validator TerminalName();
 
 // The engine file of `dir`; CommandFailure when it is missing, since the store would
 // create it empty.

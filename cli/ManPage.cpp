@@ -144,7 +144,7 @@ std::string RoffLiteral(const std::string& text) {
 
 std::string CliManPage() {
     std::ostringstream sink;
-    TCliContext context{sink, sink, {}};
+    TCliContext context{sink, sink, {}, {}};
     CLI::App app;
     const std::vector<TCommand> commands = SetUpCli(app, context);
 
