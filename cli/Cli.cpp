@@ -18,7 +18,8 @@ constexpr const char* kFooter =
     "name, the one nearest the start of the file. list sorts the names byte-wise, as the\n"
     "selector does; a name stored twice is listed twice. BINPSTM.BIN is looked for in DIR,\n"
     "then beside the program, then in ../share/steamcard from the program.\n"
-    "Numbers are read with '.' as the decimal separator.\n"
+    "Numbers are read with '.' as the decimal separator. Engine names are read and printed in\n"
+    "the locale's character set (JSON is UTF-8); a name must fit Latin-1, as the library keeps it.\n"
     "Exit codes: 0 results printed; 1 the calculation was abandoned (arithmetic fault, engine\n"
     "not found, steam table missing, iteration limit) or a file could not be read or written;\n"
     "2 bad arguments.";
