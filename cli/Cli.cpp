@@ -128,9 +128,8 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string codeset = TerminalCodeset();
     if (IsUtf8Codeset(codeset))
         return RunCliOn(argc, argv, out, err, {});
-    TTerminalStreambuf outText(*out.rdbuf(), codeset);
-    TTerminalStreambuf errText(*err.rdbuf(), codeset);
-    std::ostream terminalOut(&outText);
-    std::ostream terminalErr(&errText);
-    return RunCliOn(argc, argv, terminalOut, terminalErr, [&outText] { outText.Raw(); });
+    // The streams stay the ones given (the progress bar knows standard error by them).
+    TTerminalStream terminalOut(out, codeset);
+    TTerminalStream terminalErr(err, codeset);
+    return RunCliOn(argc, argv, out, err, [&terminalOut] { terminalOut.Text().Raw(); });
 }

@@ -132,7 +132,18 @@ int TTerminalStreambuf::sync() {
 }
 
 void TTerminalStreambuf::Flush(bool all) {
-    const std::size_t end = all ? m_held.size() : m_held.rfind('\n') + 1;  // npos + 1 is 0
+    std::size_t end = m_held.size();
+    if (!all) {
+        // A character cut by the end of a write waits for the rest of its bytes.
+        std::size_t lead = end;
+        while (lead > 0 && end - lead < 4 && (static_cast<unsigned char>(m_held[lead - 1]) & 0xC0) == 0x80) --lead;
+        if (lead > 0) {
+            const auto byte = static_cast<unsigned char>(m_held[lead - 1]);
+            const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (end - (lead - 1) < length)
+                end = lead - 1;
+        }
+    }
     if (end == 0)
         return;
     const std::string text = Utf8ToTerminal(std::string_view(m_held).substr(0, end), m_codeset);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -29,8 +30,8 @@ std::optional<std::string> NameFromTerminal(std::string_view typed, const std::s
 std::string Utf8ToTerminal(std::string_view utf8, const std::string& codeset);
 
 // Passes the program's UTF-8 text on to another stream buffer in the terminal's character set,
-// a line at a time (a line never ends inside a character). Passed on as it is once Raw() is
-// called: JSON is UTF-8 whatever the terminal.
+// each character once it is whole (a write may end inside one). Passed on as it is once Raw()
+// is called: JSON is UTF-8 whatever the terminal.
 class TTerminalStreambuf : public std::streambuf {
   public:
     TTerminalStreambuf(std::streambuf& target, std::string codeset) : m_target(target), m_codeset(std::move(codeset)) {}
@@ -45,11 +46,30 @@ class TTerminalStreambuf : public std::streambuf {
     int sync() override;
 
   private:
-    // Writes what is held up to its last line end (all of it when `all`).
+    // Writes what is held up to its last whole character (all of it when `all`).
     void Flush(bool all);
 
     std::streambuf& m_target;
     std::string m_codeset;
     std::string m_held;
     bool m_raw = false;
+};
+
+// A stream's text passed through a TTerminalStreambuf for as long as this lives; the stream
+// is the same object throughout.
+class TTerminalStream {
+  public:
+    TTerminalStream(std::ostream& stream, const std::string& codeset)
+        : m_stream(stream), m_original(*stream.rdbuf()), m_text(m_original, codeset) {
+        m_stream.rdbuf(&m_text);
+    }
+    ~TTerminalStream() { m_stream.rdbuf(&m_original); }  // m_text then writes what it holds
+    TTerminalStream(const TTerminalStream&) = delete;
+    TTerminalStream& operator=(const TTerminalStream&) = delete;
+    TTerminalStreambuf& Text() { return m_text; }
+
+  private:
+    std::ostream& m_stream;
+    std::streambuf& m_original;
+    TTerminalStreambuf m_text;
 };

@@ -91,6 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"Latin9HasTheEuro", "ISO-8859-15", {"5 \u20ac\n"}, "5 \xA4\n"}),
     testsupport::CaseName());
 
+// A progress line is shown as it is written, not at the next line end.
+TEST(TerminalText, TextWithoutALineEndIsPassedOnAtOnce) {
+    std::ostringstream target;
+    TTerminalStreambuf terminal(*target.rdbuf(), "ISO-8859-1");
+    std::ostream out(&terminal);
+    out << "\r\u00e9 50 %";
+    EXPECT_EQ(target.str(), "\r\xE9 50 %");
+    out << "\xC3";
+    EXPECT_EQ(target.str(), "\r\xE9 50 %");
+    out << "\xA9";
+    EXPECT_EQ(target.str(), "\r\xE9 50 %\xE9");
+}
+
 TEST(TerminalText, JsonIsWrittenAsTheUtf8ItIs) {
     std::ostringstream target;
     {
