@@ -3,7 +3,7 @@
 // beside it under a name no earlier copy has, so that nothing it held is lost.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,8 @@ struct DamagedCase {
 std::vector<char> FileOfLength(std::size_t length) {
     const std::vector<INDATA> engines = MakeEngines({{"A", 1}, {"B", 2}, {"C", 3}});
     std::vector<char> bytes(length, 'Z');
-    std::memcpy(bytes.data(), engines.data(), length / sizeof(INDATA) * sizeof(INDATA));
+    const auto* records = reinterpret_cast<const char*>(engines.data());
+    std::copy(records, records + length / sizeof(INDATA) * sizeof(INDATA), bytes.begin());
     return bytes;
 }
 
