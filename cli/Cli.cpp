@@ -8,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 #include "steamcard/Version.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr const char* kFooter =
     "name, the one nearest the start of the file. list sorts the names byte-wise, as the\n"
     "selector does; a name stored twice is listed twice. BINPSTM.BIN is looked for in DIR,\n"
     "then beside the program, then in ../share/steamcard from the program.\n"
-    "Numbers are read with '.' as the decimal separator.\n"
+    "Numbers are read with '.' as the decimal separator. Engine names are read and printed in\n"
+    "the locale's character set (JSON is UTF-8); a name must fit Latin-1, as the library keeps it.\n"
     "Exit codes: 0 results printed; 1 the calculation was abandoned (arithmetic fault, engine\n"
     "not found, steam table missing, iteration limit) or a file could not be read or written;\n"
     "2 bad arguments.";
@@ -84,10 +86,9 @@ std::vector<TCommand> SetUpCliOnDemand(CLI::App& app, TCliContext& context) {
     return commands;
 }
 
-}  // namespace
-
-int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    TCliContext context{out, err, {}};
+// The program on streams that take its text as UTF-8.
+int RunCliOn(int argc, char** argv, std::ostream& out, std::ostream& err, std::function<void()> outIsJson) {
+    TCliContext context{out, err, {}, std::move(outIsJson)};
     CLI::App app;
     std::vector<TCommand> commands = SetUpCliOnDemand(app, context);  // set up as parsed
 
@@ -98,6 +99,8 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (const CLI::ParseError& e) {
         return Fail(context, e.what(), kExitUsage);
     }
+    if (context.JsonRequested())
+        context.WritingJson();
 
     try {
         for (const TCommand& command : commands)
@@ -116,4 +119,17 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (const std::exception& e) {
         return Fail(context, e.what(), kExitFailed);
     }
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    // Names are typed and read in the terminal's character set; the program's text is UTF-8.
+    const std::string codeset = TerminalCodeset();
+    if (IsUtf8Codeset(codeset))
+        return RunCliOn(argc, argv, out, err, {});
+    // The streams stay the ones given (the progress bar knows standard error by them).
+    TTerminalStream terminalOut(out, codeset);
+    TTerminalStream terminalErr(err, codeset);
+    return RunCliOn(argc, argv, out, err, [&terminalOut] { terminalOut.Text().Raw(); });
 }

@@ -7,6 +7,7 @@
 
 #include "base/Errors.h"
 #include "calc/ResultFields.h"
+#include "cli/TerminalText.h"
 #include "display/NumberFormat.h"
 #include "library/Shed.h"
 
@@ -86,6 +87,18 @@ CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& 
         ->type_name("NUMBER");
 }
 
+CLI::Validator TerminalName() {
+    return CLI::Validator(
+        [](std::string& text) {
+            std::string latin1;
+            if (std::optional<std::string> problem = NameFromTerminal(text, TerminalCodeset(), latin1))
+                return *problem;
+            text = latin1;
+            return std::string();
+        },
+        "");
+}
+
 fs::path EngineFile(const fs::path& dir) {
     const fs::path file = dir / "eng_cyl.dat";
     std::error_code ec;
@@ -108,24 +121,17 @@ std::string WithoutCase(std::string_view latin1) {
     return folded;
 }
 
-// The stored names the user may have meant by `asked`: those that hold it without regard
-// to case (the same name in other capitals among them), in the selector's order, each
-// once. `asked` is tried as given and, when it is the UTF-8 of Latin-1 characters, as
-// those, the code of the names.
+// The stored names the user may have meant by `asked` (Latin-1, as the names): those that
+// hold it without regard to case (the same name in other capitals among them), in the
+// selector's order, each once.
 std::vector<std::string> NamesLike(const std::list<INDATA>& engines, const std::string& asked) {
-    std::vector<std::string> forms;
-    if (!asked.empty())
-        forms.push_back(WithoutCase(asked));
-    std::string latin1;
-    if (!asked.empty() && Utf8ToLatin1(asked, latin1) && latin1 != asked)
-        forms.push_back(WithoutCase(latin1));
     std::vector<std::string> names;
+    if (asked.empty())
+        return names;
+    const std::string form = WithoutCase(asked);
     for (const INDATA& record : engines) {
         const std::string name = RecordName(record);
-        const std::string folded = WithoutCase(name);
-        if (std::any_of(forms.begin(), forms.end(), [&folded](const std::string& form) {
-                return folded.find(form) != std::string::npos;
-            }))
+        if (WithoutCase(name).find(form) != std::string::npos)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -134,9 +140,9 @@ std::vector<std::string> NamesLike(const std::list<INDATA>& engines, const std::
 }
 
 // "Engine not found: 'dup'; did you mean 'Dup'?", in UTF-8 as the other messages print
-// names; the stored names are Latin-1.
+// names; the name asked and the stored names are Latin-1.
 std::string EngineNotFound(const std::string& asked, const std::vector<std::string>& like) {
-    std::string message = "Engine not found: '" + MessageToUtf8(asked) + "'";
+    std::string message = "Engine not found: '" + Latin1ToUtf8(asked) + "'";
     for (std::size_t i = 0; i < like.size(); ++i) {
         message += i == 0 ? "; did you mean " : i + 1 == like.size() ? " or " : ", ";
         message += "'" + Latin1ToUtf8(like[i]) + "'";
@@ -159,8 +165,11 @@ INDATA SelectEngine(const fs::path& dir, const std::string& name, IMessageServic
     return engine;
 }
 
-TModalResult TStreamMessages::Show(const std::string& text, const std::string&, TButtons buttons) {
-    m_err << text << '\n';
+TModalResult TStreamMessages::Show(const std::string& text, const std::string& caption, TButtons buttons) {
+    if (caption != "Warning")
+        m_err << text << '\n';
+    else if (m_warned.insert(text).second)
+        m_err << "warning: " << text << '\n';
     return buttons == TButtons::Ok ? TModalResult::Ok : TModalResult::Cancel;
 }
 
@@ -168,31 +177,8 @@ void TStreamMessages::ShowError(const std::string& message) {
     m_err << message << '\n';
 }
 
-namespace {
-
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::string MessageToUtf8(std::string_view text) {
-    return IsUtf8(text) ? std::string(text) : Latin1ToUtf8(text);
+    return ConvertText(text, "UTF-8", "UTF-8") ? std::string(text) : Latin1ToUtf8(text);
 }
 
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value) {

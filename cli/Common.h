@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -53,8 +54,15 @@ struct TCliContext {
     std::ostream& Out;
     std::ostream& Err;
     std::vector<const CLI::Option*> JsonFlags;
+    // Called before JSON is written to `Out`: text for people is written in the terminal's
+    // character set, JSON as the UTF-8 it is. Empty when the two are the same.
+    std::function<void()> OutIsJson;
 
     bool JsonRequested() const;
+    void WritingJson() const {
+        if (OutIsJson)
+            OutIsJson();
+    }
 };
 
 // A subcommand and what it does once the arguments are parsed. Execute returns the
@@ -78,6 +86,11 @@ CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units);
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
                            const std::string& description);
 
+// For an option that takes an engine name (-e/--engine, derive's -n/--name): the name as
+// typed in the terminal's character set becomes the record's Latin-1 bytes
+// (NameFromTerminal); a character Latin-1 lacks is a bad argument that names it.
+CLI::Validator TerminalName();
+
 // The engine file of `dir`; CommandFailure when it is missing, since the store would
 // create it empty.
 std::filesystem::path EngineFile(const std::filesystem::path& dir);
@@ -90,7 +103,8 @@ INDATA SelectEngine(const std::filesystem::path& dir, const std::string& name, I
 
 // Message boxes become lines on the error stream. No one is there to confirm a question,
 // so it is declined: "Open new file?" must not truncate an engine file that exists but
-// cannot be read.
+// cannot be read. A box captioned "Warning" is a line "warning: ...", told once however
+// often the command reads the file it is about.
 class TStreamMessages : public IMessageService {
   public:
     explicit TStreamMessages(std::ostream& err) : m_err(err) {}
@@ -99,6 +113,7 @@ class TStreamMessages : public IMessageService {
 
   private:
     std::ostream& m_err;
+    std::set<std::string> m_warned;
 };
 
 // Engine names and display texts are Latin-1: Latin1ToUtf8 of library/Record.h.

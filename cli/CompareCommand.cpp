@@ -32,7 +32,7 @@ std::vector<INDATA> SelectEngines(const TCompareArgs& args, TCliContext& context
         const std::string name = engine.substr(0, kMaxNameLength);
         for (const std::string& earlier : names)
             if (earlier == name)
-                throw UsageError("--engine '" + name + "' is given twice");
+                throw UsageError("--engine '" + Latin1ToUtf8(name) + "' is given twice");
         names.push_back(name);
     }
     std::vector<INDATA> engines;
@@ -152,6 +152,7 @@ std::function<int()> SetUpCompare(CLI::App& command, TCliContext& context) {
                     "twice.")
         ->required()
         ->type_name("NAME")
+        ->transform(TerminalName())
         ->allow_extra_args(false);
     TMapOptionTexts texts;
     texts.Speeds = "Speeds: mph for locomotives, rev/min for stationary engines.";

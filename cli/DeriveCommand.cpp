@@ -34,19 +34,13 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
     if (!settings.Problems.empty())
         throw UsageError("--set: " + Joined(settings.Problems));
     std::string name;
-    if (const auto problem = EngineNameProblem(options.Name, name))
+    if (const auto problem = EngineNameProblem(Latin1ToUtf8(options.Name), name))
         throw UsageError("--name " + *problem);
 
     TStreamMessages messages(context.Err);
     TShed shed(EngineFile(options.Dir).string(), messages);
     shed.ReadAll();
-    // The base as the other commands take an engine's name, or else as UTF-8, as --name is
-    // read: "Mill \xC3\xA9" finds the stored "Mill \xE9".
-    std::string baseName = options.Base.substr(0, kMaxNameLength);
-    std::string latin1;
-    if (!LibraryHolds(shed, baseName) && Utf8ToLatin1(options.Base, latin1) && LibraryHolds(shed, latin1))
-        baseName = latin1;
-    const INDATA base = SelectEngine(options.Dir, baseName, messages);
+    const INDATA base = SelectEngine(options.Dir, options.Base.substr(0, kMaxNameLength), messages);
     const INDATA variant = DeriveEngine(base, settings.Settings, name);
     // The form asks whether to store an engine the calculation would refuse; no one is here
     // to answer, so the question is declined.
@@ -54,7 +48,7 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
         throw InputCheckError(problem->Field, problem->Message + ": the variant was not stored");
 
     if (LibraryHolds(shed, name) && !options.Replace)
-        throw CommandFailure("Engine '" + options.Name + "' is already stored in '" + shed.FileName() +
+        throw CommandFailure("Engine '" + Latin1ToUtf8(options.Name) + "' is already stored in '" + shed.FileName() +
                              "' (--replace replaces it)");
     if (!StoreVariant(shed, variant))
         throw CommandFailure("the variant was not stored in '" + shed.FileName() + "'");
@@ -65,7 +59,7 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
         stored["engine"] = nlohmann::ordered_json::parse(EngineJson(variant));
         PrintJson(context.Out, stored);
     }
-    context.Err << "Engine '" << options.Name << "' stored in '" << shed.FileName() << "', made from '"
+    context.Err << "Engine '" << Latin1ToUtf8(options.Name) << "' stored in '" << shed.FileName() << "', made from '"
                 << Latin1ToUtf8(RecordName(base)) << "'\n";
     return kExitOk;
 }
@@ -74,17 +68,20 @@ std::function<int()> SetUpDerive(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TDeriveOptions>();
     command.add_option("-e,--engine", options->Base, "The engine the variant is made from (exact name).")
         ->required()
-        ->type_name("BASE");
+        ->type_name("BASE")
+        ->transform(TerminalName());
     command
         .add_option("--set", options->Settings,
-                    "Fields to change, by their keys in the library's CSV and JSON (lap_in, lead_in, "
-                    "db_in, nc, ...); each value is checked as import checks it. Repeatable.")
+                    "Fields to change, by their keys in the library's CSV and JSON in either unit system "
+                    "(lap_in or lap_mm, po_psig or po_bar_g, nc, ...); each value is read in its key's unit "
+                    "and checked as import checks it. Repeatable.")
         ->required()
         ->delimiter(',')
         ->type_name("KEY=VALUE[,KEY=VALUE...]");
     command.add_option("-n,--name", options->Name, "The variant's name: 1 to 29 Latin-1 characters.")
         ->required()
-        ->type_name("NEW");
+        ->type_name("NEW")
+        ->transform(TerminalName());
     AddDirOption(command, options->Dir);
     command.add_flag("--replace", options->Replace,
                      "Replace, in its place, a stored engine of that name (otherwise the name must be new).");

@@ -150,7 +150,8 @@ std::function<int()> SetUpEnvelope(CLI::App& command, TCliContext& context) {
         "missing) or a file could not be written; 2 bad arguments.");
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     AddRealOption(command, "--steam", args->Steam, "Steam supply of the boiler, lb/h (metric: kg/h).")
         ->required();
     TMapOptionTexts texts;

@@ -98,7 +98,8 @@ std::function<int()> SetUpEvents(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TEventsOptions>();
     command.add_option("-e,--engine", options->Engine, "Engine (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     AddRealOption(command, "-c,--cutoff", options->Cutoff, "Cut-off in percent of the stroke.")->required();
     AddDirOption(command, options->Dir);
     AddUnitsOption(command, options->Units);

@@ -20,9 +20,11 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
     TStreamMessages messages(context.Err);
     TShed shed(EngineFile(options.Dir).string(), messages);
     shed.ReadAll();
-    const std::string text =
-        ExportEngines(LibraryInFileOrder(shed), TextFormat(options.Format, options.Output), options.Units);
+    const TTextFormat format = TextFormat(options.Format, options.Output);
+    const std::string text = ExportEngines(LibraryInFileOrder(shed), format, options.Units);
     if (options.Output.empty()) {
+        if (format == TTextFormat::Json)
+            context.WritingJson();
         context.Out << text;
         return kExitOk;
     }

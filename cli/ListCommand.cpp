@@ -19,7 +19,7 @@ int ListEngines(const TListOptions& options, TCliContext& context) {
     std::vector<std::string> names;
     shed.ReadAll([&names](const std::string& name) { names.push_back(name); });
     std::sort(names.begin(), names.end());  // byte-wise, as the selector sorts
-    for (const std::string& name : names) context.Out << name << '\n';
+    for (const std::string& name : names) context.Out << Latin1ToUtf8(name) << '\n';
     return kExitOk;
 }
 

@@ -20,6 +20,12 @@ and
 .B "optimise \-\-save"
 write it: created by import when missing, else rewritten once through a temporary file
 that replaces it only when complete; a read\-only library is refused.
+A library whose length is no whole number of records is told on standard error, and
+before it is first rewritten it is kept whole beside itself as
+.I eng_cyl.dat.damaged
+(or
+.IR .damaged.1 ", ...),"
+never replacing an earlier copy.
 Every other command only reads it.
 .TP
 .B BINPSTM.BIN
@@ -138,7 +144,7 @@ std::string RoffLiteral(const std::string& text) {
 
 std::string CliManPage() {
     std::ostringstream sink;
-    TCliContext context{sink, sink, {}};
+    TCliContext context{sink, sink, {}, {}};
     CLI::App app;
     const std::vector<TCommand> commands = SetUpCli(app, context);
 

@@ -324,7 +324,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     plan.MinPowerRatio = args.MinPowerRatio;
     std::string saveName;
     if (!args.Save.empty())
-        if (const auto problem = EngineNameProblem(args.Save, saveName))
+        if (const auto problem = EngineNameProblem(Latin1ToUtf8(args.Save), saveName))
             throw UsageError("--save " + *problem);
 
     const fs::path dir = args.Dir;
@@ -348,7 +348,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
         shed = std::make_unique<TShed>(EngineFile(dir).string(), messages);
         shed->ReadAll();
         if (LibraryHolds(*shed, saveName))
-            throw CommandFailure("Engine '" + args.Save + "' is already stored in '" + shed->FileName() +
+            throw CommandFailure("Engine '" + Latin1ToUtf8(args.Save) + "' is already stored in '" + shed->FileName() +
                                  "': --save needs a new name");
     }
 
@@ -381,11 +381,11 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     }
 
     if (args.Json)
-        PrintJson(context.Out, OptimiseJson(plan, result, args.Save, args.Units));
+        PrintJson(context.Out, OptimiseJson(plan, result, Latin1ToUtf8(args.Save), args.Units));
     else
         PrintOptimum(context.Out, plan, result, args.Units);
     if (shed)
-        context.Err << "Engine '" << args.Save << "' stored in '" << shed->FileName() << "', made from '"
+        context.Err << "Engine '" << Latin1ToUtf8(args.Save) << "' stored in '" << shed->FileName() << "', made from '"
                     << Latin1ToUtf8(RecordName(plan.Engine)) << "'\n";
     return kExitOk;
 }
@@ -407,7 +407,8 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         "missing or --save names a stored engine; 2 bad arguments.");
     command.add_option("-e,--engine", args->Engine, "Engine to optimise (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     command.add_option("--vary", args->Vary, "A field and its bounds: lap_in=1.0:2.0. Repeatable.")
         ->required()
         ->type_name("KEY=LOW:HIGH");
@@ -436,7 +437,8 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         ->type_name("NAME");
     command
         .add_option("--save", args->Save, "Store the optimum as a new engine of that name, as derive does.")
-        ->type_name("NEW");
+        ->type_name("NEW")
+        ->transform(TerminalName());
     AddJsonFlag(command, context, args->Json);
     command.add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
         ->check(CLI::PositiveNumber)

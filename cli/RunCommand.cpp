@@ -103,7 +103,8 @@ std::function<int()> SetUpRun(CLI::App& command, TCliContext& context) {
     TOperatingPoint& point = options->Point;
     command.add_option("-e,--engine", options->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     AddRealOption(command, "-s,--speed", point.Speed,
                   "Speed: mph (metric: km/h) for a locomotive, rev/min for a stationary engine.")
         ->required();

@@ -38,7 +38,8 @@ std::function<int()> SetUpShow(CLI::App& command, TCliContext& context) {
     auto options = std::make_shared<TShowOptions>();
     command.add_option("-e,--engine", options->Engine, "Engine to show (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     AddDirOption(command, options->Dir);
     AddUnitsOption(command, options->Units);
     AddJsonFlag(command, context, options->Json);

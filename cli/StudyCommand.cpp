@@ -141,7 +141,8 @@ std::function<int()> SetUpStudy(CLI::App& command, TCliContext& context) {
         "an integer field cannot hold).");
     command.add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     command
         .add_option("--vary", args->Vary,
                     "The field and its values: lap_in=0.875,1,1.125 (or lap_mm=22.225,25.4,28.575).")

@@ -64,7 +64,8 @@ std::function<int()> SetUpSweep(CLI::App& command, TCliContext& context) {
         "not be written; 2 bad arguments.");
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->transform(TerminalName());
     TMapOptionTexts texts;
     texts.Csv = "Write the points as CSV (RFC 4180) to FILE, or to standard output with -.";
     texts.Plot =

@@ -32,7 +32,7 @@ std::string Quoted(std::string_view text) {
 // The record's name from UTF-8: 1 to 29 characters of Latin-1, without NUL.
 std::optional<std::string> NameProblem(std::string_view utf8, std::string& latin1) {
     if (!Utf8ToLatin1(utf8, latin1))
-        return Quoted(utf8) + " has a character that an engine name cannot hold (Latin-1 only)";
+        return Quoted(utf8) + " " + Latin1NameProblem(utf8).value_or("is not UTF-8 text");
     if (latin1.empty())
         return std::string("is empty");
     if (latin1.find('\0') != std::string::npos)

@@ -18,7 +18,10 @@ TFieldSettings ParseFieldSettings(const std::vector<std::string>& texts) {
             continue;
         }
         const std::string key = text.substr(0, equals);
-        const TEngineField* field = FindEngineField(key);
+        // A key in either system ("lap_in", "lap_mm"); the value is read in the key's unit,
+        // as an import reads the column of that key.
+        TUnitSystem units = TUnitSystem::Imperial;
+        const TEngineField* field = FindEngineFieldInUnits(key, units);
         if (field == nullptr) {
             result.Problems.push_back("'" + key + "' is not a field of an engine");
             continue;
@@ -30,7 +33,7 @@ TFieldSettings ParseFieldSettings(const std::vector<std::string>& texts) {
         }
         // Read into a record of its own, as an import reads the cell, and taken from there.
         INDATA read{};
-        if (const auto problem = ReadEngineField(*field, std::string_view(text).substr(equals + 1), read)) {
+        if (const auto problem = ReadEngineField(*field, std::string_view(text).substr(equals + 1), read, units)) {
             result.Problems.push_back(key + ": " + *problem);
             continue;
         }

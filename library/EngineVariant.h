@@ -18,9 +18,10 @@ struct TFieldSetting {
     double Value = 0;
 };
 
-// The settings of "lap_in=1.125" texts, in the order given, and every problem found in them:
-// "'lap' is not a field of an engine", "lap_in: 'abc' is not a number" (a value is checked
-// as an import checks the field's cell), "lap_in: given twice", "'lap_in': no '=VALUE'".
+// The settings of "lap_in=1.125" or "lap_mm=28.575" texts, in the order given, and every
+// problem found in them: "'lap' is not a field of an engine", "lap_in: 'abc' is not a number"
+// (a value is read in its key's unit and checked as an import reads and checks the field's
+// cell), "lap_mm: given twice" (a field given in both systems too), "'lap_in': no '=VALUE'".
 // Settings is empty unless every text is good.
 struct TFieldSettings {
     std::vector<TFieldSetting> Settings;

@@ -2,6 +2,7 @@
 #include "library/Record.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 std::string RecordName(const INDATA& record) {
@@ -50,4 +51,38 @@ bool Utf8ToLatin1(std::string_view utf8, std::string& latin1) {
         ++i;
     }
     return true;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence a lead byte starts, and the bits it carries; 0 for a
+// byte that starts none.
+std::size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> Latin1NameProblem(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = SequenceLength(lead);
+        if (length == 0 || i + length > utf8.size())
+            return std::string("is not UTF-8 text");
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::string("is not UTF-8 text");
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code > 0xFF) {
+            char number[16];
+            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+            return "holds '" + std::string(utf8.substr(i, length)) + "' (" + number +
+                   "), which an engine name cannot hold (Latin-1 only)";
+        }
+        i += length;
+    }
+    return std::nullopt;
 }

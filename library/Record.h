@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,3 +78,7 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // False when the text is not UTF-8 or holds a character beyond U+00FF, which a record's
 // name cannot hold.
 bool Utf8ToLatin1(std::string_view utf8, std::string& latin1);
+// Why UTF-8 text cannot be a record's name in Latin-1, naming the first character it lacks:
+// "holds '€' (U+20AC), which an engine name cannot hold (Latin-1 only)", or "is not UTF-8
+// text"; nullopt when every character fits.
+std::optional<std::string> Latin1NameProblem(std::string_view utf8);

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -49,6 +51,50 @@ struct RewriteError {
     std::string step;
     int error = 0;
 };
+
+// The names a damaged file's copy may take, in the order they are tried; a copy never
+// replaces a file, an earlier copy among them.
+constexpr int kKeptNames = 1000;
+std::string KeptName(const std::string& fileName, int attempt) {
+    return fileName + ".damaged" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+}
+
+// The first of those names that no file has yet: where the next copy will go.
+std::string NextKeptName(const std::string& fileName) {
+    std::error_code ec;
+    for (int attempt = 0; attempt < kKeptNames; ++attempt)
+        if (std::string name = KeptName(fileName, attempt); !std::filesystem::exists(name, ec) && !ec)
+            return name;
+    return KeptName(fileName, kKeptNames);
+}
+
+// The bytes of the file behind its last whole record; 0 for a whole or missing file.
+std::size_t LeftOverOnDisk(const std::string& fileName) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    return static_cast<std::size_t>(info.st_size) % sizeof(INDATA);
+}
+
+// Copies a damaged file to the first name no file has; the name of the copy, or the
+// reason none could be made.
+struct KeptCopy {
+    std::string name;
+    std::optional<RewriteError> error;
+};
+KeptCopy KeepDamagedCopy(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int attempt = 0; attempt < kKeptNames; ++attempt) {
+        const std::string name = KeptName(fileName, attempt);
+        // Without overwriting, the copy fails on a name taken in the meantime.
+        if (fs::copy_file(fileName, name, fs::copy_options::none, ec))
+            return {name, std::nullopt};
+        if (ec != std::errc::file_exists)
+            return {name, RewriteError{"cannot keep a copy of the damaged file as \"" + name + "\"", ec.value()}};
+    }
+    return {std::string(), RewriteError{"cannot keep a copy of the damaged file", EEXIST}};
+}
 
 }  // namespace
 
@@ -117,13 +163,28 @@ int TShed::ReadAll(const TNameSink& addName) {
     std::rewind(f.get());
     int count = 0;
     // A trailing piece shorter than a record ends the reading.
-    while (std::fread(&m_buffer, 1, sizeof(INDATA), f.get()) == sizeof(INDATA)) {
+    std::size_t read = 0;
+    while ((read = std::fread(&m_buffer, 1, sizeof(INDATA), f.get())) == sizeof(INDATA)) {
         m_engines.push_front(m_buffer);
         if (addName)
             addName(RecordName(m_buffer));
         ++count;
     }
+    m_leftOver = read;
+    if (m_leftOver != 0)
+        WarnDamaged(count);
     return count;
+}
+
+void TShed::WarnDamaged(int wholeRecords) {
+    const std::size_t length = static_cast<std::size_t>(wholeRecords) * sizeof(INDATA) + m_leftOver;
+    m_messages.Show("The engine file \"" + m_fileName + "\" is damaged: " + std::to_string(length) +
+                        " bytes are no whole number of " + std::to_string(sizeof(INDATA)) + "-byte records; the " +
+                        std::to_string(m_leftOver) +
+                        " bytes left over behind the last whole record are not read. Before the file is next "
+                        "written, it is kept as \"" +
+                        NextKeptName(m_fileName) + "\".",
+                    "Warning", TButtons::Ok);
 }
 
 void TShed::FindEngine(const std::string& name, INDATA& dest) {
@@ -248,6 +309,15 @@ std::optional<RewriteError> WriteRecords(int fd, const std::string& fileName,
 // was, removes the temporary file and tells the user which file and why.
 bool TShed::RewriteFile() {
     std::optional<RewriteError> error = CheckWritable(m_fileName);
+    // Nothing the file held is lost: a damaged file is kept whole beside it first.
+    if (!error && LeftOverOnDisk(m_fileName) != 0) {
+        const KeptCopy kept = KeepDamagedCopy(m_fileName);
+        error = kept.error;
+        if (!error)
+            m_messages.Show("The damaged engine file \"" + m_fileName + "\" was kept as \"" + kept.name +
+                                "\" before it was rewritten.",
+                            "Message", TButtons::Ok);
+    }
     if (!error) {
         const TempFile temp = CreateTemporary(m_fileName);
         if (temp.fd < 0) {

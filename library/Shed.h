@@ -23,7 +23,9 @@ class TShed {
     TShed& operator=(const TShed&) = delete;
 
     void OpenDataFile(const std::string& fileName);
-    // Reads every whole record, inserting each at the front; returns the count.
+    // Reads every whole record, inserting each at the front; returns the count. A file
+    // whose length is not a whole number of records is told in a box (caption "Warning")
+    // that names the bytes left over and the name its copy will be kept under.
     int ReadAll(const TNameSink& addName = {});
     // Copies the record of that name (the one nearest the start of the file) into
     // dest, or shows "Engine not found" and leaves dest as it was.
@@ -37,6 +39,9 @@ class TShed {
     // box (caption "Message") names the file and the reason, "Records stored" is not
     // shown, and the list is cleared all the same so that ReadAll reloads the old file.
     // A read-only library is not touched at all: save and delete say so and show nothing else.
+    // A damaged file (bytes left over behind the last whole record) is first copied beside
+    // itself, under a name no file has ("eng_cyl.dat.damaged", else ".damaged.1", ...), and
+    // a box names the copy; when no copy can be made, the file is not rewritten.
     void ClearList();
 
     // Makes the file hold exactly these records, in this order, through the same atomic
@@ -54,6 +59,8 @@ class TShed {
     // The records in list order, front first.
     const std::list<INDATA>& Engines() const { return m_engines; }
     const std::string& FileName() const { return m_fileName; }
+    // The bytes behind the last whole record at the last load; 0 for a whole file.
+    std::size_t LeftOverBytes() const { return m_leftOver; }
 
   private:
     // Opens the file for update, or, when that is refused, for reading only (a regular file
@@ -62,6 +69,8 @@ class TShed {
     // Looks again whether the file may be written; when it is read-only, says so in a box
     // (naming what was not done), clears the list and returns true.
     bool RefuseWhenReadOnly(const std::string& notDone);
+    // Tells the user that the file just read ends in bytes that are no whole record.
+    void WarnDamaged(int wholeRecords);
     // Writes the list to a temporary file beside the data file, syncs it and renames
     // it over the data file; on failure shows why and leaves the old file intact.
     bool RewriteFile();
@@ -72,4 +81,5 @@ class TShed {
     IMessageService& m_messages;
     std::list<INDATA> m_engines;
     int m_readOnlyError = 0;  // errno of the refused open for update; 0 when writable
+    std::size_t m_leftOver = 0;
 };

@@ -81,9 +81,10 @@ class CliTest : public ::testing::Test {
     std::string out, err;
 };
 
+// In the selector's byte order of the stored Latin-1, each name shown in the terminal's UTF-8.
 TEST_F(CliTest, ListsTheEnginesInTheSelectorsOrder) {
     ASSERT_EQ(Run({"list", "--dir", dir.string()}), 0) << err;
-    const std::vector<std::string> expected = {"Broken",      "Caf\xe9 engine",  "Dup",  "Dup",
+    const std::vector<std::string> expected = {"Broken",      "Caf\u00e9 engine", "Dup", "Dup",
                                                "Mill engine", "Test 2-cyl loco", "alpha"};
     EXPECT_EQ(Lines(out), expected);
     EXPECT_EQ(err, "");

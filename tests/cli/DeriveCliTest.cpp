@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/EngineFields.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/EngineFiles.h"
 #include "tests/support/ReferenceEngines.h"
@@ -94,6 +95,47 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     testsupport::CaseName());
 
+// A field set by its metric key is read in that key's unit, as an import reads it: the
+// variant is the same record, byte for byte, as the one set in inches and psig.
+struct UnitsCase {
+    std::string name;
+    std::string imperial;  // --set of the imperial keys
+    std::string metric;    // the same values by the metric keys
+    double INDATA::*member;
+    double stored;  // the value the record holds of the first key
+};
+
+class DeriveInEitherUnits : public ::testing::TestWithParam<UnitsCase> {};
+
+INDATA DerivedBy(const std::string& settings) {
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", Library());
+    const CliRun run = Cli({"derive", "--dir", dir.Path().string(), "-e", "Loco", "--set", settings, "-n", "V"});
+    EXPECT_EQ(run.code, 0) << settings << ": " << run.err;
+    const std::vector<INDATA> stored = libtest::ReadEngines(dir / "eng_cyl.dat");
+    return stored.size() == Library().size() + 1 ? stored.back() : INDATA{};
+}
+
+TEST_P(DeriveInEitherUnits, StoresTheSameRecord) {
+    const UnitsCase& c = GetParam();
+    const INDATA imperial = DerivedBy(c.imperial);
+    const INDATA metric = DerivedBy(c.metric);
+    EXPECT_TRUE(libtest::SameBytes(imperial, metric)) << c.imperial << " against " << c.metric;
+    EXPECT_EQ(RealField(metric, c.member), c.stored);
+    EXPECT_NE(RealField(Library()[0], c.member), c.stored);  // the setting changed something
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, DeriveInEitherUnits,
+    ::testing::Values(UnitsCase{"SteamLap", "lap_in=1.75", "lap_mm=44.45", &INDATA::Lap, 1.75},
+                      UnitsCase{"LeadAndWheel", "lead_in=0.125,wdia_in=80.5", "lead_mm=3.175,wdia_mm=2044.7",
+                                &INDATA::wdia, 80.5},
+                      // The digits export writes for 215 psig.
+                      UnitsCase{"ChestPressure", "po_psig=215", "po_bar_g=14.823728180311976", &INDATA::po, 215},
+                      UnitsCase{"MixedWithAKeyOfBoth", "dp_in=18.5,cd=0.75", "dp_mm=469.9,cd=0.75", &INDATA::Dp,
+                                18.5}),
+    testsupport::CaseName());
+
 struct RefusalCase {
     std::string name;
     std::vector<std::string> args;  // after "derive --dir DIR"
@@ -135,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-e", "Loco", "--set", "lap_in=1", "--set", "lap_in=2", "-n", "V"},
                     2,
                     "lap_in: given twice"},
+        RefusalCase{"AFieldInBothSystems",
+                    {"-e", "Loco", "--set", "lap_in=1,lap_mm=25.4", "-n", "V"},
+                    2,
+                    "lap_mm: given twice"},
+        RefusalCase{"AMetricValueThatIsNoNumber",
+                    {"-e", "Loco", "--set", "stroke_mm=long", "-n", "V"},
+                    2,
+                    "stroke_mm: 'long' is not a number"},
         RefusalCase{"ANumberTooLarge",
                     {"-e", "Loco", "--set", "dp_in=1e999", "-n", "V"},
                     2,
@@ -156,6 +206,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "Con.rod / stroke must be greater than 0.5: the variant was not stored",
                     "c_s"}),
     testsupport::CaseName());
+
+// A library cut short in a record is told once on the error stream, and the variant's
+// rewrite keeps the file as it was beside it.
+TEST(DeriveCli, OnADamagedLibraryKeepsTheOriginalBytesBeside) {
+    testsupport::TempDir dir;
+    libtest::WriteEngines(dir / "eng_cyl.dat", Library());
+    std::vector<char> bytes = libtest::ReadBytes(dir / "eng_cyl.dat");
+    bytes.resize(350);
+    libtest::WriteBytes(dir / "eng_cyl.dat", bytes);
+    const CliRun run =
+        Cli({"derive", "--dir", dir.Path().string(), "-e", "Loco", "--set", "lap_in=1.25", "-n", "Loco long lap"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string kept = (dir / "eng_cyl.dat.damaged").string();
+    const std::string warning = "warning: The engine file \"" + (dir / "eng_cyl.dat").string() + "\" is damaged";
+    ASSERT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, run.err.find(warning) + 1), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the 150 bytes left over"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kept as \"" + kept + "\""), std::string::npos) << run.err;
+    EXPECT_EQ(libtest::ReadBytes(kept), bytes);
+    const std::vector<INDATA> stored = libtest::ReadEngines(dir / "eng_cyl.dat");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(RecordName(stored[1]), "Loco long lap");
+}
 
 // --json prints what was stored: the base's name and the variant as export writes it.
 TEST(DeriveCli, JsonTellsTheBaseAndTheStoredEngine) {

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "68,0\n" +
                 "\"\xCE\xA9mega\",1,1.5,0.1,0,1.5,18,0.7,0.1,1.3,1.3001,3,200,300,18,26,2,5,68,0\n",
             {"line 2: 21 fields, 20 expected",
-             "line 3, name: '\xCE\xA9mega' has a character that an engine name cannot hold (Latin-1 only)"}},
+             "line 3, name: '\xCE\xA9mega' holds '\xCE\xA9' (U+03A9), which an engine name cannot hold (Latin-1 only)"}},
         BadCase{"LineOfARowAfterANameOverTwoLines",
                 TTextFormat::Csv,
                 kHeader + "\"Two\nlines\",1,1.5,0.1,0,1.5,18,0.7,0.1,1.3,1.3001,3,200,300,18,26,2,5,68,0\n" +

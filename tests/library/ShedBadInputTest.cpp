@@ -87,14 +87,21 @@ TEST(ShedBadInput, RandomFilesLoadFindAndSave) {
         shed.FindEngine(sought, found);
         EXPECT_EQ(std::memcmp(&found, &bytes[firstIndex * sizeof(INDATA)], sizeof(INDATA)), 0);
 
-        // Saving it replaces one record of its name: the count stays, the partial tail goes.
+        // Saving it replaces one record of its name: the count stays, the partial tail goes
+        // from the file and is kept, with the whole file as it was, beside it.
+        messages.Shown.clear();
         shed.SaveEngine(found);
         const std::vector<INDATA> saved = ReadEngines(path);
         EXPECT_EQ(fs::file_size(path), whole * sizeof(INDATA));
         ASSERT_FALSE(saved.empty());
         EXPECT_TRUE(SameBytes(saved[0], found));
-        ASSERT_EQ(messages.Shown.size(), 2u);
-        EXPECT_EQ(messages.Shown[1].Text, "Records stored");
+        const bool damaged = bytes.size() % sizeof(INDATA) != 0;
+        ASSERT_EQ(messages.Shown.size(), damaged ? 3u : 2u);
+        EXPECT_EQ(messages.Shown.back().Text, "Records stored");
+        if (damaged) {
+            EXPECT_EQ(ReadBytes(path.string() + ".damaged"), bytes);
+            fs::remove(path.string() + ".damaged");
+        }
     }
 }
 
