@@ -197,13 +197,15 @@ bool Settled(TPCalcUnit& calc) {
     return true;
 }
 
-bool WithinWarnLevel(const TConvergenceEstimate& estimate) {
+// Whether the figures of `history` are likely within 1 % of where the passes are heading.
+// Working it out leaves the floating-point flags of the calculation as they were.
+bool WithinWarnLevel(const TPassHistory& history) {
+    const TFpFlagsGuard flags;
+    const TConvergenceEstimate estimate = EstimateConvergence(history);
     return estimate.Known && std::max(estimate.WorkPercent, estimate.SteamPercent) <= kConvergenceWarnPercent;
 }
 
-// Whether the figures of the passes so far are likely within 1 % of where the passes are
-// heading.
-bool FiguresSettled(const TPCalcUnit& calc) { return WithinWarnLevel(EstimateConvergence(calc.History)); }
+bool FiguresSettled(const TPCalcUnit& calc) { return WithinWarnLevel(calc.History); }
 
 // Whether the last pass changed the back pressure by more than the tolerance of itself.
 bool BackPressureMoved(TPCalcUnit& calc) {
@@ -291,7 +293,7 @@ void TPCalcUnit::RunCalculation(const INDATA& engine, double speed, double cutof
             const TPassFigures check = History.Back(0);
             TPassHistory checked = settled->History;
             checked.Check = check;
-            if (WithinWarnLevel(EstimateConvergence(checked)) || k >= MaxPasses) {
+            if (WithinWarnLevel(checked) || k >= MaxPasses) {
                 RestorePassState(*this, *settled);
                 History.Check = check;
                 break;
