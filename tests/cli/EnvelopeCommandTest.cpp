@@ -161,31 +161,36 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::CaseName());
 
 // A point's warning gives the cut-off found as the table prints it, not with every digit.
+// Two supplies over slow and fast speeds, so that some point found carries a warning (of
+// a water film still building up, or of cylinders not yet settled).
 TEST(EnvelopeWarnings, GiveTheCutoffAsTheTableDoes) {
     testsupport::TempDir dir;
     fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", dir / "eng_cyl.dat");
-    std::string out, err;
-    ASSERT_EQ(
-        testsupport::RunCliCapturing({"envelope", "--dir", dir.Path().string(), "-e", "LMS Black Five 4-6-0",
-                                      "--steam", "10000", "-s", "100,150", "-t", "150", "--csv", "-"},
-                                     out, err),
-        0)
-        << err;
-    std::vector<std::string> warnings;
-    for (const std::string& line : testsupport::Lines(err))
-        if (line.starts_with("warning: "))
-            warnings.push_back(line);
-    ASSERT_FALSE(warnings.empty()) << err;
-    const testsupport::CsvRows rows = testsupport::ReadCsv(out);
-    for (const std::string& warning : warnings) {
-        const std::size_t at = warning.find(", cut-off ") + 10;
-        const std::string cutoff = warning.substr(at, warning.find(" %:", at) - at);
-        const std::string speed = warning.substr(9, warning.find(' ', 9) - 9);
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r[1] == speed; });
-        ASSERT_NE(row, rows.end()) << warning;
-        EXPECT_EQ(cutoff, FormatReadable(Read((*row)[8]))) << warning;
-        EXPECT_LE(cutoff.size(), 5u) << warning;
+    std::size_t checked = 0;
+    for (const char* supply : {"10000", "20000"}) {
+        std::string out, err;
+        ASSERT_EQ(testsupport::RunCliCapturing(
+                      {"envelope", "--dir", dir.Path().string(), "-e", "LMS Black Five 4-6-0", "--steam",
+                       supply, "-s", "20,100,150", "-t", "150", "--csv", "-"},
+                      out, err),
+                  0)
+            << err;
+        const testsupport::CsvRows rows = testsupport::ReadCsv(out);
+        for (const std::string& warning : testsupport::Lines(err)) {
+            if (!warning.starts_with("warning: "))
+                continue;
+            const std::size_t at = warning.find(", cut-off ") + 10;
+            const std::string cutoff = warning.substr(at, warning.find(" %:", at) - at);
+            const std::string speed = warning.substr(9, warning.find(' ', 9) - 9);
+            const auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r[1] == speed; });
+            ASSERT_NE(row, rows.end()) << warning;
+            EXPECT_EQ(cutoff, FormatReadable(Read((*row)[8]))) << warning;
+            EXPECT_LE(cutoff.size(), 5u) << warning;
+            ++checked;
+        }
     }
+    EXPECT_GT(checked, 0u) << "no point found carried a warning";
 }
 
 // A stationary engine has no tractive effort; a supply too small for the shortest cut-off
