@@ -1,6 +1,7 @@
 // The units shown and entered, and the conversions between them and the record's.
 #include "base/Units.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -63,6 +64,31 @@ std::string SignificantText(long double value, int significant) {
     const auto fixed =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, fixed.ptr);
+}
+
+// The significant digits of a decimal text: those of its mantissa from the first that is
+// not zero; an integer's trailing zeros count ("250" has 3).
+int SignificantDigits(std::string_view text) {
+    text = text.substr(0, text.find_first_of("eE"));
+    int digits = 0;
+    bool leading = true;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9' || (leading && ch == '0'))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return std::max(digits, 1);
+}
+
+// A fixed text without the zeros at the end of its fraction: "14.80" -> "14.8".
+std::string WithoutTrailingZeros(std::string text) {
+    if (text.find('.') == std::string::npos || text.find_first_of("eE") != std::string::npos)
+        return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -129,6 +155,29 @@ std::string RecordValueText(double imperial, TQuantity quantity, TUnitSystem sys
             return text;
     }
     return SignificantText(metric, std::numeric_limits<long double>::max_digits10);
+}
+
+std::string RecordValueForPeople(double imperial, TQuantity quantity, TUnitSystem system) {
+    const std::string exact = RecordValueText(imperial, quantity, system);
+    if (system == TUnitSystem::Imperial || !Converts(quantity) || !std::isfinite(imperial))
+        return exact;
+    const int stored = SignificantDigits(ShortestText(imperial));
+    if (SignificantDigits(exact) <= stored + 2)
+        return exact;
+    const long double metric = static_cast<long double>(imperial) * QuantityUnits(quantity).ExactFactor;
+    for (int significant = stored + 1; significant < std::numeric_limits<long double>::max_digits10;
+         ++significant) {
+        const std::string text = SignificantText(metric, significant);
+        long double read = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), read).ec != std::errc())
+            break;
+        const std::string back = SignificantText(ToImperial(read, quantity, system), stored);
+        double backValue = 0;
+        if (std::from_chars(back.data(), back.data() + back.size(), backValue).ec == std::errc() &&
+            SameBits(backValue, imperial))
+            return WithoutTrailingZeros(text);
+    }
+    return exact;
 }
 
 double ShownValue(double imperial, TQuantity quantity, TUnitSystem units) {

@@ -98,6 +98,14 @@ std::string UnitName(std::string_view imperialName, TQuantity quantity, TUnitSys
 // a lap of 0.875 in). Plain decimals unless the value is very large or small.
 std::string RecordValueText(double imperial, TQuantity quantity, TUnitSystem system);
 
+// A stored value as people read it in the system, to the precision the value carries:
+// its shortest decimal has k significant digits (215 psig: 3), and the metric text has
+// k + 1 of them, or more until, converted back and rounded to k digits, it gives the
+// stored value again (14.82 bar g). Where the exact text of RecordValueText is at most
+// one digit longer it is shown instead (22.225 mm for 0.875 in, 38.1 mm for 1.5 in).
+// Imperial values and those that do not convert are as RecordValueText writes them.
+std::string RecordValueForPeople(double imperial, TQuantity quantity, TUnitSystem system);
+
 // A value stored or calculated in imperial units as it is shown in `units`: the number of
 // the shortest text that reads back to it (RecordValueText), so that a speed or a length
 // given in metric units is shown as it was given ("80" km/h, not 80.00000000000001).

@@ -7,6 +7,7 @@
 
 #include "calc/Convergence.h"
 #include "calc/PCalcUnit.h"
+#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::vector<std::string> FigureWarnings(const TPCalcUnit& calc, TUnitSystem unit
     const bool absorbs = !(calc.Ihp > 0);
     const bool returns = !(calc.Stcons > 0);
     if (absorbs) {
-        warnings.push_back("Indicated horsepower is " + Figure(calc.Ihp, TQuantity::Power, units) +
+        const std::string_view power = FindResultField("Ihp")->CaptionIn(units);
+        warnings.push_back(std::string(power) + " is " + Figure(calc.Ihp, TQuantity::Power, units) +
                            ": the cylinders absorb power instead of delivering it" + kNotMeaningful);
     }
     if (returns) {

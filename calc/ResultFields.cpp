@@ -30,7 +30,8 @@ double MeaningfulEfficiency(const TPCalcUnit& c) {
 
 constexpr std::array kResults = {
     STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption", SteamFlow),
-    STEAMCARD_FIELD(Ihp, "indicated_power_hp", "hp", "Indicated horsepower", Power),
+    TResultField{"Ihp", "indicated_power_hp", "hp", "Indicated horsepower", TFieldKind::Real,
+                 [](const TPCalcUnit& c) { return c.Ihp; }, TQuantity::Power, "Indicated power"},
     TResultField{"Effy", "efficiency_percent", "%", "Indicated efficiency", TFieldKind::Real,
                  MeaningfulEfficiency, TQuantity::None},
     STEAMCARD_FIELD(Bpress, "blast_pressure_psig", "psig", "Blast-pipe pressure", SmallGaugePressure),

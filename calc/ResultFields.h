@@ -33,11 +33,17 @@ struct TResultField {
     double (*Value)(const TPCalcUnit& calc);
     // What the figure measures: its metric name, unit and value follow from it.
     TQuantity Quantity = TQuantity::None;
+    // The caption in metric where the imperial one names an imperial unit ("horsepower");
+    // empty when the caption holds in both systems.
+    std::string_view MetricCaption = {};
 
     // The published name, unit and value in a unit system: in metric
     // "steam_consumption_kg_per_h", "kg/h" and the figure times the factor.
     std::string NameIn(TUnitSystem system) const { return UnitName(Name, Quantity, system); }
     std::string_view UnitIn(TUnitSystem system) const { return UnitText(Unit, Quantity, system); }
+    std::string_view CaptionIn(TUnitSystem system) const {
+        return system == TUnitSystem::Metric && !MetricCaption.empty() ? MetricCaption : Caption;
+    }
     double ValueIn(const TPCalcUnit& calc, TUnitSystem system) const {
         return FromImperial(Value(calc), Quantity, system);
     }

@@ -155,7 +155,7 @@ std::function<int()> SetUpCompare(CLI::App& command, TCliContext& context) {
         ->transform(TerminalName())
         ->allow_extra_args(false);
     TMapOptionTexts texts;
-    texts.Speeds = "Speeds: mph for locomotives, rev/min for stationary engines.";
+    texts.Speeds = "Speeds: mph (metric: km/h) for locomotives, rev/min for stationary engines.";
     texts.Csv =
         "Write the points of every engine as one CSV (RFC 4180) to FILE, or to standard output with -.";
     texts.Plot =

@@ -115,14 +115,18 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
 
     const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);
 
-    std::size_t missing = 0;
+    // A speed whose search faults (a speed of 0, which no engine runs at, among them) is
+    // counted as a fault, not among the speeds the supply cannot be matched at.
+    std::size_t missing = 0, faults = 0;
     for (const TEnvelopeRow& row : rows) {
-        missing += row.Status != TEnvelopeStatus::Found;
+        faults += row.Status == TEnvelopeStatus::Fault;
+        missing += row.Status != TEnvelopeStatus::Found && row.Status != TEnvelopeStatus::Fault;
+        // The cut-off found as the table prints it.
         if (row.Status == TEnvelopeStatus::Found)
             for (const std::string& warning : row.Point.Warnings)
                 context.Err << "warning: " << FormatSlot(ShownSpeed(row.Speed, plan.Engine, units)) << ' '
                             << SpeedUnit(plan.Engine, units) << ", cut-off "
-                            << FormatSlot(row.Point.CutoffPercent) << " %: " << warning << '\n';
+                            << FormatReadable(row.Point.CutoffPercent) << " %: " << warning << '\n';
     }
     TMapOutputs outputs;
     outputs.Csv = [&](std::ostream& out) { WriteEnvelopeCsv(out, plan, rows, units); };
@@ -131,6 +135,8 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     outputs.Summary = [&](std::ostream& err) {
         if (missing != 0)
             err << missing << " of " << rows.size() << " speeds have no cut-off that uses the supply\n";
+        if (faults != 0)
+            err << faults << " of " << rows.size() << " speeds faulted\n";
     };
     if (plot != nullptr)
         outputs.Plot = [&] { return plot(plan, rows, args.Map.Plot, units); };
@@ -144,10 +150,10 @@ std::function<int()> SetUpEnvelope(CLI::App& command, TCliContext& context) {
         "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A speed\n"
         "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a speed\n"
         "whose search faults is a row with the fault's message. A LIST is comma-separated values (20,40,60)\n"
-        "or a range from:to:step that includes 'to' (20:80:10). Exit codes: 0 the curve ran (speeds without\n"
-        "a cut-off are rows, counted on standard error); 1 it could not start (engine not found, steam "
-        "table\n"
-        "missing) or a file could not be written; 2 bad arguments.");
+        "or a range from:to:step that includes 'to' (20:80:10); a speed of 0 is a fault row. Exit codes: 0\n"
+        "the curve ran (speeds without a cut-off and speeds that faulted are rows, each counted on standard\n"
+        "error); 1 it could not start (engine not found, steam table missing) or a file could not be\n"
+        "written; 2 bad arguments.");
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME")

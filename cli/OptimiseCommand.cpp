@@ -415,8 +415,8 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
     command
         .add_option("--duty", args->Duty,
                     "Duty points, comma-separated: SPEED:CUTOFF:WEIGHT for steam-rate, SPEED:IHP:WEIGHT for "
-                    "steam-for-power (the weight may be left out: 1); speeds and powers in --units. "
-                    "Repeatable.")
+                    "steam-for-power (the weight may be left out: 1); speeds mph (metric: km/h) for a "
+                    "locomotive, rev/min for a stationary engine; powers IHP (metric: kW). Repeatable.")
         ->required()
         ->type_name("LIST");
     command.add_option("--objective", args->Objective, "steam-rate or steam-for-power.")

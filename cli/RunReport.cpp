@@ -43,9 +43,10 @@ TLine FigureLine(const TPCalcUnit& calc, std::string_view key, TUnitSystem units
     const TResultField& field = Field(key);
     const double value = field.ValueIn(calc, units);
     const std::string unit = field.Unit == kNoUnit ? "" : std::string(field.UnitIn(units));
+    const std::string caption(field.CaptionIn(units));
     if (field.Kind == TFieldKind::Count)
-        return {std::string(field.Caption), FormatInt(static_cast<long long>(value)), unit};
-    return {std::string(field.Caption), FormatReadable(value), unit};
+        return {caption, FormatInt(static_cast<long long>(value)), unit};
+    return {caption, FormatReadable(value), unit};
 }
 
 // A piston position at a valve event, in percent of the stroke.
@@ -80,7 +81,7 @@ void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlo
     for (const char* key : {"Ihp", "SteamRate", "Effy", "Bpress", "Mep"}) {
         const std::string_view name = key;
         if (!meaningful && (name == "SteamRate" || name == "Effy"))
-            lines.push_back({std::string(Field(name).Caption), "not meaningful", "", false});
+            lines.push_back({std::string(Field(name).CaptionIn(units)), "not meaningful", "", false});
         else
             lines.push_back(FigureLine(calc, key, units));
     }

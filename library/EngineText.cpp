@@ -466,7 +466,9 @@ std::vector<TFieldText> EngineFieldTexts(const INDATA& engine, TUnitSystem units
     std::vector<TFieldText> texts{{kNameField, "Engine name", "", Latin1ToUtf8(RecordName(engine))}};
     for (const TEngineField& field : EngineFields())
         texts.push_back({EngineFieldKey(field, units), field.Caption, EngineFieldUnit(field, units),
-                         ValueText(engine, field, units)});
+                         field.Real != nullptr
+                             ? RecordValueForPeople(RealField(engine, field.Real), field.Quantity, units)
+                             : ValueText(engine, field, units)});
     return texts;
 }
 

@@ -26,7 +26,8 @@ std::vector<std::string> EngineFieldNames(TUnitSystem units);
 std::string EngineJson(const INDATA& engine, TUnitSystem units = TUnitSystem::Imperial);
 
 // One engine's fields for people: key, caption, unit (may be empty) and value, the name
-// in UTF-8 and reals in their shortest exact form.
+// in UTF-8 and reals in their shortest exact form; in metric a converted real to the
+// precision its stored value carries (RecordValueForPeople), which the JSON does not round.
 struct TFieldText {
     std::string Key, Caption, Unit, Value;
 };

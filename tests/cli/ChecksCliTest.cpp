@@ -211,6 +211,25 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// The warning of cylinders that absorb power names the figure as the units shown do.
+TEST_F(ChecksCli, AbsorbedPowerIsNamedForTheUnitsShown) {
+    const struct {
+        const char* units;
+        const char* speed;  // 200 mph
+        const char* start;
+        const char* unit;
+    } cases[] = {{"imperial", "200", "warning: Indicated horsepower is -", " hp: "},
+                 {"metric", "321.8688", "warning: Indicated power is -", " kW: "}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run("Loco", c.speed, "20", {"--units", c.units}), 0) << err;
+        const std::vector<std::string> lines = testsupport::Lines(err);
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const std::string& l) { return l.starts_with(c.start); });
+        ASSERT_NE(found, lines.end()) << c.units << ":\n" << err;
+        EXPECT_NE(found->find(c.unit), std::string::npos) << *found;
+    }
+}
+
 struct UndeliverableCase {
     std::string name;
     std::string engine, speed, cutoff;

@@ -7,6 +7,7 @@
 #include <QImage>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "display/NumberFormat.h"
 #include "sweep/Envelope.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
@@ -26,6 +28,7 @@
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
+#include "tests/support/TextLines.h"
 
 namespace fs = std::filesystem;
 
@@ -119,7 +122,75 @@ TEST_F(EnvelopeCommand, CsvRowsUseTheSupplyAndEqualSingleRuns) {
     }
     EXPECT_NE(rows[1][7].find("Speed must be greater than 0"), std::string::npos) << rows[1][7];
     EXPECT_EQ(rows[2][7].rfind("even the longest cut-off, 85 %, uses only ", 0), 0u) << rows[2][7];
-    EXPECT_NE(err.find("2 of 5 speeds have no cut-off that uses the supply"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 of 5 speeds have no cut-off that uses the supply"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 of 5 speeds faulted"), std::string::npos) << err;
+}
+
+struct SummaryCase {
+    std::string name;
+    std::string speeds;
+    std::vector<std::string> summary;  // the count lines on standard error, in order
+    friend void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EnvelopeSummary : public EnvelopeCommand, public ::testing::WithParamInterface<SummaryCase> {};
+
+// A speed of 0 is a fault row, counted with the faults; only a speed the search could not
+// match the supply at counts as having no cut-off.
+TEST_P(EnvelopeSummary, CountsFaultsApartFromSpeedsWithoutACutoff) {
+    const double supply = PointValue(Single(testsupport::TwoCylinderLoco(), 40, 30), "Stcons");
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", std::to_string(supply), "-s", GetParam().speeds, "-t",
+                   "150"}),
+              0)
+        << err;
+    std::vector<std::string> summary;
+    for (const std::string& line : testsupport::Lines(err))
+        if (line.find(" speeds ") != std::string::npos)
+            summary.push_back(line);
+    EXPECT_EQ(summary, GetParam().summary) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, EnvelopeSummary,
+    ::testing::Values(
+        SummaryCase{"AllFound", "20,50", {}}, SummaryCase{"SpeedZero", "0,20,50", {"1 of 3 speeds faulted"}},
+        SummaryCase{"TooSlowForTheSupply", "5,20", {"1 of 2 speeds have no cut-off that uses the supply"}},
+        SummaryCase{"Both",
+                    "0,5,20",
+                    {"1 of 3 speeds have no cut-off that uses the supply", "1 of 3 speeds faulted"}}),
+    testsupport::CaseName());
+
+// A point's warning gives the cut-off found as the table prints it, not with every digit.
+// Two supplies over slow and fast speeds, so that some point found carries a warning (of
+// a water film still building up, or of cylinders not yet settled).
+TEST(EnvelopeWarnings, GiveTheCutoffAsTheTableDoes) {
+    testsupport::TempDir dir;
+    fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", dir / "eng_cyl.dat");
+    std::size_t checked = 0;
+    for (const char* supply : {"10000", "20000"}) {
+        std::string out, err;
+        ASSERT_EQ(testsupport::RunCliCapturing(
+                      {"envelope", "--dir", dir.Path().string(), "-e", "LMS Black Five 4-6-0", "--steam",
+                       supply, "-s", "20,100,150", "-t", "150", "--csv", "-"},
+                      out, err),
+                  0)
+            << err;
+        const testsupport::CsvRows rows = testsupport::ReadCsv(out);
+        for (const std::string& warning : testsupport::Lines(err)) {
+            if (!warning.starts_with("warning: "))
+                continue;
+            const std::size_t at = warning.find(", cut-off ") + 10;
+            const std::string cutoff = warning.substr(at, warning.find(" %:", at) - at);
+            const std::string speed = warning.substr(9, warning.find(' ', 9) - 9);
+            const auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r[1] == speed; });
+            ASSERT_NE(row, rows.end()) << warning;
+            EXPECT_EQ(cutoff, FormatReadable(Read((*row)[8]))) << warning;
+            EXPECT_LE(cutoff.size(), 5u) << warning;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u) << "no point found carried a warning";
 }
 
 // A stationary engine has no tractive effort; a supply too small for the shortest cut-off

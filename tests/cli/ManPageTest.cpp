@@ -2,6 +2,7 @@
 // its verbatim texts can never be taken for roff requests or escapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,29 @@ TEST(ManPage, HoldsEveryHelpTextLineWrappedToThePage) {
         } else if (verbatim) {
             EXPECT_LE(Shown(line).size(), kManTextWidth) << line;
         }
+    }
+}
+
+// Every option that takes speeds says their unit in both systems, in --help and the page.
+TEST(ManPage, SpeedOptionsSayTheirUnitsInBothSystems) {
+    const std::string pageWords = Words(Shown(CliManPage()));
+    const struct {
+        const char* command;
+        const char* option;
+    } cases[] = {
+        {"run", "-s,--speed"},    {"sweep", "-s,--speeds"},    {"compare", "-s,--speeds"},
+        {"study", "-s,--speeds"}, {"envelope", "-s,--speeds"}, {"optimise", "--duty"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = testsupport::Lines(Help({c.command, "--help"}));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            const std::size_t at = l.find(c.option);
+            return at != std::string::npos && at == l.find_first_not_of(' ');
+        });
+        ASSERT_NE(line, lines.end()) << c.command << ' ' << c.option;
+        for (const char* unit : {"mph", "km/h", "rev/min"})
+            EXPECT_NE(line->find(unit), std::string::npos) << c.command << ": " << *line;
+        EXPECT_NE(pageWords.find(Words(*line)), std::string::npos) << c.command << ": " << *line;
     }
 }
 

@@ -4,6 +4,7 @@
 // and the check messages give their lengths in mm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +175,74 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"BadVariable", "furlongs", {}, 2, "STEAMCARD_UNITS"},
                       ChoiceCase{"BadVariableOverruled", "furlongs", {"--units", "metric"}, 0, "38.1 mm"}),
     testsupport::CaseName());
+
+struct ShownLineCase {
+    std::string name;
+    std::vector<std::string> args;    // after the engine and --dir
+    std::vector<std::string> lines;   // the starts of lines of stdout
+    std::vector<std::string> absent;  // parts no line of stdout or stderr holds
+    friend void PrintTo(const ShownLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShownLines : public MetricCli, public ::testing::WithParamInterface<ShownLineCase> {};
+
+// What people read names metric units only in metric: the power is "Indicated power" in
+// kW, an engine's converted fields carry the digits their stored values have, and the
+// imperial texts stay as they were.
+TEST_P(ShownLines, NameAndRoundTheFiguresForTheUnitsShown) {
+    const ShownLineCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin() + 1, {"-e", "LMS Black Five 4-6-0"});
+    const CliRun run = Run(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = testsupport::Lines(run.out);
+    for (const std::string& start : c.lines)
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) { return line.starts_with(start); }),
+                  lines.end())
+            << start << " in\n"
+            << run.out;
+    for (const std::string& part : c.absent)
+        EXPECT_EQ((run.out + run.err).find(part), std::string::npos) << part << " in\n" << run.out << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ShownLines,
+    ::testing::Values(
+        ShownLineCase{"RunImperial",
+                      {"run", "-s", "45", "-c", "25", "-t", "150"},
+                      {"Indicated horsepower   "},
+                      {"Indicated power"}},
+        ShownLineCase{"RunMetric",
+                      {"run", "-s", "72.42048", "-c", "25", "-t", "150", "--units", "metric"},
+                      {"Indicated power        "},
+                      {"horsepower"}},
+        ShownLineCase{"ShowImperial",
+                      {"show"},
+                      {"Steam chest pressure           215 psig", "Wheel dia. (loco)              72 in"},
+                      {}},
+        ShownLineCase{"ShowMetric",
+                      {"show", "--units", "metric"},
+                      {"Steam chest pressure           14.82 bar g", "Steam lap                      38.1 mm",
+                       "Effective perimeter of ports   638.302 mm", "Wheel dia. (loco)              1829 mm"},
+                      {"14.8237"}}),
+    testsupport::CaseName());
+
+// The JSON of a metric show keeps every digit: read back, it gives the same record.
+TEST_F(MetricCli, MetricShowJsonReadsBackToTheSameRecord) {
+    const CliRun shown = Run({"show", "-e", "LMS Black Five 4-6-0", "--units", "metric", "--json"});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_NE(shown.out.find("14.823728180311976"), std::string::npos) << shown.out;
+    const fs::path file = dir / "one.json";
+    testsupport::WriteText(file, "{\"engines\": [" + shown.out + "]}");
+    testsupport::TempDir other;
+    const CliRun imported = Cli({"import", file.string(), "--dir", other.Path().string(), "--replace"});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const CliRun back = Cli({"show", "-e", "LMS Black Five 4-6-0", "--json", "--dir", other.Path().string()});
+    const CliRun original = Run({"show", "-e", "LMS Black Five 4-6-0", "--json"});
+    ASSERT_EQ(back.code, 0) << back.err;
+    EXPECT_EQ(back.out, original.out);
+}
 
 // The whole library exported in metric and imported into an empty folder is the same file,
 // byte for byte; in metric the keys name mm and bar g.

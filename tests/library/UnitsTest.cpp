@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,61 @@ INSTANTIATE_TEST_SUITE_P(Units, ValueText,
                                            TextCase{"Imperial", 0.875, Length, kImperial, "0.875"},
                                            TextCase{"Temperature", 350.5, Temperature, kMetric, "350.5"}),
                          testsupport::CaseName());
+
+class PeopleText : public ::testing::TestWithParam<TextCase> {};
+
+// A converted value shows the digits its stored value carries, and one more; a conversion
+// that is exact within one digit more shows exactly; imperial is the stored value as it is.
+TEST_P(PeopleText, CarriesTheStoredValuesPrecision) {
+    EXPECT_EQ(RecordValueForPeople(GetParam().value, GetParam().quantity, GetParam().units), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PeopleText,
+                         ::testing::Values(TextCase{"ChestPressure", 215, GaugePressure, kMetric, "14.82"},
+                                           TextCase{"RoundHundreds", 250, GaugePressure, kMetric, "17.24"},
+                                           TextCase{"ExactLap", 1.5, Length, kMetric, "38.1"},
+                                           TextCase{"ExactOneDigitLonger", 0.875, Length, kMetric, "22.225"},
+                                           TextCase{"ExactTwoDigitsLonger", 72, Length, kMetric, "1829"},
+                                           TextCase{"GivenInMetric",
+                                                    GivenToImperial(15, GaugePressure, kMetric),
+                                                    GaugePressure, kMetric, "15"},
+                                           TextCase{"Zero", 0, GaugePressure, kMetric, "0"},
+                                           TextCase{"Imperial", 14.823728180311976, GaugePressure, kImperial,
+                                                    "14.823728180311976"},
+                                           TextCase{"Temperature", 350.25, Temperature, kMetric, "350.25"}),
+                         testsupport::CaseName());
+
+// The significant digits of a decimal text, leading zeros and an exponent left out.
+int Significant(const std::string& text) {
+    int digits = 0;
+    bool leading = true;
+    for (const char ch : text.substr(0, text.find('e'))) {
+        if (ch < '0' || ch > '9' || (leading && ch == '0'))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
+// Over a spread of values of few digits: the text read back and rounded to the stored
+// value's own digits gives the stored value, and never needs more digits than the exact one.
+TEST(RecordValueForPeople, ReadsBackToTheStoredValueAtItsPrecision) {
+    for (const TQuantity quantity : {Length, GaugePressure, SmallGaugePressure, LocoSpeed, Power})
+        for (int i = 1; i <= 4000; ++i) {
+            const double value = i % 2 == 0 ? i / 8.0 : i * 0.01;
+            const int digits = Significant(RecordValueText(value, quantity, kImperial));
+            const std::string text = RecordValueForPeople(value, quantity, kMetric);
+            const int exact = Significant(RecordValueText(value, quantity, kMetric));
+            long double metric = 0;
+            ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), metric).ec, std::errc())
+                << text;
+            std::ostringstream back;
+            back.precision(digits);
+            back << ToImperial(metric, quantity, kMetric);
+            EXPECT_EQ(std::stod(back.str()), value) << value << " as " << text << " reads " << back.str();
+            EXPECT_LE(Significant(text), exact) << value << " as " << text;
+        }
+}
 
 }  // namespace

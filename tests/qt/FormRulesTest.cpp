@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "tests/qt/QtTestSupport.h"
 
@@ -238,6 +239,27 @@ TEST_F(FormRules, WarningsShowOnTheDisplayWithoutMovingItsControls) {
         QStringLiteral("Indicated horsepower is -21.07 hp: the cylinders absorb power")))
         << Display().LbWarnings->text().toStdString();
     EXPECT_EQ(Display().LbWarnings->toolTip(), Display().LbWarnings->text());
+}
+
+// A results log that cannot be written: its box comes with the first calculation only,
+// and each calculation it misses says so under the card.
+TEST_F(FormRules, AnUnwritableResultsLogIsABoxOnceThenALineUnderTheCard) {
+    Start();
+    fs::create_directories(m_dir / "results-log.csv");  // no one writes a folder as a file
+    SelectEngine(kBlackFive);
+    const auto logBoxes = [this] {
+        return std::count_if(m_messages.Shown.begin(), m_messages.Shown.end(), [](const TShownBox& box) {
+            return box.Text.rfind("The results log \"", 0) == 0;
+        });
+    };
+    for (const char* speed : {"45", "50", "55"}) {
+        Calculate(QString::fromLatin1(speed), QStringLiteral("25"), QStringLiteral("150"));
+        EXPECT_FALSE(Display().ControlText(TSlot::R_Ihp).isEmpty()) << speed;
+        EXPECT_EQ(logBoxes(), 1) << speed;
+        EXPECT_TRUE(
+            Display().LbWarnings->text().contains(QStringLiteral("results-log.csv\" cannot be opened")))
+            << speed << ": " << Display().LbWarnings->text().toStdString();
+    }
 }
 
 // Typing 1 into the Loco slot of a new engine entered after a stationary one opens the

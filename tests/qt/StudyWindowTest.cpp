@@ -59,6 +59,27 @@ class StudyWindow : public WindowsFixture {
     }
 };
 
+// Opened on the Black Five, the laps suggested lie about its own 1.5 in; choosing another
+// field suggests values about the engine's own of that one.
+TEST_F(StudyWindow, SuggestsValuesAroundTheEnginesOwn) {
+    TStudyForm& study = Open();
+    EXPECT_EQ(study.CbField->currentData().toString(), QStringLiteral("lap_in"));
+    EXPECT_EQ(study.EdValues->text(), QStringLiteral("1.1, 1.3, 1.5, 1.7, 1.9"));
+    const struct {
+        const char* key;
+        const char* values;
+    } cases[] = {{"lead_in", "0.2, 0.225, 0.25, 0.275, 0.3"}, {"dp_in", "13.5, 16, 18.5, 21, 23.5"}};
+    for (const auto& c : cases) {
+        const int index = study.CbField->findData(QString::fromLatin1(c.key));
+        ASSERT_GT(index, 0) << c.key;
+        study.CbField->setCurrentIndex(index - 1);
+        study.CbField->setFocus();
+        QTest::keyClick(study.CbField, Qt::Key_Down);  // as the user chooses, by the keyboard
+        ASSERT_EQ(study.CbField->currentData().toString(), QString::fromLatin1(c.key));
+        EXPECT_EQ(study.EdValues->text(), QString::fromLatin1(c.values)) << c.key;
+    }
+}
+
 // Piston diameters of 0 (refused by the input checks), 18 and 20 in at two points.
 TEST_F(StudyWindow, ChartsHoldTheCoresFiguresOneCurvePerPointAndExportsReadBack) {
     TStudyForm& study = Open();

@@ -188,6 +188,43 @@ TEST_P(Printing, ThePrintButtonSavesTheFormAsPdfAfterAnyQuestion) {
 INSTANTIATE_TEST_SUITE_P(Forms, Printing, ::testing::ValuesIn(kPrintCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+struct ReplaceCase {
+    const char* Name;
+    TModalResult Answer;
+    bool Replaced;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class ReplacingPdf : public WindowsFixture, public ::testing::WithParamInterface<ReplaceCase> {};
+
+// A PDF of the form's name already in the folder is replaced only when the user says OK to
+// a question whose default is Cancel; Cancel leaves its bytes and says nothing more.
+TEST_P(ReplacingPdf, AsksFirstWithCancelTheDefault) {
+    const ReplaceCase& c = GetParam();
+    TSteamcardWindows& w = Start();
+    const fs::path pdf = m_dir / "DEFINE THE ENGINE.pdf";
+    const std::string before = "kept by the user\n";
+    std::ofstream(pdf) << before;
+    m_messages.Answers.push_back(c.Answer);
+    const std::size_t boxesBefore = m_messages.Shown.size();
+    QTest::mouseClick(w.MainForm->Button1, Qt::LeftButton);
+    ASSERT_GT(m_messages.Shown.size(), boxesBefore);
+    const TShownBox& question = m_messages.Shown[boxesBefore];
+    EXPECT_EQ(question.Buttons, TButtons::OkCancelDefaultCancel);
+    EXPECT_NE(question.Text.find("DEFINE THE ENGINE.pdf\" already exists. Replace it?"), std::string::npos)
+        << question.Text;
+    EXPECT_EQ(m_messages.Shown.size(), boxesBefore + (c.Replaced ? 2 : 1));
+    EXPECT_EQ(ReadText(pdf).substr(0, 5) == "%PDF-", c.Replaced);
+    if (!c.Replaced) {
+        EXPECT_EQ(ReadText(pdf), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplacingPdf,
+                         ::testing::Values(ReplaceCase{"Cancel", TModalResult::Cancel, false},
+                                           ReplaceCase{"Ok", TModalResult::Ok, true}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
 TEST_F(UserPath, WithoutAPrinterTheDefaultPrintingSavesAPdf) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed; nothing is sent to it";

@@ -1,5 +1,9 @@
 // "Get  Performance" through the form's model: refused inputs, calculations of the
 // selected or typed engine, abandoned calculations, the input checks and their warnings.
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
 #include "tests/ui/MainModelFixture.h"
 
 namespace {
@@ -358,6 +362,71 @@ TEST_F(MainModelTest, ResultsLogKeepsEveryCalculation) {
     EXPECT_NE(log[1].find(",A,locomotive,30,25,100,0.9,"), std::string::npos) << log[1];
     EXPECT_NE(log[2].find(",B,locomotive,40,30,100,0.9,"), std::string::npos) << log[2];
 }
+
+// The results log as a calculation meets it, and what the user is told then.
+struct LogStep {
+    std::function<void(const fs::path& log)> prepare;
+    bool box;       // the box that says why the row is not logged
+    bool unlogged;  // the same said under the card
+};
+
+struct LogProblemCase {
+    std::string name;
+    std::vector<LogStep> steps;
+    friend void PrintTo(const LogProblemCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResultsLogProblems : public MainModelTest, public ::testing::WithParamInterface<LogProblemCase> {};
+
+// A log that cannot take rows (here a folder of its name, which no one can write as a file,
+// or a link to a folder that is not there) says why in a box once, again only when the reason changes or
+// after rows were logged again; every calculation it misses says so under the card.
+TEST_P(ResultsLogProblems, BoxOnceForEachReasonEveryMissLineUnderTheCard) {
+    Start({Engine("A")});
+    Select("A");
+    TakeShown();
+    const fs::path log = dir / "results-log.csv";
+    for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
+        const LogStep& step = GetParam().steps[i];
+        SCOPED_TRACE(i);
+        step.prepare(log);
+        Perform("30", "25", "100");
+        const std::vector<TShownBox> shown = TakeShown();
+        ASSERT_EQ(shown.size(), step.box ? 1u : 0u);
+        const bool underCard =
+            std::any_of(form->Warnings.begin(), form->Warnings.end(),
+                        [](const std::string& w) { return w.rfind("The results log \"", 0) == 0; });
+        EXPECT_EQ(underCard, step.unlogged);
+        if (step.box) {
+            EXPECT_EQ(shown[0].Caption, "Message");
+            EXPECT_NE(std::find(form->Warnings.begin(), form->Warnings.end(), shown[0].Text),
+                      form->Warnings.end());
+        }
+    }
+}
+
+const auto kUnwritable = [](const fs::path& log) {
+    fs::remove_all(log);
+    fs::create_directories(log);
+};
+const auto kAsItIs = [](const fs::path&) {};
+const auto kWritable = [](const fs::path& log) { fs::remove_all(log); };
+// Another reason: the log links to a folder that is not there.
+const auto kNowhere = [](const fs::path& log) {
+    fs::remove_all(log);
+    fs::create_symlink(log.parent_path() / "gone" / "results-log.csv", log);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Log, ResultsLogProblems,
+    ::testing::Values(
+        LogProblemCase{"SameReason",
+                       {{kUnwritable, true, true}, {kAsItIs, false, true}, {kAsItIs, false, true}}},
+        LogProblemCase{"ReasonChanges",
+                       {{kUnwritable, true, true}, {kNowhere, true, true}, {kAsItIs, false, true}}},
+        LogProblemCase{"LoggedAgainInBetween",
+                       {{kUnwritable, true, true}, {kWritable, false, false}, {kUnwritable, true, true}}}),
+    CaseName());
 
 TEST_F(MainModelTest, FinishedCalculationTellsTheListeners) {
     Start({Engine("A")});

@@ -115,11 +115,14 @@ TEST_F(ModelsInMetric, StudyReadsTheFieldInItsMetricUnitAndSpeedsInKilometresPer
     EXPECT_EQ(caption("lap_in"), "Steam lap (mm)");
     EXPECT_EQ(caption("po_psig"), "Steam chest pressure (bar g)");
 
-    // The suggested laps are the imperial ones.
-    EXPECT_EQ(study.Values.Text, "22.225, 25.4, 28.575, 31.75");
+    // The suggested laps lie round steps of mm either side of the engine's 1.0625 in
+    // (26.9875 mm), which reads back to it bit for bit.
+    EXPECT_EQ(study.Values.Text, "21.9875, 24.4875, 26.9875, 29.4875, 31.9875");
     study.Speeds.Text = "48.28032, 96.56064";
     TStudyPlan plan = study.ReadPlan();
-    EXPECT_EQ(plan.Values, (std::vector<double>{0.875, 1, 1.125, 1.25}));
+    ASSERT_EQ(plan.Values.size(), 5u);
+    EXPECT_EQ(plan.Values[2], 1.0625);
+    EXPECT_DOUBLE_EQ(plan.Values[0], 21.9875 / 25.4);
     EXPECT_EQ(plan.Speeds, (std::vector<double>{30, 60}));
     EXPECT_EQ(study.Options().Units, TUnitSystem::Metric);
 
@@ -143,11 +146,12 @@ TEST_F(ModelsInMetric, StudyListsConvertInTheUsersNotation) {
     slots.DecimalSeparator = ',';
     ShowMetric("L");
     TStudyModel study(*form);
-    EXPECT_EQ(study.Values.Text, "22,225; 25,4; 28,575; 31,75");
+    EXPECT_EQ(study.Values.Text, "21,9875; 24,4875; 26,9875; 29,4875; 31,9875");
     study.Speeds.Text = "48,28032";
     EXPECT_EQ(study.ReadPlan().Speeds, std::vector<double>{30});
+    study.Values.Text = "22,225; 25,4";
     study.SetUnits(TUnitSystem::Imperial);
-    EXPECT_EQ(study.Values.Text, "0,875; 1; 1,125; 1,25");
+    EXPECT_EQ(study.Values.Text, "0,875; 1");
     EXPECT_EQ(study.Speeds.Text, "30");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "tests/support/TestNaming.h"
 #include "tests/ui/MainModelFixture.h"
 #include "ui/forms/StudyModel.h"
 
@@ -57,16 +58,17 @@ TEST_F(StudyModelTest, OffersTheFieldsTheKindOfEngineReadsWithTheirUnits) {
 }
 
 // The suggested lists suit the kind of engine and are written in the user's notation, so
-// that they read back as they are.
+// that they read back as they are; the laps lie two round steps either side of the
+// engine's own 1.0625 in, which is among them.
 TEST_F(StudyModelTest, SuggestsListsInTheUsersNotationForTheKindOfEngine) {
     struct Case {
         std::string engine;
         char separator;
         std::string values, speeds, cutoffs;
     };
-    for (const Case& c : {Case{"L", '.', "0.875, 1, 1.125, 1.25", "30, 60", "15, 25, 40"},
-                          Case{"S", '.', "0.875, 1, 1.125, 1.25", "60, 120", "15, 25, 40"},
-                          Case{"L", ',', "0,875; 1; 1,125; 1,25", "30; 60", "15; 25; 40"}}) {
+    for (const Case& c : {Case{"L", '.', "0.8625, 0.9625, 1.0625, 1.1625, 1.2625", "30, 60", "15, 25, 40"},
+                          Case{"S", '.', "0.8625, 0.9625, 1.0625, 1.1625, 1.2625", "60, 120", "15, 25, 40"},
+                          Case{"L", ',', "0,8625; 0,9625; 1,0625; 1,1625; 1,2625", "30; 60", "15; 25; 40"}}) {
         SCOPED_TRACE(c.engine + c.separator);
         slots.DecimalSeparator = c.separator;
         TStudyModel& study = Show(c.engine);
@@ -78,10 +80,61 @@ TEST_F(StudyModelTest, SuggestsListsInTheUsersNotationForTheKindOfEngine) {
         EXPECT_EQ(study.Speeds.Text, c.speeds);
         EXPECT_EQ(study.Cutoffs.Text, c.cutoffs);
         const TStudyPlan plan = study.ReadPlan();
-        EXPECT_EQ(plan.Values, (std::vector<double>{0.875, 1, 1.125, 1.25}));
+        ASSERT_EQ(plan.Values.size(), 5u);
+        EXPECT_EQ(plan.Values[2], 1.0625);
         EXPECT_EQ(plan.CutoffPercent, (std::vector<double>{15, 25, 40}));
     }
 }
+
+struct AroundCase {
+    std::string name;
+    std::string key;
+    std::function<void(INDATA&)> engine;  // the stored engine's value of the field
+    TUnitSystem units;
+    std::string values;  // suggested; "-" when the values typed stay
+    friend void PrintTo(const AroundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SuggestedAround : public StudyModelTest, public ::testing::WithParamInterface<AroundCase> {};
+
+// A field's suggestions lie round steps either side of the engine's own value in the units
+// shown (a step of 1, 2, 2.5 or 5 times a power of ten near an eighth of it); a whole
+// number, a value of 0 or no engine leaves the values typed.
+TEST_P(SuggestedAround, TheEnginesOwnValue) {
+    const AroundCase& c = GetParam();
+    INDATA engine = Engine("L", 1);
+    c.engine(engine);
+    Start({engine});
+    if (c.name != "NoEngine")
+        Select("L");
+    TakeShown();
+    TStudyModel study(*form);
+    study.SetUnits(c.units);
+    study.FieldKey = c.key;
+    study.Values.Text = "typed";
+    study.SuggestFieldValues();
+    EXPECT_EQ(study.Values.Text, c.values == "-" ? "typed" : c.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SuggestedAround,
+    ::testing::Values(
+        AroundCase{"BlackFiveLap", "lap_in", [](INDATA& e) { e.Lap = 1.5; }, TUnitSystem::Imperial,
+                   "1.1, 1.3, 1.5, 1.7, 1.9"},
+        AroundCase{"BlackFiveLapInMm", "lap_in", [](INDATA& e) { e.Lap = 1.5; }, TUnitSystem::Metric,
+                   "28.1, 33.1, 38.1, 43.1, 48.1"},
+        AroundCase{"Lead", "lead_in", [](INDATA& e) { e.lead = 0.25; }, TUnitSystem::Imperial,
+                   "0.2, 0.225, 0.25, 0.275, 0.3"},
+        AroundCase{
+            "ChestPressureGivenInBar", "po_psig",
+            [](INDATA& e) { e.po = GivenToImperial(14, TQuantity::GaugePressure, TUnitSystem::Metric); },
+            TUnitSystem::Metric, "10, 12, 14, 16, 18"},
+        AroundCase{"SmallValue", "lead_in", [](INDATA& e) { e.lead = 0.1; }, TUnitSystem::Imperial,
+                   "0.08, 0.09, 0.1, 0.11, 0.12"},
+        AroundCase{"ZeroLap", "lex_in", [](INDATA& e) { e.Lex = 0; }, TUnitSystem::Imperial, "-"},
+        AroundCase{"WholeNumber", "nc", [](INDATA& e) { e.Nc = 2; }, TUnitSystem::Imperial, "-"},
+        AroundCase{"NoEngine", "lap_in", [](INDATA&) {}, TUnitSystem::Imperial, "-"}),
+    testsupport::CaseName());
 
 // What the plan holds: the engine as the slots show it (not as stored), the cover
 // temperature and blast coefficient of the form, the field and the boxes' lists.

@@ -2,7 +2,6 @@
 // PNG or SVG, shared by the "Performance map" window and steamcard-cli.
 #include "ui/charts/MapCharts.h"
 
-#include <QApplication>
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -27,6 +26,7 @@
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
+#include "ui/charts/DrawingApplication.h"
 #include "ui/charts/PlotPlugin.h"
 #include "ui/charts/QtText.h"
 
@@ -662,21 +662,6 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
 
 namespace {
 
-// An application for drawing charts in a program without windows, when there is none.
-std::unique_ptr<QApplication> DrawingApplication() {
-    std::unique_ptr<QApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "steamcard-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        PrepareNumberLocale();  // the application took the environment's; files keep '.'
-    }
-    return app;
-}
-
 TSweepPlan ConditionsOf(const TEnvelopePlan& plan) {
     TSweepPlan conditions;
     conditions.Engine = plan.Engine;
@@ -689,7 +674,7 @@ TSweepPlan ConditionsOf(const TEnvelopePlan& plan) {
 
 void PlotMap(const TSweepPlan& plan, const std::vector<TPointResult>& points,
              const std::filesystem::path& file, TUnitSystem units) {
-    const std::unique_ptr<QApplication> app = DrawingApplication();
+    const TDrawingApplication app;
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
         charts.emplace_back(BuildMapChart(figure, plan, points, units).Chart);
@@ -725,7 +710,7 @@ QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::ve
 
 void PlotEnvelope(const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
                   const std::filesystem::path& file, TUnitSystem units) {
-    const std::unique_ptr<QApplication> app = DrawingApplication();
+    const TDrawingApplication app;
     const std::unique_ptr<QChart> ihp(BuildEnvelopeChart(false, plan, rows, units));
     const std::unique_ptr<QChart> cutoff(BuildEnvelopeChart(true, plan, rows, units));
     SaveCharts({ihp.get(), cutoff.get()}, file, MapTitle(ConditionsOf(plan)));
@@ -857,7 +842,7 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
 
 void PlotCompare(const std::vector<TSweepPlan>& plans, const std::vector<std::vector<TPointResult>>& maps,
                  const std::filesystem::path& file, TUnitSystem units) {
-    const std::unique_ptr<QApplication> app = DrawingApplication();
+    const TDrawingApplication app;
     std::vector<std::unique_ptr<QChart>> charts;
     for (const TMapFigure figure : {TMapFigure::Ihp, TMapFigure::SteamRate})
         charts.emplace_back(BuildCompareChart(figure, plans, maps, units).Chart);

@@ -2,7 +2,6 @@
 // drawing of the command line.
 #include "ui/charts/StudyCharts.h"
 
-#include <QApplication>
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -14,6 +13,7 @@
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
+#include "ui/charts/DrawingApplication.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/QtText.h"
 
@@ -139,16 +139,7 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
 
 void PlotStudy(const TStudyPlan& plan, const std::vector<TPointResult>& points,
                const std::filesystem::path& file, TUnitSystem units) {
-    std::unique_ptr<QApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "steamcard-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        PrepareNumberLocale();  // the application took the environment's; files keep '.'
-    }
+    const TDrawingApplication app;
     const TStudyFigure& ihp = StudyFigures()[0];
     const std::unique_ptr<QChart> top(BuildStudyChart(plan, points, ihp, units));
     const std::unique_ptr<QChart> bottom(BuildStudyChart(plan, points, StudyFigures()[1], units));

@@ -376,9 +376,18 @@ void TMainFormModel::BtnPerformClick() {
     TOperatingPoint logged = point;
     if (SpeedIsLoco())
         logged.Speed = ShownValue(EnteredSpeed, TQuantity::LocoSpeed, logUnits);
+    // A log that cannot take rows says why in a box once, and again only when the reason
+    // changes or after a row was logged again; every calculation it misses says so under
+    // the card, so that none goes unlogged unnoticed.
     std::string logError;
-    if (!AppendResultsLog(log, *CalcUnit, logged, logError, logUnits))
-        m_messages.Show(logError, "Message", TButtons::Ok);
+    if (AppendResultsLog(log, *CalcUnit, logged, logError, logUnits)) {
+        m_logProblemShown.clear();
+    } else {
+        Warnings.push_back(logError);
+        if (logError != m_logProblemShown)
+            m_messages.Show(logError, "Message", TButtons::Ok);
+        m_logProblemShown = logError;
+    }
     if (OnCalculationEnded)
         OnCalculationEnded(true);
 }

@@ -168,7 +168,8 @@ class TMainFormModel {
     TEditBox* FocusBox = nullptr;
     // Warnings of the last calculation, shown on the display form: of its inputs (steam
     // below saturation, an odd Loco) and, when it finished, of its figures (cylinders that
-    // absorb power, say); empty after a calculation without any.
+    // absorb power, say) and why the results log did not take its row; empty after a
+    // calculation without any.
     std::vector<std::string> Warnings;
 
     TDisplaySlots& DisplaySlots() { return m_slots; }
@@ -200,6 +201,9 @@ class TMainFormModel {
 
     TUnitSystem m_units = TUnitSystem::Imperial;
     std::string m_faultDetails;  // of the calculation the running handler abandoned
+    // Why the results log could not take the last row, as its box said; empty once a row
+    // is logged again.
+    std::string m_logProblemShown;
     TDisplaySlots& m_slots;
     IMessageService& m_messages;
     ICursor* m_cursor;

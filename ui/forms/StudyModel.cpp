@@ -1,7 +1,11 @@
 // The plan of a design study from the engine definition form and the study's boxes.
 #include "ui/forms/StudyModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/Errors.h"
+#include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
@@ -45,7 +49,47 @@ void TStudyModel::SuggestValues() {
                       point + "25";
         Speeds.Text = stationary ? "60" + between + "120" : "30" + between + "60";
     }
+    SuggestFieldValues();
     Cutoffs.Text = "15" + between + "25" + between + "40";
+}
+
+namespace {
+
+// A round step near an eighth of `value`: 1, 2, 2.5 or 5 times a power of ten.
+double RoundStep(double value) {
+    const double target = value / 8;
+    const double scale = std::pow(10.0, std::floor(std::log10(target)));
+    double best = scale;
+    for (const double mantissa : {2.0, 2.5, 5.0, 10.0})
+        if (std::fabs(mantissa * scale - target) < std::fabs(best - target))
+            best = mantissa * scale;
+    return best;
+}
+
+}  // namespace
+
+void TStudyModel::SuggestFieldValues() {
+    const TEngineField* field = FindEngineField(FieldKey);
+    if (field == nullptr || field->Real == nullptr || RecordName(m_form.CurrentEngine).empty())
+        return;
+    const double own = EngineFieldValue(m_form.CurrentEngine, *field);
+    if (!(own > 0) || !std::isfinite(own))
+        return;  // no scale to suggest values around
+    const char sep = m_form.DisplaySlots().DecimalSeparator;
+    const std::string between = sep == ',' ? "; " : ", ";
+    // Two round steps either side of the engine's own value in the units shown (a lap of
+    // 1.5 in: 1.1 to 1.9 in; of 38.1 mm: 28.1 to 48.1 mm), the engine's own to the last bit.
+    const double shown = ShownValue(own, field->Quantity, m_units);
+    const double step = RoundStep(shown);
+    std::string text;
+    // The step is at most 4/3 of an eighth of the value, so every value is above 0.
+    for (int k = -2; k <= 2; ++k) {
+        std::string number =
+            k == 0 ? RecordValueText(own, field->Quantity, m_units) : FormatPlain(shown + k * step, sep);
+        std::replace(number.begin(), number.end(), '.', sep);
+        text += (text.empty() ? "" : between) + number;
+    }
+    Values.Text = text;
 }
 
 void TStudyModel::SetUnits(TUnitSystem units) {

@@ -28,8 +28,14 @@ class TStudyModel {
     // km/h).
     TEditBox Values, Speeds, Cutoffs;
 
-    // Boxes filled for the kind of engine the form shows.
+    // Boxes filled for the kind of engine the form shows: the steam lap, at values around
+    // the engine's own (SuggestFieldValues).
     void SuggestValues();
+    // The values of the field chosen around the engine's own, in the units shown: its own
+    // (with the digits that read back to it) and two round steps either side, a step of 1,
+    // 2, 2.5 or 5 times a power of ten near an eighth of it. Left as they are for a
+    // whole-number field, a value of 0 or none, or when the form holds no engine.
+    void SuggestFieldValues();
 
     // The units the boxes are read in, at first the form's. A switch shows the numbers of
     // the values (of the field chosen) and of a locomotive's speeds in the new units, with

@@ -87,6 +87,12 @@ void TPdfFormPrinter::PrintForm(QWidget& form) {
     // The path comes from the file system in UTF-8; message texts are Latin-1.
     const std::string shown =
         FromQt(QString::fromStdString(std::filesystem::absolute(file).lexically_normal().string()));
+    // A PDF saved before, by this program or not, is replaced only when the user says so.
+    std::error_code error;
+    if (std::filesystem::exists(file, error) &&
+        m_messages.Show("\"" + shown + "\" already exists. Replace it?", "Message",
+                        TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+        return;
     if (!PaintFormImage(printer, form)) {
         m_messages.Show("The form could not be saved as " + shown, "Message", TButtons::Ok);
         return;

@@ -44,7 +44,9 @@ class IFormPrinter {
     virtual void PrintForm(QWidget& form) = 0;
 };
 
-// Saves the form's image as "<caption>.pdf" in a folder and tells the user where it went.
+// Saves the form's image as "<caption>.pdf" in a folder and tells the user where it went;
+// a file of that name already there is replaced only after a question whose default is
+// Cancel.
 class TPdfFormPrinter : public IFormPrinter {
   public:
     TPdfFormPrinter(std::filesystem::path folder, IMessageService& messages);

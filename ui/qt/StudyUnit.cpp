@@ -103,6 +103,14 @@ void TStudyForm::CreateControls() {
     connect(BtnCancel, &QPushButton::clicked, this, &TStudyForm::Cancel);
     connect(BtnExportCsv, &QPushButton::clicked, this, &TStudyForm::ExportCsvClick);
     connect(BtnExportChart, &QPushButton::clicked, this, &TStudyForm::ExportChartClick);
+    // A field chosen by the user gets values around the engine's own, in its own unit.
+    connect(CbField, &QComboBox::activated, this, [this] {
+        if (Running())
+            return;
+        m_model.FieldKey = FromQt(CbField->currentData().toString());
+        m_model.SuggestFieldValues();
+        EdValues->setText(ToQt(m_model.Values.Text));
+    });
 }
 
 void TStudyForm::ShowInputs() {
