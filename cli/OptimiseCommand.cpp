@@ -33,7 +33,7 @@ struct TOptimiseArgs {
     std::string Method = "sbplx";
     double Tcover = 0;
     double Cb = 0.9;
-    int MaxEvals = 200;
+    unsigned MaxEvals = 200;
     std::string Save;
     unsigned Jobs = 0;
     std::string Dir = ".";
@@ -285,7 +285,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     plan.Duty = ReadDuty(args.Duty, plan.Objective);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
-    plan.MaxEvaluations = args.MaxEvals;
+    plan.MaxEvaluations = static_cast<int>(args.MaxEvals);
     std::string saveName;
     if (!args.Save.empty())
         if (const auto problem = EngineNameProblem(args.Save, saveName))
@@ -386,20 +386,15 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         ->type_name("NAME");
     AddRealOption(command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
     AddRealOption(command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    command
-        .add_option("--max-evals", args->MaxEvals,
-                    "Candidates calculated at most, the start included (default 200).")
-        ->check(CLI::Range(2, 1000000))
-        ->type_name("N");
+    AddCountOption(command, "--max-evals", args->MaxEvals, 2, 1000000,
+                   "Candidates calculated at most, the start included (default 200).");
     command.add_option("--method", args->Method, "The local search: sbplx (default) or bobyqa.")
         ->type_name("NAME");
     command
         .add_option("--save", args->Save, "Store the optimum as a new engine of that name, as derive does.")
         ->type_name("NEW");
     AddJsonFlag(command, context, args->Json);
-    command.add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
+    AddJobsOption(command, args->Jobs);
     AddDirOption(command, args->Dir);
     AddUnitsOption(command, args->Units);
     return [args, &context] { return Optimise(*args, context); };
