@@ -54,6 +54,10 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
         if (running)
             outcome.FaultDetails = FaultDetails(calc, true);
         return outcome;
+    } catch (const SteamFileError& steam) {
+        Abandon(outcome, steam);
+        outcome.FaultDetails = steam.Details();
+        return outcome;
     } catch (const CalculationAbandoned& abandoned) {
         Abandon(outcome, abandoned);
         return outcome;

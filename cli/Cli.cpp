@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iterator>
+#include <new>
 
 #include "base/Errors.h"
 #include "cli/Commands.h"
@@ -113,6 +114,10 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return Fail(context, e.what(), kExitFailed, e.Field());
     } catch (const CalculationFailure& e) {
         return Fail(context, e.what(), kExitFailed, {}, e.Details());
+    } catch (const SteamFileError& e) {
+        return Fail(context, e.what(), kExitFailed, {}, e.Details());
+    } catch (const std::bad_alloc&) {
+        return Fail(context, kOutOfMemoryMessage, kExitFailed);
     } catch (const std::exception& e) {
         return Fail(context, e.what(), kExitFailed);
     }
