@@ -68,6 +68,7 @@ void WriteCompareCsv(std::ostream& out, const std::vector<TSweepPlan>& plans,
 }
 
 int Compare(const TCompareArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map, MapPointCount(args.Map, args.Engines.size()));
     CheckMapOutputs(args.Map);
     TSweepPlan common;
     ReadMapPoints(args.Map, common);

@@ -97,6 +97,7 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
 }
 
 int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map, MapPointCount(args.Map));
     CheckMapOutputs(args.Map);
     const TUnitSystem units = args.Map.Units;
     if (!(args.Steam > 0) || !std::isfinite(args.Steam))

@@ -1,6 +1,12 @@
 // The options, settings and outputs the map commands share.
 #include "cli/MapCommand.h"
 
+#include <limits>
+
+#include "base/Errors.h"
+#include "base/FileAccess.h"
+#include "sweep/ValueList.h"
+
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts) {
     command.add_option("-s,--speeds", args.Speeds, texts.Speeds)->required()->type_name("LIST");
     if (texts.Cutoffs)
@@ -9,9 +15,9 @@ void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, cons
             ->type_name("LIST");
     AddRealOption(command, "-t,--tcover", args.Tcover, "Cylinder cover temperature, deg C.")->required();
     AddRealOption(command, "--cb", args.Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    command.add_option("-j,--jobs", args.Jobs, "Worker threads (default: one per hardware thread).")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
+    AddJobsOption(command, args.Jobs);
+    AddCountOption(command, "--max-points", args.MaxPoints, 1, std::numeric_limits<std::size_t>::max(),
+                   "The most points the plan may have (default " + std::to_string(kDefaultMaxPoints) + ").");
     command.add_option("--csv", args.Csv, texts.Csv)->type_name("FILE|-");
     AddJsonFlag(command, context, args.Json);
     command.add_option("--plot", args.Plot, texts.Plot)
@@ -24,6 +30,48 @@ void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, cons
 void CheckMapOutputs(const TMapArgs& args) {
     if (args.Json && args.Csv == "-")
         throw UsageError("--json and --csv - would both write to standard output");
+    // Before anything is calculated: a map of hours must not be lost to a missing folder.
+    for (const std::string* file : {&args.Csv, &args.Plot})
+        if (!file->empty() && *file != "-")
+            RequireWritable(*file);
+}
+
+std::size_t ListCount(const std::string& option, const std::string& text) {
+    try {
+        return ValueListCount(text, '.');
+    } catch (const ConversionError& e) {
+        throw UsageError(option + ": " + e.what());
+    }
+}
+
+std::size_t MapPointCount(const TMapArgs& args, std::size_t more) {
+    const std::size_t speeds = ListCount("--speeds", args.Speeds);
+    const std::size_t cutoffs = args.Cutoffs.empty() ? 1 : ListCount("--cutoffs", args.Cutoffs);
+    return PlanPoints({more, speeds, cutoffs});
+}
+
+bool StreamsPoints(const TMapArgs& args) {
+    return !args.Csv.empty() && !args.Json && args.Plot.empty();
+}
+
+namespace {
+
+// About what the JSON of one point holds while the JSON of the whole plan is made and
+// printed: some 70 members of a few dozen bytes each, and their text.
+constexpr std::size_t kJsonPointBytes = 8000;
+
+}  // namespace
+
+void CheckPlanSize(const TMapArgs& args, std::size_t points) {
+    const std::string count = std::to_string(points);
+    if (points > args.MaxPoints)
+        throw UsageError("the plan has " + count + " points, more than " + std::to_string(args.MaxPoints) +
+                         "; give --max-points " + count + " to calculate them all");
+    if (StreamsPoints(args))
+        return;
+    const std::size_t bytesPerPoint = KeptPointBytes(false) + (args.Json ? kJsonPointBytes : 0);
+    if (const std::string problem = PlanMemoryProblem(points, bytesPerPoint, AvailableMemory()); !problem.empty())
+        throw UsageError(problem + "; --csv without --json or --plot writes the points as they finish");
 }
 
 INDATA SelectMapEngine(const TMapArgs& args, const std::string& name, TCliContext& context) {

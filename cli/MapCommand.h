@@ -10,6 +10,7 @@
 
 #include "cli/Common.h"
 #include "cli/MapOutput.h"
+#include "sweep/PlanSize.h"
 #include "sweep/Sweep.h"
 
 // What the options of AddMapOptions hold once parsed.
@@ -19,6 +20,7 @@ struct TMapArgs {
     double Tcover = 0;
     double Cb = 0.9;
     unsigned Jobs = 0;
+    std::size_t MaxPoints = kDefaultMaxPoints;
     std::string Csv;
     std::string Plot;
     std::string Dir = ".";
@@ -34,12 +36,27 @@ struct TMapOptionTexts {
     std::string Plot;
 };
 
-// -s, [-c,] -t, --cb, -j, --csv, --json, --plot, -d and --units, in that order, after the
+// -s, [-c,] -t, --cb, -j, --max-points, --csv, --json, --plot, -d and --units, in that order, after the
 // command's own options.
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts);
 
-// UsageError when --json and --csv - would both write to standard output.
+// UsageError when --json and --csv - would both write to standard output; FileError with
+// the system's reason when --csv FILE or --plot FILE could not be written (WriteObstacle).
 void CheckMapOutputs(const TMapArgs& args);
+
+// The count of the LIST of `option`, counted without making its values; UsageError naming
+// the option when it does not read.
+std::size_t ListCount(const std::string& option, const std::string& text);
+// The points of -s by -c (of a command that has it), times `more` (the engines compared,
+// the values of a study).
+std::size_t MapPointCount(const TMapArgs& args, std::size_t more = 1);
+// Whether the outputs asked for need no more than one point at a time: --csv without
+// --json or --plot, its rows (and the table's) written as the points finish.
+bool StreamsPoints(const TMapArgs& args);
+// UsageError, before anything is read or calculated, for a plan of more than --max-points
+// points, saying the count and the option that allows it; and, unless StreamsPoints, for
+// one whose results (and their JSON under --json) would not fit in the memory free.
+void CheckPlanSize(const TMapArgs& args, std::size_t points);
 
 // The speeds (as given, in the units shown: CalculatedSpeeds once the engine is known), the
 // cut-offs (of a plan that has them), the cover temperature and the blast coefficient;

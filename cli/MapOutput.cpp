@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
+#include "base/FileAccess.h"
 #include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
@@ -195,9 +197,22 @@ std::string ChartName(std::string& name) {
 }
 
 void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write) {
-    std::ofstream file(name, std::ios::binary);
-    write(file);
-    file.close();
-    if (!file)
-        throw CommandFailure("Failed to write '" + name + "'");
+    TOutputFile file(name);
+    write(file.Stream());
+    file.Close();
+}
+
+TOutputFile::TOutputFile(const std::string& name) : m_name(name) {
+    errno = 0;
+    m_file.open(name, std::ios::binary);
+    if (!m_file.is_open())
+        throw FileError(WriteFailure(name, errno != 0 ? errno : EIO));
+    errno = 0;
+}
+
+void TOutputFile::Close() {
+    m_file.close();
+    // A stream reports no reason of its own: errno holds the failed write's or close's.
+    if (!m_file)
+        throw FileError(WriteFailure(m_name, errno != 0 ? errno : EIO));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -94,5 +95,20 @@ void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points,
 // A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);
 
-// Writes `name` through `write`; CommandFailure when the file cannot be written.
+// A file written by a command: FileError with the system's reason ("Failed to write
+// 'out.csv': No space left on device") when it cannot be created, or when Close finds
+// that a write failed.
+class TOutputFile {
+  public:
+    explicit TOutputFile(const std::string& name);
+    std::ostream& Stream() { return m_file; }
+    void Close();
+
+  private:
+    std::string m_name;
+    std::ofstream m_file;
+};
+
+// Writes `name` through `write`; FileError with the system's reason when the file cannot
+// be written.
 void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write);

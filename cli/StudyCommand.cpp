@@ -26,10 +26,16 @@ struct TStudyArgs {
 
 // "lap_in=0.875,1,1.125": the key and its values; the key is checked against the engine
 // once it is loaded.
-std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
+// The place of the '=' of KEY=LIST.
+std::size_t VaryEquals(const std::string& text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
         throw UsageError("--vary: '" + text + "' is not KEY=LIST (lap_in=0.875,1,1.125)");
+    return equals;
+}
+
+std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
+    const std::size_t equals = VaryEquals(text);
     return {text.substr(0, equals), ListOf("--vary", text.substr(equals + 1))};
 }
 
@@ -70,6 +76,8 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
 }
 
 int Study(const TStudyArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map,
+                  MapPointCount(args.Map, ListCount("--vary", args.Vary.substr(VaryEquals(args.Vary) + 1))));
     CheckMapOutputs(args.Map);
     TStudyPlan plan;
     auto [key, values] = ReadVary(args.Vary);

@@ -20,6 +20,7 @@ struct TSweepArgs {
 };
 
 int Sweep(const TSweepArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map, MapPointCount(args.Map));
     CheckMapOutputs(args.Map);
     TSweepPlan plan;
     ReadMapPoints(args.Map, plan);
