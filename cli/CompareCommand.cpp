@@ -101,13 +101,39 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
     }
 
+    const std::size_t perMap = common.PointCount();
+    const std::size_t total = perMap * plans.size();
+    if (StreamsPoints(args.Map)) {
+        TMapStream stream(args.Map, context);
+        WriteSweepCsvHeader(stream.Csv(), units);
+        std::vector<std::size_t> faults(plans.size());
+        {
+            TProgressBar bar(context.Err);
+            for (std::size_t e = 0; e < plans.size(); ++e) {
+                const std::string name = Latin1ToUtf8(RecordName(plans[e].Engine));
+                if (stream.Table() != nullptr) {
+                    *stream.Table() << (e == 0 ? "" : "\n") << name << '\n';
+                    PrintMapTableHeader(*stream.Table(), plans[e].Engine, units);
+                }
+                StreamSweep(
+                    plans[e], options,
+                    [&, e, prefix = name + ", "](std::size_t i, TPointResult&& point) {
+                        StreamMapPoint(stream, context.Err, plans[e], i, point, units, prefix, faults[e]);
+                    },
+                    [&bar, before = perMap * e, total](std::size_t done, std::size_t) { bar(before + done, total); });
+            }
+        }
+        stream.Close();
+        for (std::size_t e = 0; e < plans.size(); ++e)
+            PrintFaultCount(context.Err, faults[e], perMap, Latin1ToUtf8(RecordName(plans[e].Engine)) + ": ");
+        return kExitOk;
+    }
+
     // One engine's map after another, each on every worker: the points of each are those
     // of sweep for that engine.
     std::vector<std::vector<TPointResult>> maps;
     {
         TProgressBar bar(context.Err);
-        const std::size_t perMap = common.PointCount();
-        const std::size_t total = perMap * plans.size();
         for (const TSweepPlan& plan : plans) {
             const std::size_t before = perMap * maps.size();
             maps.push_back(RunSweep(plan, options, [&bar, before, total](std::size_t done, std::size_t) {

@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/FileAccess.h"
+#include "sweep/SweepCsv.h"
 #include "sweep/ValueList.h"
 
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts) {
@@ -89,6 +90,26 @@ TSweepOptions MapSweepOptions(const TMapArgs& args) {
 
 void PrintWarnings(std::ostream& err, const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) err << "warning: " << warning << '\n';
+}
+
+TMapStream::TMapStream(const TMapArgs& args, TCliContext& context) : m_out(context.Out) {
+    if (args.Csv != "-")
+        m_file.emplace(args.Csv);
+}
+
+void TMapStream::Close() {
+    if (m_file)
+        m_file->Close();
+}
+
+void StreamMapPoint(TMapStream& stream, std::ostream& err, const TSweepPlan& plan, std::size_t index,
+                    const TPointResult& point, TUnitSystem units, const std::string& prefix, std::size_t& faults) {
+    PrintPointWarning(err, plan.Engine, point, units, prefix);
+    if (point.Status != TPointStatus::Cancelled)
+        WriteSweepCsvRow(stream.Csv(), plan, point, units);
+    if (stream.Table() != nullptr)
+        PrintMapTableRow(*stream.Table(), plan.Engine, index, point, units);
+    faults += point.Status != TPointStatus::Ok;
 }
 
 void WriteMapOutputs(const TMapArgs& args, TCliContext& context, const TMapOutputs& outputs) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -99,6 +100,28 @@ struct TMapOutputs {
     // without --plot.
     std::function<std::string()> Plot;
 };
+
+// Where a map whose points are written as they finish (StreamsPoints) puts them: --csv in
+// its file or on standard output, and the table on standard output unless the CSV is
+// there. The file is created at once: FileError with the system's reason when it cannot.
+class TMapStream {
+  public:
+    TMapStream(const TMapArgs& args, TCliContext& context);
+    std::ostream& Csv() { return m_file ? m_file->Stream() : m_out; }
+    // Null when the CSV goes to standard output.
+    std::ostream* Table() { return m_file ? &m_out : nullptr; }
+    // FileError when a write to the file failed.
+    void Close();
+
+  private:
+    std::ostream& m_out;
+    std::optional<TOutputFile> m_file;
+};
+
+// A point of `plan` at `index` as it finishes: its warnings on `err` after `prefix`, its CSV
+// row (none when cancelled), its line of the table; `faults` counts it when not ok.
+void StreamMapPoint(TMapStream& stream, std::ostream& err, const TSweepPlan& plan, std::size_t index,
+                    const TPointResult& point, TUnitSystem units, const std::string& prefix, std::size_t& faults);
 
 // --csv to its file or standard output, then --json or else the table (unless the CSV went
 // to standard output), then the summary and the charts; CommandFailure when a file cannot

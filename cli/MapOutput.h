@@ -63,6 +63,12 @@ struct TLeadingColumn {
 // the fault; with `leading`, that column first. Speeds, figures and headings in `units`.
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
                    TUnitSystem units, const TLeadingColumn* leading = nullptr);
+// The parts of PrintMapTable, for a table printed as its points finish: the heading line,
+// and the line of the point at `index` of the plan.
+void PrintMapTableHeader(std::ostream& out, const INDATA& engine, TUnitSystem units,
+                         const TLeadingColumn* leading = nullptr);
+void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index, const TPointResult& point,
+                      TUnitSystem units, const TLeadingColumn* leading = nullptr);
 
 // A point of `engine` as the JSON of a map: speed, cut-off, status, message, passes,
 // warnings, the results and the map's derived figures (null when it faulted), in `units`
@@ -85,12 +91,17 @@ using TPointPrefix = std::function<std::string(std::size_t)>;
 // after the point's prefix; the speed in `units`.
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
                         TUnitSystem units, const TPointPrefix& prefix = {});
+// The warnings of one point, after `prefix`.
+void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResult& point, TUnitSystem units,
+                       const std::string& prefix = {});
 
 // The points that did not come out ok.
 std::size_t FaultCount(const std::vector<TPointResult>& points);
 // "3 of 40 points faulted" on the error stream after `prefix`, when any did.
 void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points,
                      const std::string& prefix = {});
+// The same of `faults` counted among `points` as they finished.
+void PrintFaultCount(std::ostream& err, std::size_t faults, std::size_t points, const std::string& prefix = {});
 
 // A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);

@@ -112,24 +112,46 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     }
     PrintWarnings(context.Err, warnings);
 
+    const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
+                                    return ShownFieldValue(plan, plan.ValueAt(i), units);
+                                }};
+    const auto prefix = [&plan, units](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i), units) + ", "; };
+    if (StreamsPoints(args.Map)) {
+        TMapStream stream(args.Map, context);
+        WriteStudyCsvHeader(stream.Csv(), plan, units);
+        if (stream.Table() != nullptr)
+            PrintMapTableHeader(*stream.Table(), plan.Engine, units, &column);
+        std::size_t faults = 0;
+        {
+            TProgressBar bar(context.Err);
+            StreamStudy(
+                plan, options,
+                [&](std::size_t i, TPointResult&& point) {
+                    if (!point.Warnings.empty())
+                        PrintPointWarning(context.Err, plan.Engine, point, units, prefix(i));
+                    WriteStudyCsvRow(stream.Csv(), plan, i, point, units);
+                    if (stream.Table() != nullptr)
+                        PrintMapTableRow(*stream.Table(), plan.Engine, i, point, units, &column);
+                    faults += point.Status != TPointStatus::Ok;
+                },
+                std::ref(bar));
+        }
+        stream.Close();
+        PrintFaultCount(context.Err, faults, plan.PointCount());
+        return kExitOk;
+    }
+
     std::vector<TPointResult> points;
     {
         TProgressBar bar(context.Err);
         points = RunStudy(plan, options, std::ref(bar));
     }
 
-    PrintPointWarnings(context.Err, plan.Engine, points, units, [&plan, units](std::size_t i) {
-        return ValueLabel(plan, plan.ValueAt(i), units) + ", ";
-    });
+    PrintPointWarnings(context.Err, plan.Engine, points, units, prefix);
     TMapOutputs outputs;
     outputs.Csv = [&](std::ostream& out) { WriteStudyCsv(out, plan, points, units); };
     outputs.Json = [&] { return StudyJson(plan, points, warnings, units); };
-    outputs.Table = [&](std::ostream& out) {
-        const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
-                                        return ShownFieldValue(plan, plan.ValueAt(i), units);
-                                    }};
-        PrintMapTable(out, plan.Engine, points, units, &column);
-    };
+    outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points, units, &column); };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotStudy != nullptr)
         outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot, units); };

@@ -33,6 +33,26 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
     PrintWarnings(context.Err, warnings);
 
+    if (StreamsPoints(args.Map)) {
+        TMapStream stream(args.Map, context);
+        WriteSweepCsvHeader(stream.Csv(), units);
+        if (stream.Table() != nullptr)
+            PrintMapTableHeader(*stream.Table(), plan.Engine, units);
+        std::size_t faults = 0;
+        {
+            TProgressBar bar(context.Err);
+            StreamSweep(
+                plan, options,
+                [&](std::size_t i, TPointResult&& point) {
+                    StreamMapPoint(stream, context.Err, plan, i, point, units, {}, faults);
+                },
+                std::ref(bar));
+        }
+        stream.Close();
+        PrintFaultCount(context.Err, faults, plan.PointCount());
+        return kExitOk;
+    }
+
     std::vector<TPointResult> points;
     {
         TProgressBar bar(context.Err);
