@@ -21,6 +21,7 @@
 
 #include "display/NumberFormat.h"
 #include "sweep/SweepCsv.h"
+#include "ui/forms/PlanQuestion.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/QtText.h"
 #include "ui/charts/StudyCharts.h"
@@ -137,6 +138,9 @@ void TStudyForm::Start() {
     ReadInputs();
     TStudyPlan plan;
     if (!ReadOrShow(m_messages, [&] { plan = m_model.ReadPlan(); }))
+        return;
+    if (!ConfirmPlanSize(m_messages, PlanPoints({plan.Values.size(), plan.Speeds.size(), plan.CutoffPercent.size()}),
+                         KeptPointBytes(m_model.Options().KeepCards)))
         return;
     const TSweepOptions options = m_model.Options();
     m_job->Run<std::vector<TPointResult>>(
