@@ -97,8 +97,8 @@ std::string LongName(const std::string& names) {
 }
 
 template <class Count>
-CLI::Option* AddBoundedCount(CLI::App& command, const std::string& names, Count& value, Count least, Count most,
-                             const std::string& description) {
+CLI::Option* AddBoundedCount(CLI::App& command, const std::string& names, Count& value, Count least,
+                             Count most, const std::string& description) {
     const std::string name = LongName(names);
     const bool bounded = most != std::numeric_limits<Count>::max();
     const std::string bounds = bounded ? "from " + std::to_string(least) + " to " + std::to_string(most)
@@ -107,12 +107,16 @@ CLI::Option* AddBoundedCount(CLI::App& command, const std::string& names, Count&
         .add_option_function<std::string>(
             names,
             [&value, name, bounds, least, most](const std::string& text) {
-                // Digits only: CLI11's own reading would take "-1" as a huge unsigned count.
-                unsigned long long read = 0;
+                // Digits only, after a sign: CLI11's own reading would take "-1" as a huge
+                // unsigned count.
+                const bool negative = !text.empty() && text.front() == '-';
+                const char* begin = text.data() + (negative ? 1 : 0);
                 const char* end = text.data() + text.size();
-                const auto [stop, error] = std::from_chars(text.data(), end, read);
-                const bool whole = !text.empty() && error != std::errc::invalid_argument && stop == end;
-                if (!whole || error == std::errc::result_out_of_range || read < least || read > most)
+                unsigned long long read = 0;
+                const auto [stop, error] = std::from_chars(begin, end, read);
+                const bool whole = begin != end && error != std::errc::invalid_argument && stop == end;
+                if (!whole || negative || error == std::errc::result_out_of_range || read < least ||
+                    read > most)
                     throw CLI::ValidationError(name + " must be " + bounds +
                                                (whole ? "" : " ('" + text + "' is not a whole number)"));
                 value = static_cast<Count>(read);

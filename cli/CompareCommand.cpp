@@ -120,7 +120,9 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
                     [&, e, prefix = name + ", "](std::size_t i, TPointResult&& point) {
                         StreamMapPoint(stream, context.Err, plans[e], i, point, units, prefix, faults[e]);
                     },
-                    [&bar, before = perMap * e, total](std::size_t done, std::size_t) { bar(before + done, total); });
+                    [&bar, before = perMap * e, total](std::size_t done, std::size_t) {
+                        bar(before + done, total);
+                    });
             }
         }
         stream.Close();

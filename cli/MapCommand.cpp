@@ -71,7 +71,8 @@ void CheckPlanSize(const TMapArgs& args, std::size_t points) {
     if (StreamsPoints(args))
         return;
     const std::size_t bytesPerPoint = KeptPointBytes(false) + (args.Json ? kJsonPointBytes : 0);
-    if (const std::string problem = PlanMemoryProblem(points, bytesPerPoint, AvailableMemory()); !problem.empty())
+    if (const std::string problem = PlanMemoryProblem(points, bytesPerPoint, AvailableMemory());
+        !problem.empty())
         throw UsageError(problem + "; --csv without --json or --plot writes the points as they finish");
 }
 
@@ -103,7 +104,8 @@ void TMapStream::Close() {
 }
 
 void StreamMapPoint(TMapStream& stream, std::ostream& err, const TSweepPlan& plan, std::size_t index,
-                    const TPointResult& point, TUnitSystem units, const std::string& prefix, std::size_t& faults) {
+                    const TPointResult& point, TUnitSystem units, const std::string& prefix,
+                    std::size_t& faults) {
     PrintPointWarning(err, plan.Engine, point, units, prefix);
     if (point.Status != TPointStatus::Cancelled)
         WriteSweepCsvRow(stream.Csv(), plan, point, units);

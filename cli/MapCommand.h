@@ -4,8 +4,8 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -121,7 +121,8 @@ class TMapStream {
 // A point of `plan` at `index` as it finishes: its warnings on `err` after `prefix`, its CSV
 // row (none when cancelled), its line of the table; `faults` counts it when not ok.
 void StreamMapPoint(TMapStream& stream, std::ostream& err, const TSweepPlan& plan, std::size_t index,
-                    const TPointResult& point, TUnitSystem units, const std::string& prefix, std::size_t& faults);
+                    const TPointResult& point, TUnitSystem units, const std::string& prefix,
+                    std::size_t& faults);
 
 // --csv to its file or standard output, then --json or else the table (unless the CSV went
 // to standard output), then the summary and the charts; CommandFailure when a file cannot

@@ -125,7 +125,8 @@ void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
                    TUnitSystem units, const TLeadingColumn* leading) {
     PrintMapTableHeader(out, engine, units, leading);
-    for (std::size_t i = 0; i < points.size(); ++i) PrintMapTableRow(out, engine, i, points[i], units, leading);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        PrintMapTableRow(out, engine, i, points[i], units, leading);
 }
 
 nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units) {
@@ -182,8 +183,8 @@ void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResu
                        const std::string& prefix) {
     for (const std::string& warning : point.Warnings)
         err << "warning: " << prefix << FormatSlot(ShownSpeed(point.Speed, engine, units)) << ' '
-            << SpeedUnit(engine, units) << ", cut-off " << FormatSlot(point.CutoffPercent) << " %: " << warning
-            << '\n';
+            << SpeedUnit(engine, units) << ", cut-off " << FormatSlot(point.CutoffPercent)
+            << " %: " << warning << '\n';
 }
 
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,

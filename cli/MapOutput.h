@@ -101,7 +101,8 @@ std::size_t FaultCount(const std::vector<TPointResult>& points);
 void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points,
                      const std::string& prefix = {});
 // The same of `faults` counted among `points` as they finished.
-void PrintFaultCount(std::ostream& err, std::size_t faults, std::size_t points, const std::string& prefix = {});
+void PrintFaultCount(std::ostream& err, std::size_t faults, std::size_t points,
+                     const std::string& prefix = {});
 
 // A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);

@@ -115,7 +115,9 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
                                     return ShownFieldValue(plan, plan.ValueAt(i), units);
                                 }};
-    const auto prefix = [&plan, units](std::size_t i) { return ValueLabel(plan, plan.ValueAt(i), units) + ", "; };
+    const auto prefix = [&plan, units](std::size_t i) {
+        return ValueLabel(plan, plan.ValueAt(i), units) + ", ";
+    };
     if (StreamsPoints(args.Map)) {
         TMapStream stream(args.Map, context);
         WriteStudyCsvHeader(stream.Csv(), plan, units);

@@ -24,7 +24,8 @@ std::size_t PlanPoints(std::initializer_list<std::size_t> counts) {
 std::size_t KeptPointBytes(bool withCard) {
     // Each heap block costs its bookkeeping as well: a vector's buffer, a card.
     constexpr std::size_t kBlock = 16;
-    const std::size_t figures = (ResultFields().size() + DerivedFields().size()) * sizeof(double) + 2 * kBlock;
+    const std::size_t figures =
+        (ResultFields().size() + DerivedFields().size()) * sizeof(double) + 2 * kBlock;
     return sizeof(TPointResult) + figures + (withCard ? sizeof(TPointCard) + kBlock : 0);
 }
 
@@ -38,8 +39,9 @@ std::uint64_t AvailableMemory() {
             return kib * 1024;
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
-                                     : 0;
+    return pages > 0 && pageSize > 0
+               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
+               : 0;
 }
 
 namespace {

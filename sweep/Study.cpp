@@ -63,8 +63,9 @@ void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPo
     const std::size_t cutoffs = plan.CutoffPercent.size();
     const auto at = [&](std::size_t i) {
         const std::size_t j = i % perValue;
-        return TPlannedPoint{&variants[i / perValue],
-                             {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb}};
+        return TPlannedPoint{
+            &variants[i / perValue],
+            {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb}};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }

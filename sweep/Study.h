@@ -57,7 +57,8 @@ void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<
 
 // The parts of WriteStudyCsv: its header, and the row of the point at `index` of the
 // study's order (none for a cancelled point).
-void WriteStudyCsvHeader(std::ostream& out, const TStudyPlan& plan, TUnitSystem units = TUnitSystem::Imperial);
+void WriteStudyCsvHeader(std::ostream& out, const TStudyPlan& plan,
+                         TUnitSystem units = TUnitSystem::Imperial);
 void WriteStudyCsvRow(std::ostream& out, const TStudyPlan& plan, std::size_t index, const TPointResult& point,
                       TUnitSystem units = TUnitSystem::Imperial);
 

@@ -167,8 +167,8 @@ void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPo
                  const TSweepProgress& progress, std::stop_token stop) {
     const std::size_t cutoffs = plan.CutoffPercent.size();
     const auto at = [&plan, cutoffs](std::size_t i) {
-        return TPlannedPoint{&plan.Engine,
-                             {plan.Speeds[i / cutoffs], plan.CutoffPercent[i % cutoffs], plan.TcoverC, plan.Cb}};
+        return TPlannedPoint{
+            &plan.Engine, {plan.Speeds[i / cutoffs], plan.CutoffPercent[i % cutoffs], plan.TcoverC, plan.Cb}};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }

@@ -3,7 +3,6 @@
 // reason; and --csv written as the points finish, byte for byte the CSV of the whole plan.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
@@ -12,6 +11,7 @@
 
 #include "library/Record.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/EngineFiles.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
@@ -27,11 +27,8 @@ constexpr const char* kOther = "Other loco";
 class PlansCli : public ::testing::Test {
   protected:
     void SetUp() override {
-        const INDATA records[] = {testsupport::TwoCylinderLoco(kLoco), testsupport::TwoCylinderLoco(kOther)};
-        std::FILE* file = std::fopen((dir.Path() / "eng_cyl.dat").c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(records, sizeof(INDATA), std::size(records), file), std::size(records));
-        std::fclose(file);
+        libtest::WriteEngines(dir.Path() / "eng_cyl.dat",
+                              {testsupport::TwoCylinderLoco(kLoco), testsupport::TwoCylinderLoco(kOther)});
     }
     // `command` on the engine file of the fixture, with `args` after --dir.
     testsupport::CliRun Run(const std::string& command, std::vector<std::string> args) const {
@@ -78,12 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, PlanLimit,
     ::testing::Values(
         PlanCase{"Sweep", "sweep", {"-e", kLoco, "-s", "20:40:10", "-c", "15,25", "-t", "150"}, 6},
-        PlanCase{"Compare", "compare", {"-e", kLoco, "-e", kOther, "-s", "20,40", "-c", "25", "-t", "150"}, 4},
+        PlanCase{
+            "Compare", "compare", {"-e", kLoco, "-e", kOther, "-s", "20,40", "-c", "25", "-t", "150"}, 4},
         PlanCase{"Study",
                  "study",
                  {"-e", kLoco, "--vary", "lap_in=1:1.25:0.125", "-s", "20,40", "-c", "25", "-t", "150"},
                  6},
-        PlanCase{"Envelope", "envelope", {"-e", kLoco, "--steam", "20000", "-s", "20:60:20", "-t", "150"}, 3}),
+        PlanCase{
+            "Envelope", "envelope", {"-e", kLoco, "--steam", "20000", "-s", "20:60:20", "-t", "150"}, 3}),
     testsupport::CaseName{});
 
 // The default limit refuses the plans that would run for hours, counted without making
@@ -105,8 +104,8 @@ TEST_F(PlansCli, TheDefaultLimitCountsHugePlansWithoutMakingThem) {
         const testsupport::CliRun run = Run(c.command, c.args);
         EXPECT_EQ(run.code, 2) << c.count;
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-                  "steamcard-cli: the plan has " + c.count + " points, more than 1000000; give --max-points " +
-                      c.count + " to calculate them all");
+                  "steamcard-cli: the plan has " + c.count +
+                      " points, more than 1000000; give --max-points " + c.count + " to calculate them all");
     }
 }
 
@@ -128,7 +127,8 @@ TEST_F(PlansCli, CountOptionsSayTheirBounds) {
         {"sweep", with(sweep, {"-j", "two"}), "--jobs must be at least 1 ('two' is not a whole number)"},
         {"sweep", with(sweep, {"-j", "99999999999999999999"}), "--jobs must be at least 1"},
         {"sweep", with(sweep, {"--max-points", "0"}), "--max-points must be at least 1"},
-        {"study", {"-e", kLoco, "--vary", "lap_in=1", "-s", "20", "-c", "25", "-t", "150", "-j", "1.5"},
+        {"study",
+         {"-e", kLoco, "--vary", "lap_in=1", "-s", "20", "-c", "25", "-t", "150", "-j", "1.5"},
          "--jobs must be at least 1 ('1.5' is not a whole number)"},
         {"optimise",
          {"-e", kLoco, "--vary", "lap_in=1:2", "--duty", "40:25", "--objective", "steam-rate", "-t", "150",
@@ -204,12 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {"-e", kLoco, "-s", "20:80:20", "-c", "25", "-t", "150", "--plot", "FILE"},
                        "missing/map.png",
                        "No such file or directory"},
-        UnwritableCase{"StudyCsvFolderMissing",
-                       "study",
-                       {"-e", kLoco, "--vary", "lap_in=1,1.125", "-s", "40", "-c", "25", "-t", "150", "--csv",
-                        "FILE"},
-                       "missing/study.csv",
-                       "No such file or directory"},
+        UnwritableCase{
+            "StudyCsvFolderMissing",
+            "study",
+            {"-e", kLoco, "--vary", "lap_in=1,1.125", "-s", "40", "-c", "25", "-t", "150", "--csv", "FILE"},
+            "missing/study.csv",
+            "No such file or directory"},
         UnwritableCase{"EnvelopePlotUnderAFile",
                        "envelope",
                        {"-e", kLoco, "--steam", "20000", "-s", "40", "-t", "150", "--plot", "FILE"},
@@ -228,7 +228,8 @@ TEST_F(PlansCli, StreamedCsvIsTheCsvOfTheWholePlan) {
     const Case cases[] = {
         {"sweep", {"-e", kLoco, "-s", "0:60:15", "-c", "15,85", "-t", "150"}},
         {"compare", {"-e", kLoco, "-e", kOther, "-s", "1,20,40", "-c", "25,85", "-t", "150"}},
-        {"study", {"-e", kLoco, "--vary", "lap_in=0.875:1.25:0.125", "-s", "0,30,60", "-c", "20,85", "-t", "150"}},
+        {"study",
+         {"-e", kLoco, "--vary", "lap_in=0.875:1.25:0.125", "-s", "0,30,60", "-c", "20,85", "-t", "150"}},
     };
     for (const Case& c : cases) {
         for (const char* jobs : {"1", "3"}) {

@@ -82,12 +82,9 @@ TEST(ValueListCount, CountsRangesTooLongToMake) {
         std::size_t count;
     };
     const Case cases[] = {
-        {"0:1:0.000001", 1000001},
-        {"0.5:2:0.0001", 15001},
-        {"1:100000:1", 100000},
-        {"0:1e12:1", 1000000000001},
-        {"100:-100:-0.5", 401},
-        {"0:1:1e-300", std::numeric_limits<std::size_t>::max()},
+        {"0:1:0.000001", 1000001}, {"0.5:2:0.0001", 15001},
+        {"1:100000:1", 100000},    {"0:1e12:1", 1000000000001},
+        {"100:-100:-0.5", 401},    {"0:1:1e-300", std::numeric_limits<std::size_t>::max()},
     };
     for (const Case& c : cases) EXPECT_EQ(ValueListCount(c.text), c.count) << c.text;
 }

@@ -3,7 +3,6 @@
 
 #include <QProgressBar>
 #include <QPushButton>
-
 #include <new>
 
 #include "base/Errors.h"
