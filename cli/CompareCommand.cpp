@@ -170,11 +170,16 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
 std::function<int()> SetUpCompare(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TCompareArgs>();
     command.footer(
-        "A LIST is as for sweep. The engines must be all locomotives or all stationary engines. The CSV has\n"
-        "the columns of sweep's, one engine's points after another's, each engine's in speed-major order.\n"
-        "Exit codes: 0 the maps ran (faulted points are rows, counted on standard error per engine); 1 they\n"
-        "could not start (engine not found, steam table missing) or a file could not be written; 2 bad\n"
-        "arguments (fewer than two engines, one named twice, engines of both kinds).");
+        std::string(
+            "A LIST is as for sweep. The engines must be all locomotives or all stationary engines. The CSV "
+            "has\n"
+            "the columns of sweep's, one engine's points after another's, each engine's in speed-major "
+            "order.\n"
+            "Exit codes: 0 the maps ran (faulted points are rows, counted on standard error per engine); 1 "
+            "they\n"
+            "could not start (engine not found, steam table missing) or a file could not be written; 2 bad\n"
+            "arguments (fewer than two engines, one named twice, engines of both kinds).") +
+        kPlanFooter);
     command
         .add_option("-e,--engine", args->Engines,
                     "An engine to calculate (exact, case-sensitive name); give it once per engine, at least "

@@ -142,13 +142,19 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
 std::function<int()> SetUpEnvelope(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TEnvelopeArgs>();
     command.footer(
-        "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A speed\n"
-        "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a speed\n"
-        "whose search faults is a row with the fault's message. A LIST is comma-separated values (20,40,60)\n"
-        "or a range from:to:step that includes 'to' (20:80:10). Exit codes: 0 the curve ran (speeds without\n"
-        "a cut-off are rows, counted on standard error); 1 it could not start (engine not found, steam "
-        "table\n"
-        "missing) or a file could not be written; 2 bad arguments.");
+        std::string(
+            "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A "
+            "speed\n"
+            "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a "
+            "speed\n"
+            "whose search faults is a row with the fault's message. A LIST is comma-separated values "
+            "(20,40,60)\n"
+            "or a range from:to:step that includes 'to' (20:80:10). Exit codes: 0 the curve ran (speeds "
+            "without\n"
+            "a cut-off are rows, counted on standard error); 1 it could not start (engine not found, steam "
+            "table\n"
+            "missing) or a file could not be written; 2 bad arguments.") +
+        kPlanFooter);
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");

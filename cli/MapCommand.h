@@ -37,6 +37,12 @@ struct TMapOptionTexts {
     std::string Plot;
 };
 
+// The last lines of a map command's footer: the plan's limit and the check of its files.
+inline constexpr const char* kPlanFooter =
+    "\nA plan of more points than --max-points (default 1000000), or one whose results would not fit in\n"
+    "memory, is refused before it runs (exit 2); --csv alone is written as the points finish. The files\n"
+    "of --csv and --plot are checked before the plan runs.";
+
 // -s, [-c,] -t, --cb, -j, --max-points, --csv, --json, --plot, -d and --units, in that order, after the
 // command's own options.
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts);

@@ -164,13 +164,15 @@ int Study(const TStudyArgs& args, TCliContext& context) {
 std::function<int()> SetUpStudy(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TStudyArgs>();
     command.footer(
-        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values in the\n"
-        "key's units (lap_in in inches, lap_mm in mm). A LIST is comma-separated values (20,40,60) or a "
-        "range from:to:step that includes 'to'.\n"
-        "Points are in value-major, then speed-major order. Exit codes: 0 the study ran (faulted points\n"
-        "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
-        "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
-        "an integer field cannot hold).");
+        std::string(
+            "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values in the\n"
+            "key's units (lap_in in inches, lap_mm in mm). A LIST is comma-separated values (20,40,60) or a "
+            "range from:to:step that includes 'to'.\n"
+            "Points are in value-major, then speed-major order. Exit codes: 0 the study ran (faulted points\n"
+            "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
+            "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
+            "an integer field cannot hold).") +
+        kPlanFooter);
     command.add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");

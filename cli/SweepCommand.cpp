@@ -79,10 +79,14 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
 std::function<int()> SetUpSweep(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TSweepArgs>();
     command.footer(
-        "A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to' (20:80:10).\n"
-        "Points are in speed-major order. Exit codes: 0 the map ran (faulted points are rows, counted on\n"
-        "standard error); 1 it could not start (engine not found, steam table missing) or a file could\n"
-        "not be written; 2 bad arguments.");
+        std::string(
+            "A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to' "
+            "(20:80:10).\n"
+            "Points are in speed-major order. Exit codes: 0 the map ran (faulted points are rows, counted "
+            "on\n"
+            "standard error); 1 it could not start (engine not found, steam table missing) or a file could\n"
+            "not be written; 2 bad arguments.") +
+        kPlanFooter);
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME");
