@@ -118,7 +118,8 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
                 StreamSweep(
                     plans[e], options,
                     [&, e, prefix = name + ", "](std::size_t i, TPointResult&& point) {
-                        StreamMapPoint(stream, context.Err, plans[e], i, point, units, prefix, faults[e]);
+                        StreamMapPoint(stream, context.Err, bar, plans[e], i, point, units, prefix,
+                                       faults[e]);
                     },
                     [&bar, before = perMap * e, total](std::size_t done, std::size_t) {
                         bar(before + done, total);

@@ -103,9 +103,11 @@ void TMapStream::Close() {
         m_file->Close();
 }
 
-void StreamMapPoint(TMapStream& stream, std::ostream& err, const TSweepPlan& plan, std::size_t index,
-                    const TPointResult& point, TUnitSystem units, const std::string& prefix,
-                    std::size_t& faults) {
+void StreamMapPoint(TMapStream& stream, std::ostream& err, TProgressBar& bar, const TSweepPlan& plan,
+                    std::size_t index, const TPointResult& point, TUnitSystem units,
+                    const std::string& prefix, std::size_t& faults) {
+    if (!point.Warnings.empty())
+        bar.Clear();
     PrintPointWarning(err, plan.Engine, point, units, prefix);
     if (point.Status != TPointStatus::Cancelled)
         WriteSweepCsvRow(stream.Csv(), plan, point, units);

@@ -124,10 +124,11 @@ class TMapStream {
     std::optional<TOutputFile> m_file;
 };
 
-// A point of `plan` at `index` as it finishes: its warnings on `err` after `prefix`, its CSV
-// row (none when cancelled), its line of the table; `faults` counts it when not ok.
-void StreamMapPoint(TMapStream& stream, std::ostream& err, const TSweepPlan& plan, std::size_t index,
-                    const TPointResult& point, TUnitSystem units, const std::string& prefix,
+// A point of `plan` at `index` as it finishes: its warnings on `err` after `prefix` (the
+// progress bar cleared for them), its CSV row (none when cancelled), its line of the table;
+// `faults` counts it when not ok.
+void StreamMapPoint(TMapStream& stream, std::ostream& err, TProgressBar& bar, const TSweepPlan& plan,
+                    std::size_t index, const TPointResult& point, TUnitSystem units, const std::string& prefix,
                     std::size_t& faults);
 
 // --csv to its file or standard output, then --json or else the table (unless the CSV went

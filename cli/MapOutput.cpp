@@ -71,6 +71,12 @@ TProgressBar::~TProgressBar() {
         m_err << '\n' << std::flush;
 }
 
+void TProgressBar::Clear() {
+    if (m_shown && m_drawn)
+        m_err << "\r\033[K";
+    m_drawn = false;
+}
+
 void TProgressBar::operator()(std::size_t done, std::size_t total) {
     if (!m_shown || total == 0)
         return;

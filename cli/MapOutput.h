@@ -33,6 +33,9 @@ class TProgressBar {
     TProgressBar& operator=(const TProgressBar&) = delete;
 
     void operator()(std::size_t done, std::size_t total);
+    // Takes the bar off its line, so that a message can be written there; the next call
+    // draws it again.
+    void Clear();
 
   private:
     std::ostream& m_err;

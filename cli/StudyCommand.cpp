@@ -129,8 +129,10 @@ int Study(const TStudyArgs& args, TCliContext& context) {
             StreamStudy(
                 plan, options,
                 [&](std::size_t i, TPointResult&& point) {
-                    if (!point.Warnings.empty())
+                    if (!point.Warnings.empty()) {
+                        bar.Clear();
                         PrintPointWarning(context.Err, plan.Engine, point, units, prefix(i));
+                    }
                     WriteStudyCsvRow(stream.Csv(), plan, i, point, units);
                     if (stream.Table() != nullptr)
                         PrintMapTableRow(*stream.Table(), plan.Engine, i, point, units, &column);

@@ -44,7 +44,7 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
             StreamSweep(
                 plan, options,
                 [&](std::size_t i, TPointResult&& point) {
-                    StreamMapPoint(stream, context.Err, plan, i, point, units, {}, faults);
+                    StreamMapPoint(stream, context.Err, bar, plan, i, point, units, {}, faults);
                 },
                 std::ref(bar));
         }

@@ -140,7 +140,10 @@ std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOpti
     std::map<std::size_t, TPointResult> waiting;  // finished, behind one not yet handed over
     std::size_t next = 0;                         // the first point not yet handed over
     std::size_t most = 0;
-    RunOnWorkers(total, options, progress, std::move(stop),
+    std::size_t done = 0;  // handed over and not cancelled
+    // Progress is told as points are handed over, under the same lock as the sink, so that
+    // what both write never interleaves.
+    RunOnWorkers(total, options, {}, std::move(stop),
                  [&](std::size_t i, std::stop_token halt, TAngleCaches& carried) {
                      {
                          // The point `next` is always running, so this wait ends.
@@ -155,8 +158,12 @@ std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOpti
                      waiting.emplace(i, std::move(point));
                      most = std::max(most, waiting.size());
                      for (auto first = waiting.begin(); first != waiting.end() && first->first == next;
-                          first = waiting.erase(first), ++next)
+                          first = waiting.erase(first), ++next) {
+                         const bool counted = first->second.Status != TPointStatus::Cancelled;
                          sink(first->first, std::move(first->second));
+                         if (counted && progress)
+                             progress(++done, total);
+                     }
                      turn.notify_all();
                      return finished;
                  });

@@ -110,9 +110,10 @@ std::size_t StreamWindow(const TSweepOptions& options, std::size_t total);
 
 // The points 0 to total - 1 of `at`, each calculated as RunPoints calculates it, handed to
 // `sink` in index order as soon as those before it are (calls never overlapping): the
-// memory does not grow with the plan. A worker that gets more than StreamWindow points
-// ahead of the first one not yet handed over waits for it. Returns the most points held
-// at once waiting for their turn. Throws SteamFileError as RunPoints does.
+// memory does not grow with the plan; `progress` is told after each point handed over
+// (a cancelled one not counted), never during a call of `sink`. A worker that gets more than StreamWindow
+// points ahead of the first one not yet handed over waits for it. Returns the most points held at once
+// waiting for their turn. Throws SteamFileError as RunPoints does.
 std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOptions& options,
                          const TPointSink& sink, const TSweepProgress& progress = {},
                          std::stop_token stop = {});

@@ -70,14 +70,28 @@ TEST(StreamedPoints, AreThePointsOfTheWholePlanInPlanOrder) {
         SCOPED_TRACE(threads);
         std::ostringstream streamed;
         WriteSweepCsvHeader(streamed);
-        std::vector<std::size_t> order;
-        StreamSweep(plan, testsupport::SweepOptions(threads), [&](std::size_t i, TPointResult&& point) {
-            order.push_back(i);
-            WriteSweepCsvRow(streamed, plan, point);
-        });
+        std::vector<std::size_t> order, progress;
+        bool inSink = false;  // progress is told between the sink's calls, never during one
+        StreamSweep(
+            plan, testsupport::SweepOptions(threads),
+            [&](std::size_t i, TPointResult&& point) {
+                inSink = true;
+                order.push_back(i);
+                WriteSweepCsvRow(streamed, plan, point);
+                inSink = false;
+            },
+            [&](std::size_t done, std::size_t total) {
+                EXPECT_FALSE(inSink);
+                EXPECT_EQ(total, plan.PointCount());
+                progress.push_back(done);
+            });
         EXPECT_EQ(streamed.str(), whole.str());
         ASSERT_EQ(order.size(), plan.PointCount());
-        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+        ASSERT_EQ(progress.size(), plan.PointCount());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(order[i], i);
+            EXPECT_EQ(progress[i], i + 1);
+        }
     }
 }
 
