@@ -16,6 +16,7 @@
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNaming.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +155,7 @@ struct UnwritableCase {
     std::vector<std::string> args;  // FILE stands for the path under test
     std::string file;               // under the fixture's folder
     std::string reason;
+    bool needsPermissions = false;  // run where permission bits bind, as the user nobody under root
     friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -163,7 +165,14 @@ class UnwritableOutput : public PlansCli, public ::testing::WithParamInterface<U
         PlansCli::SetUp();
         testsupport::WriteText(dir.Path() / "plain.txt", "a file, not a folder\n");
         fs::create_directory(dir.Path() / "folder.csv");
+        fs::create_directory(dir.Path() / "ro");
+        testsupport::WriteText(dir.Path() / "kept.csv", "not to be overwritten\n");
+        if (GetParam().needsPermissions)
+            testsupport::GiveToUnprivileged(dir.Path());
+        fs::permissions(dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(dir.Path() / "kept.csv", fs::perms::owner_read);
     }
+    void TearDown() override { fs::permissions(dir.Path() / "ro", fs::perms::owner_all); }
 };
 
 TEST_P(UnwritableOutput, IsToldWithTheReasonBeforeCalculating) {
@@ -173,12 +182,19 @@ TEST_P(UnwritableOutput, IsToldWithTheReasonBeforeCalculating) {
     for (std::string& arg : args)
         if (arg == "FILE")
             arg = file.string();
-    const testsupport::CliRun run = Run(c.command, args);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "steamcard-cli: Failed to write '" + file.string() + "': " + c.reason + "\n");
-    EXPECT_FALSE(fs::exists(dir.Path() / "Results.txt"));
-    EXPECT_FALSE(fs::exists(dir.Path() / "log.csv"));
+    const auto check = [&] {
+        const testsupport::CliRun run = Run(c.command, args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "steamcard-cli: Failed to write '" + file.string() + "': " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(dir.Path() / "Results.txt"));
+        EXPECT_FALSE(fs::exists(dir.Path() / "log.csv"));
+        EXPECT_EQ(testsupport::ReadText(dir.Path() / "kept.csv"), "not to be overwritten\n");
+    };
+    if (c.needsPermissions)
+        EXPECT_UNPRIVILEGED(dir.Path(), check);
+    else
+        check();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
             {"-e", kLoco, "--vary", "lap_in=1,1.125", "-s", "40", "-c", "25", "-t", "150", "--csv", "FILE"},
             "missing/study.csv",
             "No such file or directory"},
+        UnwritableCase{"SweepPlotInAReadOnlyFolder",
+                       "sweep",
+                       {"-e", kLoco, "-s", "20:80:20", "-c", "25", "-t", "150", "--plot", "FILE"},
+                       "ro/map.png",
+                       "Permission denied",
+                       true},
+        UnwritableCase{"CompareCsvOverAReadOnlyFile",
+                       "compare",
+                       {"-e", kLoco, "-e", kOther, "-s", "20", "-c", "25", "-t", "150", "--csv", "FILE"},
+                       "kept.csv",
+                       "Permission denied",
+                       true},
         UnwritableCase{"EnvelopePlotUnderAFile",
                        "envelope",
                        {"-e", kLoco, "--steam", "20000", "-s", "40", "-t", "150", "--plot", "FILE"},
