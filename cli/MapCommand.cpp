@@ -58,7 +58,7 @@ bool StreamsPoints(const TMapArgs& args) {
 namespace {
 
 // About what the JSON of one point holds while the JSON of the whole plan is made and
-// printed: some 70 members of a few dozen bytes each, and their text.
+// printed: some 70 members and their text, measured at about 6 KB a point, with a margin.
 constexpr std::size_t kJsonPointBytes = 8000;
 
 }  // namespace
