@@ -134,8 +134,12 @@ void TStmData::ReadTable() {
     std::FILE* stream = file.empty() ? nullptr : std::fopen(file.c_str(), "rb");
     if (stream == nullptr) {
         std::string folders;
-        for (const fs::path& folder : SearchFolders(m_dir, m_besideExe))
-            folders += (folders.empty() ? "" : ", ") + folder.string();
+        // Absolute, so that "." says which folder it was.
+        for (const fs::path& folder : SearchFolders(m_dir, m_besideExe)) {
+            std::error_code ec;
+            const fs::path absolute = fs::absolute(folder, ec);
+            folders += (folders.empty() ? "" : ", ") + (ec ? folder : absolute).string();
+        }
         throw SteamFileError("Failed to open steam file, 'binpstm.bin'",
                              "Looked for " + std::string(kSteamFileName) + " in: " + folders);
     }

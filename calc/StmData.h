@@ -21,8 +21,8 @@ class TStmData {
     // Reads the table at once. The file is looked for in `dir` by the name
     // "BINPSTM.BIN" (or a case variant of it there), then, unless besideExe is false,
     // beside the executable and in ../share/steamcard from it. Throws SteamFileError
-    // when it cannot be opened (its details: "Looked for BINPSTM.BIN in: ", the folders
-    // separated by ", ") or closed, and when it is damaged: not exactly 375 rows
+    // when it cannot be opened (its details: "Looked for BINPSTM.BIN in: ", the folders,
+    // made absolute, separated by ", ") or closed, and when it is damaged: not exactly 375 rows
     // of 7 doubles, a value that is not a finite number of its physical sign, or a
     // pressure that does not rise from row to row.
     explicit TStmData(IMessageService& messages, const std::filesystem::path& dir = ".",

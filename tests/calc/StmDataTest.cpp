@@ -253,6 +253,23 @@ TEST_F(SteamFile, IsLookedForInTheFolderThenBesideTheProgramThenItsShareFolder) 
     EXPECT_EQ(TStmData::SearchFolders(m_dir, false), std::vector<fs::path>{m_dir});
 }
 
+// A folder given relative to the working folder is told as the folder it is.
+TEST_F(SteamFile, AMissingTableNamesARelativeFolderAsAbsolute) {
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    fs::create_directory("sub");
+    const fs::path sub = fs::current_path() / "sub";
+    TScriptedMessages messages;
+    std::string details;
+    try {
+        TStmData steam(messages, "sub", false);
+    } catch (const SteamFileError& e) {
+        details = e.Details();
+    }
+    fs::current_path(before);
+    EXPECT_EQ(details, "Looked for BINPSTM.BIN in: " + sub.string());
+}
+
 TEST_F(SteamFile, AFolderWithoutItFallsBackToTheCopyBesideTheProgram) {
     const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
     ASSERT_TRUE(fs::exists(exeDir / "BINPSTM.BIN")) << "the build copies the table beside the test program";
