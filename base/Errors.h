@@ -29,9 +29,16 @@ class CalculationAbandoned : public std::runtime_error {
 };
 
 // The steam-table file: "Failed to open steam file, 'binpstm.bin'" or "Failed to close BINARY file".
+// `Details`, when not empty, is a line to show below the message: where the file was
+// looked for.
 class SteamFileError : public CalculationAbandoned {
   public:
-    using CalculationAbandoned::CalculationAbandoned;
+    explicit SteamFileError(const std::string& message, std::string details = {})
+        : CalculationAbandoned(message), m_details(std::move(details)) {}
+    const std::string& Details() const { return m_details; }
+
+  private:
+    std::string m_details;
 };
 
 // "Out of range of Steam Tables": a lookup of the calculation fell outside the steam table,
@@ -78,6 +85,11 @@ class InputCheckError : public std::runtime_error {
   private:
     std::string m_field;
 };
+
+// What the user is told when the memory ran out (std::bad_alloc), whose own text says
+// nothing to them.
+inline constexpr const char* kOutOfMemoryMessage =
+    "Not enough memory: the plan or the data did not fit in the memory free";
 
 // A calculation stopped at the request of whoever started it (a performance map being
 // cancelled); nothing was computed wrongly and nothing is shown.

@@ -57,6 +57,9 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
     } catch (const SteamTableRangeError& outside) {
         Abandon(outcome, outside);
         outcome.FaultDetails = FaultDetails(calc, outside);
+    } catch (const SteamFileError& steam) {
+        Abandon(outcome, steam);
+        outcome.FaultDetails = steam.Details();
         return outcome;
     } catch (const CalculationAbandoned& abandoned) {
         Abandon(outcome, abandoned);

@@ -49,8 +49,8 @@ struct TPointOutcome {
     std::exception_ptr Fault;
     std::string FaultMessage;  // its message
     // Where and why the calculation stopped, for an arithmetic fault, the iteration limit or
-    // a steam-table lookup outside the table met while it ran (calc/FaultDetails.h); empty
-    // otherwise.
+    // a steam-table lookup outside the table met while it ran (calc/FaultDetails.h); where a
+    // steam table that could not be opened was looked for; empty otherwise.
     std::string FaultDetails;
     bool Cancelled = false;  // the fault is a stop request
 

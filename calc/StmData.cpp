@@ -111,13 +111,17 @@ TStmData::TStmData(IMessageService& messages, const fs::path& dir, bool besideEx
     ReadTable();
 }
 
-fs::path TStmData::FindFile(const fs::path& dir, bool besideExe) {
+std::vector<fs::path> TStmData::SearchFolders(const fs::path& dir, bool besideExe) {
     std::vector<fs::path> folders{dir};
     if (besideExe) {
         const std::vector<fs::path> shipped = ProgramDataFolders();
         folders.insert(folders.end(), shipped.begin(), shipped.end());
     }
-    for (const fs::path& folder : folders) {
+    return folders;
+}
+
+fs::path TStmData::FindFile(const fs::path& dir, bool besideExe) {
+    for (const fs::path& folder : SearchFolders(dir, besideExe)) {
         const fs::path found = findInFolder(folder);
         if (!found.empty())
             return found;
@@ -128,8 +132,17 @@ fs::path TStmData::FindFile(const fs::path& dir, bool besideExe) {
 void TStmData::ReadTable() {
     const fs::path file = FindFile(m_dir, m_besideExe);
     std::FILE* stream = file.empty() ? nullptr : std::fopen(file.c_str(), "rb");
-    if (stream == nullptr)
-        throw SteamFileError("Failed to open steam file, 'binpstm.bin'");
+    if (stream == nullptr) {
+        std::string folders;
+        // Absolute, so that "." says which folder it was.
+        for (const fs::path& folder : SearchFolders(m_dir, m_besideExe)) {
+            std::error_code ec;
+            const fs::path absolute = fs::absolute(folder, ec);
+            folders += (folders.empty() ? "" : ", ") + (ec ? folder : absolute).string();
+        }
+        throw SteamFileError("Failed to open steam file, 'binpstm.bin'",
+                             "Looked for " + std::string(kSteamFileName) + " in: " + folders);
+    }
 
     // One byte more than the table is asked for, so that a file too long shows as well.
     std::vector<unsigned char> bytes(kTableBytes + 1);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "base/Dialogs.h"
 
@@ -20,7 +21,8 @@ class TStmData {
     // Reads the table at once. The file is looked for in `dir` by the name
     // "BINPSTM.BIN" (or a case variant of it there), then, unless besideExe is false,
     // beside the executable and in ../share/steamcard from it. Throws SteamFileError
-    // when it cannot be opened or closed, and when it is damaged: not exactly 375 rows
+    // when it cannot be opened (its details: "Looked for BINPSTM.BIN in: ", the folders,
+    // made absolute, separated by ", ") or closed, and when it is damaged: not exactly 375 rows
     // of 7 doubles, a value that is not a finite number of its physical sign, or a
     // pressure that does not rise from row to row.
     explicit TStmData(IMessageService& messages, const std::filesystem::path& dir = ".",
@@ -44,6 +46,9 @@ class TStmData {
 
     // Where ReadTable finds the file; empty when it is in none of its places.
     static std::filesystem::path FindFile(const std::filesystem::path& dir, bool besideExe = true);
+    // The folders FindFile looks in, in its order.
+    static std::vector<std::filesystem::path> SearchFolders(const std::filesystem::path& dir,
+                                                            bool besideExe = true);
 
   private:
     // The fractional row index of a pressure above zero, MPa abs; -1 below the first row.

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iterator>
+#include <new>
 
 #include "base/Errors.h"
 #include "cli/Commands.h"
@@ -116,6 +117,10 @@ int RunCliOn(int argc, char** argv, std::ostream& out, std::ostream& err, std::f
         return Fail(context, e.what(), kExitFailed, e.Field());
     } catch (const CalculationFailure& e) {
         return Fail(context, e.what(), kExitFailed, {}, e.Details());
+    } catch (const SteamFileError& e) {
+        return Fail(context, e.what(), kExitFailed, {}, e.Details());
+    } catch (const std::bad_alloc&) {
+        return Fail(context, kOutOfMemoryMessage, kExitFailed);
     } catch (const std::exception& e) {
         return Fail(context, e.what(), kExitFailed);
     }

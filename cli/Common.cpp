@@ -2,7 +2,9 @@
 #include "cli/Common.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <list>
 
 #include "base/Errors.h"
@@ -97,6 +99,60 @@ CLI::Validator TerminalName() {
             return std::string();
         },
         "");
+}
+
+namespace {
+
+// The last of the option's names, the one its messages give: "--jobs" of "-j,--jobs".
+std::string LongName(const std::string& names) {
+    const std::size_t comma = names.rfind(',');
+    return comma == std::string::npos ? names : names.substr(comma + 1);
+}
+
+template <class Count>
+CLI::Option* AddBoundedCount(CLI::App& command, const std::string& names, Count& value, Count least,
+                             Count most, const std::string& description) {
+    const std::string name = LongName(names);
+    const bool bounded = most != std::numeric_limits<Count>::max();
+    const std::string bounds = bounded ? "from " + std::to_string(least) + " to " + std::to_string(most)
+                                       : "at least " + std::to_string(least);
+    return command
+        .add_option_function<std::string>(
+            names,
+            [&value, name, bounds, least, most](const std::string& text) {
+                // Digits only, after a sign: CLI11's own reading would take "-1" as a huge
+                // unsigned count.
+                const bool negative = !text.empty() && text.front() == '-';
+                const char* begin = text.data() + (negative ? 1 : 0);
+                const char* end = text.data() + text.size();
+                unsigned long long read = 0;
+                const auto [stop, error] = std::from_chars(begin, end, read);
+                const bool whole = begin != end && error != std::errc::invalid_argument && stop == end;
+                if (!whole || negative || error == std::errc::result_out_of_range || read < least ||
+                    read > most)
+                    throw CLI::ValidationError(name + " must be " + bounds +
+                                               (whole ? "" : " ('" + text + "' is not a whole number)"));
+                value = static_cast<Count>(read);
+            },
+            description)
+        ->type_name("N");
+}
+
+}  // namespace
+
+CLI::Option* AddCountOption(CLI::App& command, const std::string& names, unsigned& value, unsigned least,
+                            unsigned most, const std::string& description) {
+    return AddBoundedCount(command, names, value, least, most, description);
+}
+
+CLI::Option* AddCountOption(CLI::App& command, const std::string& names, std::size_t& value,
+                            std::size_t least, std::size_t most, const std::string& description) {
+    return AddBoundedCount(command, names, value, least, most, description);
+}
+
+CLI::Option* AddJobsOption(CLI::App& command, unsigned& jobs) {
+    return AddCountOption(command, "-j,--jobs", jobs, 1, std::numeric_limits<unsigned>::max(),
+                          "Worker threads (default: one per hardware thread).");
 }
 
 fs::path EngineFile(const fs::path& dir) {

@@ -85,6 +85,15 @@ CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units);
 // text is a bad argument with the conversion's own message.
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
                            const std::string& description);
+// A whole number from `least` to `most`; any other text is a bad argument that says the
+// bounds in words: "--jobs must be at least 1", "--max-evals must be from 2 to 1000000".
+// `most` at the type's largest value is no bound at all and goes unsaid.
+CLI::Option* AddCountOption(CLI::App& command, const std::string& names, unsigned& value, unsigned least,
+                            unsigned most, const std::string& description);
+CLI::Option* AddCountOption(CLI::App& command, const std::string& names, std::size_t& value,
+                            std::size_t least, std::size_t most, const std::string& description);
+// -j/--jobs: the worker threads, at least 1 (default: one per hardware thread).
+CLI::Option* AddJobsOption(CLI::App& command, unsigned& jobs);
 
 // For an option that takes an engine name (-e/--engine, derive's -n/--name): the name as
 // typed in the terminal's character set becomes the record's Latin-1 bytes

@@ -68,6 +68,7 @@ void WriteCompareCsv(std::ostream& out, const std::vector<TSweepPlan>& plans,
 }
 
 int Compare(const TCompareArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map, MapPointCount(args.Map, args.Engines.size()));
     CheckMapOutputs(args.Map);
     TSweepPlan common;
     ReadMapPoints(args.Map, common);
@@ -100,13 +101,42 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
     }
 
+    const std::size_t perMap = common.PointCount();
+    const std::size_t total = perMap * plans.size();
+    if (StreamsPoints(args.Map)) {
+        TMapStream stream(args.Map, context);
+        WriteSweepCsvHeader(stream.Csv(), units);
+        std::vector<std::size_t> faults(plans.size());
+        {
+            TProgressBar bar(context.Err);
+            for (std::size_t e = 0; e < plans.size(); ++e) {
+                const std::string name = Latin1ToUtf8(RecordName(plans[e].Engine));
+                if (stream.Table() != nullptr) {
+                    *stream.Table() << (e == 0 ? "" : "\n") << name << '\n';
+                    PrintMapTableHeader(*stream.Table(), plans[e].Engine, units);
+                }
+                StreamSweep(
+                    plans[e], options,
+                    [&, e, prefix = name + ", "](std::size_t i, TPointResult&& point) {
+                        StreamMapPoint(stream, context.Err, bar, plans[e], i, point, units, prefix,
+                                       faults[e]);
+                    },
+                    [&bar, before = perMap * e, total](std::size_t done, std::size_t) {
+                        bar(before + done, total);
+                    });
+            }
+        }
+        stream.Close();
+        for (std::size_t e = 0; e < plans.size(); ++e)
+            PrintFaultCount(context.Err, faults[e], perMap, Latin1ToUtf8(RecordName(plans[e].Engine)) + ": ");
+        return kExitOk;
+    }
+
     // One engine's map after another, each on every worker: the points of each are those
     // of sweep for that engine.
     std::vector<std::vector<TPointResult>> maps;
     {
         TProgressBar bar(context.Err);
-        const std::size_t perMap = common.PointCount();
-        const std::size_t total = perMap * plans.size();
         for (const TSweepPlan& plan : plans) {
             const std::size_t before = perMap * maps.size();
             maps.push_back(RunSweep(plan, options, [&bar, before, total](std::size_t done, std::size_t) {
@@ -141,11 +171,16 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
 std::function<int()> SetUpCompare(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TCompareArgs>();
     command.footer(
-        "A LIST is as for sweep. The engines must be all locomotives or all stationary engines. The CSV has\n"
-        "the columns of sweep's, one engine's points after another's, each engine's in speed-major order.\n"
-        "Exit codes: 0 the maps ran (faulted points are rows, counted on standard error per engine); 1 they\n"
-        "could not start (engine not found, steam table missing) or a file could not be written; 2 bad\n"
-        "arguments (fewer than two engines, one named twice, engines of both kinds).");
+        std::string(
+            "A LIST is as for sweep. The engines must be all locomotives or all stationary engines. The CSV "
+            "has\n"
+            "the columns of sweep's, one engine's points after another's, each engine's in speed-major "
+            "order.\n"
+            "Exit codes: 0 the maps ran (faulted points are rows, counted on standard error per engine); 1 "
+            "they\n"
+            "could not start (engine not found, steam table missing) or a file could not be written; 2 bad\n"
+            "arguments (fewer than two engines, one named twice, engines of both kinds).") +
+        kPlanFooter);
     command
         .add_option("-e,--engine", args->Engines,
                     "An engine to calculate (exact, case-sensitive name); give it once per engine, at least "

@@ -97,6 +97,7 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
 }
 
 int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map, MapPointCount(args.Map));
     CheckMapOutputs(args.Map);
     const TUnitSystem units = args.Map.Units;
     if (!(args.Steam > 0) || !std::isfinite(args.Steam))
@@ -147,13 +148,15 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
 std::function<int()> SetUpEnvelope(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TEnvelopeArgs>();
     command.footer(
-        "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A speed\n"
-        "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a speed\n"
-        "whose search faults is a row with the fault's message. A LIST is comma-separated values (20,40,60)\n"
-        "or a range from:to:step that includes 'to' (20:80:10); a speed of 0 is a fault row. Exit codes: 0\n"
-        "the curve ran (speeds without a cut-off and speeds that faulted are rows, each counted on standard\n"
-        "error); 1 it could not start (engine not found, steam table missing) or a file could not be\n"
-        "written; 2 bad arguments.");
+        std::string(
+            "The cut-off is searched between the valve gear's shortest cut-off (at least 1 %) and 85 %. A speed\n"
+            "where even the shortest cut-off uses more steam, or the longest less, is a row saying so; a speed\n"
+            "whose search faults is a row with the fault's message. A LIST is comma-separated values (20,40,60)\n"
+            "or a range from:to:step that includes 'to' (20:80:10); a speed of 0 is a fault row. Exit codes: 0\n"
+            "the curve ran (speeds without a cut-off and speeds that faulted are rows, each counted on standard\n"
+            "error); 1 it could not start (engine not found, steam table missing) or a file could not be\n"
+            "written; 2 bad arguments.") +
+        kPlanFooter);
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME")

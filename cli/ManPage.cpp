@@ -32,6 +32,8 @@ Every other command only reads it.
 The steam table: looked for in DIR, then beside the program, then in
 .I ../share/steamcard
 from the program's folder (an installation under any prefix).
+When it is in none of them, the message is followed by a line naming the folders
+looked in.
 .TP
 .BR Results.txt ", " detail.txt
 Written afresh into DIR by

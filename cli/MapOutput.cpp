@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
+#include "base/FileAccess.h"
 #include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
@@ -69,6 +71,12 @@ TProgressBar::~TProgressBar() {
         m_err << '\n' << std::flush;
 }
 
+void TProgressBar::Clear() {
+    if (m_shown && m_drawn)
+        m_err << "\r\033[K";
+    m_drawn = false;
+}
+
 void TProgressBar::operator()(std::size_t done, std::size_t total) {
     if (!m_shown || total == 0)
         return;
@@ -79,39 +87,52 @@ void TProgressBar::operator()(std::size_t done, std::size_t total) {
     m_drawn = true;
 }
 
-void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
-                   TUnitSystem units, const TLeadingColumn* leading) {
+namespace {
+
+std::size_t LeadingWidth(const TLeadingColumn* leading) {
+    return leading != nullptr ? std::max<std::size_t>(leading->Heading.size() + 2, 10) : 0;
+}
+
+}  // namespace
+
+void PrintMapTableHeader(std::ostream& out, const INDATA& engine, TUnitSystem units,
+                         const TLeadingColumn* leading) {
     const std::size_t speedWidth = SpeedWidth(engine, units);
     const bool metric = units == TUnitSystem::Metric;
-    const bool loco = engine.Loco != 0;
-    const std::size_t leadingWidth =
-        leading != nullptr ? std::max<std::size_t>(leading->Heading.size() + 2, 10) : 0;
     if (leading != nullptr)
-        out << std::left << std::setw(static_cast<int>(leadingWidth)) << leading->Heading;
+        out << std::left << std::setw(static_cast<int>(LeadingWidth(leading))) << leading->Heading;
     out << std::left << std::setw(static_cast<int>(speedWidth)) << SpeedHeading(engine, units)
         << std::setw(10) << "cut-off %" << std::setw(10) << (metric ? "IP kW" : "IHP") << std::setw(14)
         << (metric ? "kg/kWh" : "lb/IHP-hour") << std::setw(12) << "efficiency" << std::setw(10)
         << (metric ? "MEP bar" : "MEP psi");
-    if (loco)
+    if (engine.Loco != 0)
         out << std::setw(10) << (metric ? "TE kN" : "TE lb");
     out << std::setw(12) << (metric ? "blast kPa g" : "blast psig") << "passes\n";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const TPointResult& point = points[i];
-        if (leading != nullptr)
-            out << Column(FormatPlain(leading->Value(i)), leadingWidth);
-        out << Column(FormatPlain(ShownSpeed(point.Speed, engine, units)), speedWidth)
-            << Column(FormatPlain(point.CutoffPercent), 10);
-        if (point.Status != TPointStatus::Ok) {
-            out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
-            continue;
-        }
-        const auto figure = [&point, units](std::string_view key) { return PointFigure(point, key, units); };
-        out << Column(Cell(figure("Ihp")), 10) << Column(Cell(figure("SteamRate")), 14)
-            << Column(Cell(figure("Effy")), 12) << Column(Cell(figure("Mep")), 10);
-        if (loco)
-            out << Column(Cell(figure("Teff")), 10);
-        out << Column(Cell(figure("Bpress")), 12) << point.Passes << '\n';
+}
+
+void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index, const TPointResult& point,
+                      TUnitSystem units, const TLeadingColumn* leading) {
+    if (leading != nullptr)
+        out << Column(FormatPlain(leading->Value(index)), LeadingWidth(leading));
+    out << Column(FormatPlain(ShownSpeed(point.Speed, engine, units)), SpeedWidth(engine, units))
+        << Column(FormatPlain(point.CutoffPercent), 10);
+    if (point.Status != TPointStatus::Ok) {
+        out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
+        return;
     }
+    const auto figure = [&point, units](std::string_view key) { return PointFigure(point, key, units); };
+    out << Column(Cell(figure("Ihp")), 10) << Column(Cell(figure("SteamRate")), 14)
+        << Column(Cell(figure("Effy")), 12) << Column(Cell(figure("Mep")), 10);
+    if (engine.Loco != 0)
+        out << Column(Cell(figure("Teff")), 10);
+    out << Column(Cell(figure("Bpress")), 12) << point.Passes << '\n';
+}
+
+void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
+                   TUnitSystem units, const TLeadingColumn* leading) {
+    PrintMapTableHeader(out, engine, units, leading);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        PrintMapTableRow(out, engine, i, points[i], units, leading);
 }
 
 nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units) {
@@ -164,13 +185,19 @@ nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointR
     return json;
 }
 
+void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResult& point, TUnitSystem units,
+                       const std::string& prefix) {
+    for (const std::string& warning : point.Warnings)
+        err << "warning: " << prefix << FormatSlot(ShownSpeed(point.Speed, engine, units)) << ' '
+            << SpeedUnit(engine, units) << ", cut-off " << FormatSlot(point.CutoffPercent)
+            << " %: " << warning << '\n';
+}
+
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
                         TUnitSystem units, const TPointPrefix& prefix) {
     for (std::size_t i = 0; i < points.size(); ++i)
-        for (const std::string& warning : points[i].Warnings)
-            err << "warning: " << (prefix ? prefix(i) : std::string())
-                << FormatSlot(ShownSpeed(points[i].Speed, engine, units)) << ' ' << SpeedUnit(engine, units)
-                << ", cut-off " << FormatSlot(points[i].CutoffPercent) << " %: " << warning << '\n';
+        if (!points[i].Warnings.empty())
+            PrintPointWarning(err, engine, points[i], units, prefix ? prefix(i) : std::string());
 }
 
 std::size_t FaultCount(const std::vector<TPointResult>& points) {
@@ -180,8 +207,12 @@ std::size_t FaultCount(const std::vector<TPointResult>& points) {
 }
 
 void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points, const std::string& prefix) {
-    if (const std::size_t faults = FaultCount(points); faults != 0)
-        err << prefix << faults << " of " << points.size() << " points faulted\n";
+    PrintFaultCount(err, FaultCount(points), points.size(), prefix);
+}
+
+void PrintFaultCount(std::ostream& err, std::size_t faults, std::size_t points, const std::string& prefix) {
+    if (faults != 0)
+        err << prefix << faults << " of " << points << " points faulted\n";
 }
 
 std::string ChartName(std::string& name) {
@@ -195,9 +226,22 @@ std::string ChartName(std::string& name) {
 }
 
 void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write) {
-    std::ofstream file(name, std::ios::binary);
-    write(file);
-    file.close();
-    if (!file)
-        throw CommandFailure("Failed to write '" + name + "'");
+    TOutputFile file(name);
+    write(file.Stream());
+    file.Close();
+}
+
+TOutputFile::TOutputFile(const std::string& name) : m_name(name) {
+    errno = 0;
+    m_file.open(name, std::ios::binary);
+    if (!m_file.is_open())
+        throw FileError(WriteFailure(name, errno != 0 ? errno : EIO));
+    errno = 0;
+}
+
+void TOutputFile::Close() {
+    m_file.close();
+    // A stream reports no reason of its own: errno holds the failed write's or close's.
+    if (!m_file)
+        throw FileError(WriteFailure(m_name, errno != 0 ? errno : EIO));
 }

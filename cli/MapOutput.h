@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -32,6 +33,9 @@ class TProgressBar {
     TProgressBar& operator=(const TProgressBar&) = delete;
 
     void operator()(std::size_t done, std::size_t total);
+    // Takes the bar off its line, so that a message can be written there; the next call
+    // draws it again.
+    void Clear();
 
   private:
     std::ostream& m_err;
@@ -62,6 +66,12 @@ struct TLeadingColumn {
 // the fault; with `leading`, that column first. Speeds, figures and headings in `units`.
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
                    TUnitSystem units, const TLeadingColumn* leading = nullptr);
+// The parts of PrintMapTable, for a table printed as its points finish: the heading line,
+// and the line of the point at `index` of the plan.
+void PrintMapTableHeader(std::ostream& out, const INDATA& engine, TUnitSystem units,
+                         const TLeadingColumn* leading = nullptr);
+void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index, const TPointResult& point,
+                      TUnitSystem units, const TLeadingColumn* leading = nullptr);
 
 // A point of `engine` as the JSON of a map: speed, cut-off, status, message, passes,
 // warnings, the results and the map's derived figures (null when it faulted), in `units`
@@ -84,15 +94,36 @@ using TPointPrefix = std::function<std::string(std::size_t)>;
 // after the point's prefix; the speed in `units`.
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,
                         TUnitSystem units, const TPointPrefix& prefix = {});
+// The warnings of one point, after `prefix`.
+void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResult& point, TUnitSystem units,
+                       const std::string& prefix = {});
 
 // The points that did not come out ok.
 std::size_t FaultCount(const std::vector<TPointResult>& points);
 // "3 of 40 points faulted" on the error stream after `prefix`, when any did.
 void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points,
                      const std::string& prefix = {});
+// The same of `faults` counted among `points` as they finished.
+void PrintFaultCount(std::ostream& err, std::size_t faults, std::size_t points,
+                     const std::string& prefix = {});
 
 // A --plot FILE is a .png or .svg file: the empty text, or why not (a CLI11 validator).
 std::string ChartName(std::string& name);
 
-// Writes `name` through `write`; CommandFailure when the file cannot be written.
+// A file written by a command: FileError with the system's reason ("Failed to write
+// 'out.csv': No space left on device") when it cannot be created, or when Close finds
+// that a write failed.
+class TOutputFile {
+  public:
+    explicit TOutputFile(const std::string& name);
+    std::ostream& Stream() { return m_file; }
+    void Close();
+
+  private:
+    std::string m_name;
+    std::ofstream m_file;
+};
+
+// Writes `name` through `write`; FileError with the system's reason when the file cannot
+// be written.
 void WriteFile(const std::string& name, const std::function<void(std::ostream&)>& write);

@@ -33,7 +33,7 @@ struct TOptimiseArgs {
     std::string Method = "sbplx";
     double Tcover = 0;
     double Cb = 0.9;
-    int MaxEvals = 200;
+    unsigned MaxEvals = 200;
     double MinPowerRatio = 0.95;
     bool MinPowerRatioGiven = false;
     std::string Save;
@@ -314,7 +314,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     plan.Duty = ReadDuty(args.Duty, plan.Objective);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
-    plan.MaxEvaluations = args.MaxEvals;
+    plan.MaxEvaluations = static_cast<int>(args.MaxEvals);
     if (args.MinPowerRatioGiven && plan.Objective != TOptimiseObjective::SteamRate)
         throw UsageError(
             "--min-power-ratio: only steam-rate bounds the power; steam-for-power's duty gives it");
@@ -424,11 +424,8 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         ->type_name("NAME");
     AddRealOption(command, "-t,--tcover", args->Tcover, "Cylinder cover temperature, deg C.")->required();
     AddRealOption(command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
-    command
-        .add_option("--max-evals", args->MaxEvals,
-                    "Candidates calculated at most, the start included (default 200).")
-        ->check(CLI::Range(2, 1000000))
-        ->type_name("N");
+    AddCountOption(command, "--max-evals", args->MaxEvals, 2, 1000000,
+                   "Candidates calculated at most, the start included (default 200).");
     const CLI::Option* ratio =
         AddRealOption(command, "--min-power-ratio", args->MinPowerRatio,
                       "steam-rate: a candidate giving less than this fraction of the start's power at a "
@@ -440,9 +437,7 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         ->type_name("NEW")
         ->transform(TerminalName());
     AddJsonFlag(command, context, args->Json);
-    command.add_option("-j,--jobs", args->Jobs, "Worker threads (default: one per hardware thread).")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
+    AddJobsOption(command, args->Jobs);
     AddDirOption(command, args->Dir);
     AddUnitsOption(command, args->Units);
     return [args, ratio, &context] {

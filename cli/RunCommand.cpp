@@ -1,6 +1,7 @@
 // steamcard-cli run: selects an engine as the engine definition form does, runs one
 // calculation and prints it for people, as display texts or as JSON; optionally writes
 // the indicator card and the result files.
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/FileAccess.h"
 #include "base/Units.h"
 #include "calc/PCalcUnit.h"
 #include "calc/Point.h"
@@ -46,6 +48,10 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     // The name as the engine selector hands it on: at most 29 characters, as the store
     // itself searches for it.
     options.Engine = options.Engine.substr(0, kMaxNameLength);
+    // The files asked for are checked before anything is calculated.
+    for (const std::string* file : {&options.Card, &options.Log})
+        if (!file->empty())
+            RequireWritable(*file);
     const fs::path dir = options.Dir;
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(dir, options.Engine, messages);
@@ -85,8 +91,9 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
         throw CommandFailure(logError);
 
     // The card first: when it cannot be written, the error is all that is printed.
+    errno = 0;
     if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
-        throw CommandFailure("Failed to write '" + options.Card + "'");
+        throw FileError(WriteFailure(options.Card, errno != 0 ? errno : EIO));
     if (options.Json)
         PrintJson(context.Out,
                   RunJson(calc, slots, options.Engine, shown, outcome.Warnings(), options.Units));

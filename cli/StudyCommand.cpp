@@ -26,10 +26,16 @@ struct TStudyArgs {
 
 // "lap_in=0.875,1,1.125": the key and its values; the key is checked against the engine
 // once it is loaded.
-std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
+// The place of the '=' of KEY=LIST.
+std::size_t VaryEquals(const std::string& text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
         throw UsageError("--vary: '" + text + "' is not KEY=LIST (lap_in=0.875,1,1.125)");
+    return equals;
+}
+
+std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
+    const std::size_t equals = VaryEquals(text);
     return {text.substr(0, equals), ListOf("--vary", text.substr(equals + 1))};
 }
 
@@ -70,6 +76,8 @@ nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPoin
 }
 
 int Study(const TStudyArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map,
+                  MapPointCount(args.Map, ListCount("--vary", args.Vary.substr(VaryEquals(args.Vary) + 1))));
     CheckMapOutputs(args.Map);
     TStudyPlan plan;
     auto [key, values] = ReadVary(args.Vary);
@@ -104,24 +112,50 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     }
     PrintWarnings(context.Err, warnings);
 
+    const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
+                                    return ShownFieldValue(plan, plan.ValueAt(i), units);
+                                }};
+    const auto prefix = [&plan, units](std::size_t i) {
+        return ValueLabel(plan, plan.ValueAt(i), units) + ", ";
+    };
+    if (StreamsPoints(args.Map)) {
+        TMapStream stream(args.Map, context);
+        WriteStudyCsvHeader(stream.Csv(), plan, units);
+        if (stream.Table() != nullptr)
+            PrintMapTableHeader(*stream.Table(), plan.Engine, units, &column);
+        std::size_t faults = 0;
+        {
+            TProgressBar bar(context.Err);
+            StreamStudy(
+                plan, options,
+                [&](std::size_t i, TPointResult&& point) {
+                    if (!point.Warnings.empty()) {
+                        bar.Clear();
+                        PrintPointWarning(context.Err, plan.Engine, point, units, prefix(i));
+                    }
+                    WriteStudyCsvRow(stream.Csv(), plan, i, point, units);
+                    if (stream.Table() != nullptr)
+                        PrintMapTableRow(*stream.Table(), plan.Engine, i, point, units, &column);
+                    faults += point.Status != TPointStatus::Ok;
+                },
+                std::ref(bar));
+        }
+        stream.Close();
+        PrintFaultCount(context.Err, faults, plan.PointCount());
+        return kExitOk;
+    }
+
     std::vector<TPointResult> points;
     {
         TProgressBar bar(context.Err);
         points = RunStudy(plan, options, std::ref(bar));
     }
 
-    PrintPointWarnings(context.Err, plan.Engine, points, units, [&plan, units](std::size_t i) {
-        return ValueLabel(plan, plan.ValueAt(i), units) + ", ";
-    });
+    PrintPointWarnings(context.Err, plan.Engine, points, units, prefix);
     TMapOutputs outputs;
     outputs.Csv = [&](std::ostream& out) { WriteStudyCsv(out, plan, points, units); };
     outputs.Json = [&] { return StudyJson(plan, points, warnings, units); };
-    outputs.Table = [&](std::ostream& out) {
-        const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
-                                        return ShownFieldValue(plan, plan.ValueAt(i), units);
-                                    }};
-        PrintMapTable(out, plan.Engine, points, units, &column);
-    };
+    outputs.Table = [&](std::ostream& out) { PrintMapTable(out, plan.Engine, points, units, &column); };
     outputs.Summary = [&](std::ostream& err) { PrintFaultCount(err, points); };
     if (plotStudy != nullptr)
         outputs.Plot = [&] { return plotStudy(plan, points, args.Map.Plot, units); };
@@ -132,13 +166,15 @@ int Study(const TStudyArgs& args, TCliContext& context) {
 std::function<int()> SetUpStudy(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TStudyArgs>();
     command.footer(
-        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values in the\n"
-        "key's units (lap_in in inches, lap_mm in mm). A LIST is comma-separated values (20,40,60) or a "
-        "range from:to:step that includes 'to'.\n"
-        "Points are in value-major, then speed-major order. Exit codes: 0 the study ran (faulted points\n"
-        "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
-        "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
-        "an integer field cannot hold).");
+        std::string(
+            "KEY is a field of the library's CSV and JSON (lap_in, lead_in, db_in, ...), its values in the\n"
+            "key's units (lap_in in inches, lap_mm in mm). A LIST is comma-separated values (20,40,60) or a "
+            "range from:to:step that includes 'to'.\n"
+            "Points are in value-major, then speed-major order. Exit codes: 0 the study ran (faulted points\n"
+            "are rows, counted on standard error); 1 it could not start (engine not found, steam table\n"
+            "missing) or a file could not be written; 2 bad arguments (a key that cannot be varied, a value\n"
+            "an integer field cannot hold).") +
+        kPlanFooter);
     command.add_option("-e,--engine", args->Engine, "Engine to vary (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME")

@@ -20,6 +20,7 @@ struct TSweepArgs {
 };
 
 int Sweep(const TSweepArgs& args, TCliContext& context) {
+    CheckPlanSize(args.Map, MapPointCount(args.Map));
     CheckMapOutputs(args.Map);
     TSweepPlan plan;
     ReadMapPoints(args.Map, plan);
@@ -31,6 +32,26 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     const TSweepOptions options = MapSweepOptions(args.Map);
     const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
     PrintWarnings(context.Err, warnings);
+
+    if (StreamsPoints(args.Map)) {
+        TMapStream stream(args.Map, context);
+        WriteSweepCsvHeader(stream.Csv(), units);
+        if (stream.Table() != nullptr)
+            PrintMapTableHeader(*stream.Table(), plan.Engine, units);
+        std::size_t faults = 0;
+        {
+            TProgressBar bar(context.Err);
+            StreamSweep(
+                plan, options,
+                [&](std::size_t i, TPointResult&& point) {
+                    StreamMapPoint(stream, context.Err, bar, plan, i, point, units, {}, faults);
+                },
+                std::ref(bar));
+        }
+        stream.Close();
+        PrintFaultCount(context.Err, faults, plan.PointCount());
+        return kExitOk;
+    }
 
     std::vector<TPointResult> points;
     {
@@ -58,10 +79,14 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
 std::function<int()> SetUpSweep(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TSweepArgs>();
     command.footer(
-        "A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to' (20:80:10).\n"
-        "Points are in speed-major order. Exit codes: 0 the map ran (faulted points are rows, counted on\n"
-        "standard error); 1 it could not start (engine not found, steam table missing) or a file could\n"
-        "not be written; 2 bad arguments.");
+        std::string(
+            "A LIST is comma-separated values (20,40,60) or a range from:to:step that includes 'to' "
+            "(20:80:10).\n"
+            "Points are in speed-major order. Exit codes: 0 the map ran (faulted points are rows, counted "
+            "on\n"
+            "standard error); 1 it could not start (engine not found, steam table missing) or a file could\n"
+            "not be written; 2 bad arguments.") +
+        kPlanFooter);
     command.add_option("-e,--engine", args->Engine, "Engine to calculate (exact, case-sensitive name).")
         ->required()
         ->type_name("NAME")

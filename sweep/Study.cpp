@@ -32,11 +32,20 @@ INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double valu
     return variant;
 }
 
-std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& options,
-                                   const TSweepProgress& progress, std::stop_token stop) {
+namespace {
+
+std::vector<INDATA> VariantsOf(const TStudyPlan& plan) {
     std::vector<INDATA> variants;
     variants.reserve(plan.Values.size());
     for (const double value : plan.Values) variants.push_back(StudyVariant(plan.Engine, *plan.Field, value));
+    return variants;
+}
+
+}  // namespace
+
+std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& options,
+                                   const TSweepProgress& progress, std::stop_token stop) {
+    const std::vector<INDATA> variants = VariantsOf(plan);
 
     std::vector<TPlannedPoint> points;
     points.reserve(plan.PointCount());
@@ -47,20 +56,41 @@ std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& 
     return RunPoints(points, options, progress, stop);
 }
 
-void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                   TUnitSystem units) {
+void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPointSink& sink,
+                 const TSweepProgress& progress, std::stop_token stop) {
+    const std::vector<INDATA> variants = VariantsOf(plan);
+    const std::size_t perValue = plan.PointsPerValue();
+    const std::size_t cutoffs = plan.CutoffPercent.size();
+    const auto at = [&](std::size_t i) {
+        const std::size_t j = i % perValue;
+        return TPlannedPoint{
+            &variants[i / perValue],
+            {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb}};
+    };
+    StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
+}
+
+void WriteStudyCsvHeader(std::ostream& out, const TStudyPlan& plan, TUnitSystem units) {
+    out << EngineFieldKey(*plan.Field, units) << ',';
+    WriteSweepCsvHeader(out, units);
+}
+
+void WriteStudyCsvRow(std::ostream& out, const TStudyPlan& plan, std::size_t index, const TPointResult& point,
+                      TUnitSystem units) {
+    if (point.Status == TPointStatus::Cancelled)
+        return;
     TSweepPlan map;
     map.Engine = plan.Engine;
     map.TcoverC = plan.TcoverC;
     map.Cb = plan.Cb;
-    out << EngineFieldKey(*plan.Field, units) << ',';
-    WriteSweepCsvHeader(out, units);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i].Status == TPointStatus::Cancelled)
-            continue;
-        out << ExactNumber(ShownValue(plan.ValueAt(i), plan.Field->Quantity, units)) << ',';
-        WriteSweepCsvRow(out, map, points[i], units);
-    }
+    out << ExactNumber(ShownValue(plan.ValueAt(index), plan.Field->Quantity, units)) << ',';
+    WriteSweepCsvRow(out, map, point, units);
+}
+
+void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points,
+                   TUnitSystem units) {
+    WriteStudyCsvHeader(out, plan, units);
+    for (std::size_t i = 0; i < points.size(); ++i) WriteStudyCsvRow(out, plan, i, points[i], units);
 }
 
 std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "base/Dialogs.h"
@@ -122,6 +126,61 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
         for (const double cutoff : plan.CutoffPercent)
             points.push_back({&plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb}});
     return RunPoints(points, options, progress, stop);
+}
+
+std::size_t StreamWindow(const TSweepOptions& options, std::size_t total) {
+    const unsigned threads = options.Threads != 0 ? options.Threads : std::thread::hardware_concurrency();
+    return std::min<std::size_t>(std::max(total, std::size_t{1}), 4 * std::max(threads, 1u));
+}
+
+std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOptions& options,
+                         const TPointSink& sink, const TSweepProgress& progress, std::stop_token stop) {
+    RequireSteamTable(options);
+
+    const std::size_t window = StreamWindow(options, total);
+    std::mutex mutex;
+    std::condition_variable_any turn;
+    std::map<std::size_t, TPointResult> waiting;  // finished, behind one not yet handed over
+    std::size_t next = 0;                         // the first point not yet handed over
+    std::size_t most = 0;
+    std::size_t done = 0;  // handed over and not cancelled
+    // Progress is told as points are handed over, under the same lock as the sink, so that
+    // what both write never interleaves.
+    RunOnWorkers(total, options, {}, std::move(stop),
+                 [&](std::size_t i, std::stop_token halt, TAngleCaches& carried) {
+                     {
+                         // The point `next` is always running, so this wait ends.
+                         std::unique_lock lock(mutex);
+                         if (!turn.wait(lock, halt, [&] { return i < next + window; }))
+                             return false;
+                     }
+                     const TPlannedPoint planned = at(i);
+                     TPointResult point = RunPoint(*planned.Engine, planned.At, options, halt, &carried);
+                     const bool finished = point.Status != TPointStatus::Cancelled;
+                     const std::lock_guard lock(mutex);
+                     waiting.emplace(i, std::move(point));
+                     most = std::max(most, waiting.size());
+                     for (auto first = waiting.begin(); first != waiting.end() && first->first == next;
+                          first = waiting.erase(first), ++next) {
+                         const bool counted = first->second.Status != TPointStatus::Cancelled;
+                         sink(first->first, std::move(first->second));
+                         if (counted && progress)
+                             progress(++done, total);
+                     }
+                     turn.notify_all();
+                     return finished;
+                 });
+    return most;
+}
+
+void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPointSink& sink,
+                 const TSweepProgress& progress, std::stop_token stop) {
+    const std::size_t cutoffs = plan.CutoffPercent.size();
+    const auto at = [&plan, cutoffs](std::size_t i) {
+        return TPlannedPoint{
+            &plan.Engine, {plan.Speeds[i / cutoffs], plan.CutoffPercent[i % cutoffs], plan.TcoverC, plan.Cb}};
+    };
+    StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }
 
 double PointValue(const TPointResult& point, std::string_view key) {

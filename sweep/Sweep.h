@@ -106,6 +106,30 @@ std::vector<TPointResult> RunPoints(std::span<const TPlannedPoint> points, const
 std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& options,
                                    const TSweepProgress& progress = {}, std::stop_token stop = {});
 
+// Hands over the points of a plan as they finish, in plan order: `index` counts from 0.
+// A point a stop request cut short comes as Cancelled; one never started does not come.
+using TPointSink = std::function<void(std::size_t index, TPointResult&& point)>;
+// The point of a plan at `index`, made when a worker reaches it.
+using TPointAt = std::function<TPlannedPoint(std::size_t index)>;
+
+// The finished points a streamed run holds at the most before their turn comes: a few
+// for each worker.
+std::size_t StreamWindow(const TSweepOptions& options, std::size_t total);
+
+// The points 0 to total - 1 of `at`, each calculated as RunPoints calculates it, handed to
+// `sink` in index order as soon as those before it are (calls never overlapping): the
+// memory does not grow with the plan; `progress` is told after each point handed over
+// (a cancelled one not counted), never during a call of `sink`. A worker that gets more than StreamWindow
+// points ahead of the first one not yet handed over waits for it. Returns the most points held at once
+// waiting for their turn. Throws SteamFileError as RunPoints does.
+std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOptions& options,
+                         const TPointSink& sink, const TSweepProgress& progress = {},
+                         std::stop_token stop = {});
+
+// The points of the plan, as RunSweep calculates them, handed to `sink` in plan order.
+void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPointSink& sink,
+                 const TSweepProgress& progress = {}, std::stop_token stop = {});
+
 // A point's value of a key of ResultFields() or DerivedFields(); not a number when the
 // point has no figures (it faulted or was cancelled) or the key is unknown.
 double PointValue(const TPointResult& point, std::string_view key);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "base/Errors.h"
@@ -60,8 +61,9 @@ double Rounded(double value, bool round, double scale) {
     return round && std::isfinite(scaled) ? std::round(scaled) / scale : value;
 }
 
-// `what` names the range in the messages.
-std::vector<double> Range(const std::string& what, const std::vector<std::string>& parts, char sep) {
+// The whole steps of a range from:to:step, as a real number: it may be far more than any
+// list could hold. `what` names the range in the messages.
+double RangeSteps(const std::string& what, const std::vector<std::string>& parts, char sep) {
     if (parts.size() != 3)
         Refuse(what, "a range is from:to:step");
     const double from = StrToFloat(parts[0], sep);
@@ -73,9 +75,15 @@ std::vector<double> Range(const std::string& what, const std::vector<std::string
     if (!std::isfinite(span) || span < -1e-9)
         Refuse(what, "the step does not lead from the first value to the last");
     // A hair of tolerance: 0:0.3:0.1 divides to 2.9999999999999996 steps, and 0.3 belongs in.
-    const double steps = std::floor(span + 1e-9);
+    return std::floor(span + 1e-9);
+}
+
+std::vector<double> Range(const std::string& what, const std::vector<std::string>& parts, char sep) {
+    const double steps = RangeSteps(what, parts, sep);
     if (steps + 1 > static_cast<double>(kMaxListValues))
         Refuse(what, "more than " + std::to_string(kMaxListValues) + " values");
+    const double from = StrToFloat(parts[0], sep);
+    const double step = StrToFloat(parts[2], sep);
 
     const int fromDecimals = DecimalsOf(parts[0], sep);
     const int stepDecimals = DecimalsOf(parts[2], sep);
@@ -92,21 +100,39 @@ std::vector<double> Range(const std::string& what, const std::vector<std::string
     return values;
 }
 
-std::vector<double> ParseListOrRange(const std::string& text, char decimalSeparator) {
+bool IsRange(const std::string& text) {
     if (Blank(text))
         NotAList(text, "it is empty");
-    if (text.find(':') != std::string::npos)
-        return Range(NotAList(text), Split(text, ":"), decimalSeparator);
+    return text.find(':') != std::string::npos;
+}
 
+// The values of a list "20,40,60", up to `most` of them.
+std::vector<double> Listed(const std::string& text, char decimalSeparator, std::size_t most) {
     std::vector<double> values;
     for (const std::string& item : Split(text, decimalSeparator == ',' ? ";" : ",;")) {
         if (Blank(item))
             NotAList(text, "a value is missing");
         values.push_back(StrToFloat(item, decimalSeparator));
-        if (values.size() > kMaxListValues)
-            NotAList(text, "more than " + std::to_string(kMaxListValues) + " values");
+        if (values.size() > most)
+            NotAList(text, "more than " + std::to_string(most) + " values");
     }
     return values;
+}
+
+std::vector<double> ParseListOrRange(const std::string& text, char decimalSeparator) {
+    if (IsRange(text))
+        return Range(NotAList(text), Split(text, ":"), decimalSeparator);
+    return Listed(text, decimalSeparator, kMaxListValues);
+}
+
+std::size_t CountListOrRange(const std::string& text, char decimalSeparator) {
+    if (!IsRange(text))  // no more values than the text has characters
+        return Listed(text, decimalSeparator, text.size()).size();
+    const double steps = RangeSteps(NotAList(text), Split(text, ":"), decimalSeparator);
+    // 2^64 and above saturate rather than overflow the conversion.
+    constexpr double kBeyond = 18446744073709551616.0;
+    return steps + 1 >= kBeyond ? std::numeric_limits<std::size_t>::max()
+                                : static_cast<std::size_t>(steps) + 1;
 }
 
 // A number at fault is named within the whole of what the user wrote, `what`; a message
@@ -128,6 +154,15 @@ std::vector<double> NamingTheText(const std::string& named, const std::string& w
 std::vector<double> ParseValueList(const std::string& text, char decimalSeparator) {
     return NamingTheText("'" + text + "'", NotAList(text),
                          [&] { return ParseListOrRange(text, decimalSeparator); });
+}
+
+std::size_t ValueListCount(const std::string& text, char decimalSeparator) {
+    std::size_t count = 0;
+    NamingTheText("'" + text + "'", NotAList(text), [&] {
+        count = CountListOrRange(text, decimalSeparator);
+        return std::vector<double>();
+    });
+    return count;
 }
 
 std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,

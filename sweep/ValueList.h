@@ -16,6 +16,12 @@ inline constexpr std::size_t kMaxListValues = 100000;
 // such a list, a step is zero or points away from `to`, or it holds too many values.
 std::vector<double> ParseValueList(const std::string& text, char decimalSeparator = '.');
 
+// How many values ParseValueList would give for `text`, without making them, so that a
+// range of a billion values is counted rather than built: a count above kMaxListValues
+// is given as it is (the largest std::size_t when it is beyond even that). Throws
+// ConversionError as ParseValueList does for a text that is no list.
+std::size_t ValueListCount(const std::string& text, char decimalSeparator = '.');
+
 // The range from:to:step of three separate texts, as ParseValueList reads "from:to:step";
 // its refusals name it in words: "The range from 100 to 5 in steps of 5 is not valid: ...".
 std::vector<double> ParseValueRange(const std::string& from, const std::string& to, const std::string& step,

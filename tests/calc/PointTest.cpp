@@ -191,13 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"IterationLimit", [](INDATA&, TPCalcUnit& calc, std::stop_source&) { calc.MaxPasses = 1; },
                   Expect<IterationLimitError>(), "Details: pass 2, the back pressure had not converged", true,
                   false},
-        // The warnings cannot be gathered: the run never began, so there is no state to tell.
+        // The warnings cannot be gathered: the run never began, so there is no state to tell,
+        // only where the table was looked for.
         FaultCase{"NoSteamTable",
                   [](INDATA&, TPCalcUnit& calc, std::stop_source&) {
                       calc.SteamTableDir = "/nonexistent-folder";
                       calc.SteamTableBesideExe = false;
                   },
-                  Expect<SteamFileError>(), "", false, false},
+                  Expect<SteamFileError>(), "Looked for BINPSTM.BIN in: /nonexistent-folder", false, false},
         // A stationary engine drawing on a near vacuum: its chest lies below the steam table.
         FaultCase{
             "ChestBelowTheSteamTable",

@@ -252,8 +252,38 @@ TEST_F(SteamFile, MissingEverywhereIsASteamFileErrorWithoutABox) {
         FAIL() << "no error for a missing steam table";
     } catch (const SteamFileError& e) {
         EXPECT_STREQ(e.what(), "Failed to open steam file, 'binpstm.bin'");
+        EXPECT_EQ(e.Details(), "Looked for BINPSTM.BIN in: " + m_dir.string());
     }
     EXPECT_TRUE(messages.Shown.empty());
+}
+
+// The places told when the table is missing: the folder given, then beside the program,
+// then the installation's share folder.
+TEST_F(SteamFile, IsLookedForInTheFolderThenBesideTheProgramThenItsShareFolder) {
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::vector<fs::path> folders = TStmData::SearchFolders(m_dir);
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[0], m_dir);
+    EXPECT_EQ(fs::weakly_canonical(folders[1]), fs::weakly_canonical(exeDir));
+    EXPECT_EQ(fs::weakly_canonical(folders[2]), fs::weakly_canonical(exeDir / ".." / "share" / "steamcard"));
+    EXPECT_EQ(TStmData::SearchFolders(m_dir, false), std::vector<fs::path>{m_dir});
+}
+
+// A folder given relative to the working folder is told as the folder it is.
+TEST_F(SteamFile, AMissingTableNamesARelativeFolderAsAbsolute) {
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    fs::create_directory("sub");
+    const fs::path sub = fs::current_path() / "sub";
+    TScriptedMessages messages;
+    std::string details;
+    try {
+        TStmData steam(messages, "sub", false);
+    } catch (const SteamFileError& e) {
+        details = e.Details();
+    }
+    fs::current_path(before);
+    EXPECT_EQ(details, "Looked for BINPSTM.BIN in: " + sub.string());
 }
 
 TEST_F(SteamFile, AFolderWithoutItFallsBackToTheCopyBesideTheProgram) {

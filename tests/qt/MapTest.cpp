@@ -478,6 +478,32 @@ TEST_F(MapWindow, BoxesShowTheConvertedNumbersWhole) {
     }
 }
 
+// A plan of more than 100000 points asks first: Cancel, the default, runs nothing; OK
+// starts it.
+TEST_F(MapWindow, ALongPlanAsksBeforeItStarts) {
+    TMapForm& map =
+        Open(QStringLiteral("1"), QStringLiteral("50000"), QStringLiteral("1"), QStringLiteral("20, 30, 40"));
+    const TShownBox question{
+        "The plan has 150000 points, and calculating them all may take a long time. Start it?", "Message",
+        TButtons::OkCancelDefaultCancel, false};
+    const std::size_t before = m_messages.Shown.size();
+    m_messages.Answers.push_back(TModalResult::Cancel);
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(map.Running());
+    ASSERT_EQ(m_messages.Shown.size(), before + 1);
+    EXPECT_EQ(m_messages.Shown.back(), question);
+    EXPECT_TRUE(map.Points().empty());
+
+    QSignalSpy finished(&map, &TMapForm::Finished);
+    m_messages.Answers.push_back(TModalResult::Ok);
+    QTest::mouseClick(map.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(map.Running());
+    EXPECT_EQ(m_messages.Shown.back(), question);
+    QTest::mouseClick(map.BtnCancel, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(map.Points().size(), 150000u);
+}
+
 // Before any engine is selected, or after the one shown was deleted, the form holds no
 // engine: the map says so instead of faulting every point on an empty record.
 TEST_F(MapWindow, WithoutAnEngineItAsksForOne) {

@@ -8,20 +8,24 @@
 #include <QTest>
 #include <QWidget>
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/Errors.h"
 #include "tests/support/ScriptedMessages.h"
 #include "ui/qt/WindowJob.h"
 
 namespace {
 
 enum class TWork {
-    Return,       // reports 3 steps of 5 and returns 42
-    Throw,        // reports 3 steps and throws "Steam table not found"
-    UntilCancel,  // reports 3 steps and waits for the stop request, then returns 7
+    Return,        // reports 3 steps of 5 and returns 42
+    Throw,         // reports 3 steps and throws "Steam table not found"
+    UntilCancel,   // reports 3 steps and waits for the stop request, then returns 7
+    NoSteamTable,  // reports 3 steps and throws the steam table's error with its details
+    OutOfMemory,   // reports 3 steps and throws std::bad_alloc
 };
 
 struct Case {
@@ -58,6 +62,11 @@ TEST_P(WindowJob, EndsOnTheWindowWithItsResultOrItsMessage) {
                 for (std::size_t done = 1; done <= 3; ++done) progress(done);
                 if (work == TWork::Throw)
                     throw std::runtime_error("Steam table not found");
+                if (work == TWork::NoSteamTable)
+                    throw SteamFileError("Failed to open steam file, 'binpstm.bin'",
+                                         "Looked for BINPSTM.BIN in: work, /opt/bin");
+                if (work == TWork::OutOfMemory)
+                    throw std::bad_alloc();
                 if (work == TWork::UntilCancel) {
                     while (!stop.stop_requested()) std::this_thread::yield();
                     return 7;
@@ -93,13 +102,19 @@ TEST_P(WindowJob, EndsOnTheWindowWithItsResultOrItsMessage) {
     EXPECT_EQ(shown, c.Message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, WindowJob,
-                         ::testing::Values(Case{"Returns", TWork::Return, false, {42}, {}},
-                                           Case{"Throws", TWork::Throw, false, {}, {"Steam table not found"}},
-                                           Case{"Cancelled", TWork::UntilCancel, true, {7}, {}}),
-                         [](const ::testing::TestParamInfo<Case>& param) {
-                             return std::string(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, WindowJob,
+    ::testing::Values(Case{"Returns", TWork::Return, false, {42}, {}},
+                      Case{"Throws", TWork::Throw, false, {}, {"Steam table not found"}},
+                      Case{"Cancelled", TWork::UntilCancel, true, {7}, {}},
+                      Case{"NoSteamTable",
+                           TWork::NoSteamTable,
+                           false,
+                           {},
+                           {"Failed to open steam file, 'binpstm.bin'\n"
+                            "Looked for BINPSTM.BIN in: work, /opt/bin"}},
+                      Case{"OutOfMemory", TWork::OutOfMemory, false, {}, {kOutOfMemoryMessage}}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.Name); });
 
 // Closing a window stops its job and waits for it: the worker sees the stop request and has
 // ended when Stop returns; what it returns still reaches the window afterwards.

@@ -1,6 +1,7 @@
 // Lists and ranges of operating values: what people type, what they get.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class ValueLists : public ::testing::TestWithParam<ListCase> {};
 // Compared with ==: a range must give the very doubles the user would have typed.
 TEST_P(ValueLists, ReadAsTyped) {
     EXPECT_EQ(ParseValueList(GetParam().text, GetParam().separator), GetParam().expected);
+    // Counted without being made, the same number of values.
+    EXPECT_EQ(ValueListCount(GetParam().text, GetParam().separator), GetParam().expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +59,10 @@ TEST_P(BadValueLists, AreConversionErrorsNamingTheText) {
     } catch (const ConversionError& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().text), std::string::npos) << error.what();
     }
+    // A list too long to make is still counted; any other fault refuses the count too.
+    if (std::string(GetParam().name) != "TooMany") {
+        EXPECT_THROW(ValueListCount(GetParam().text), ConversionError);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadValueLists,
@@ -67,6 +74,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadValueLists,
                                            BadCase{"StepAway", "10:20:-5"}, BadCase{"BadBound", "10:x:5"},
                                            BadCase{"TooMany", "0:1:0.000001"}),
                          testsupport::CaseName{});
+
+// Ranges far beyond any list are counted, not made; beyond 2^64 values the count saturates.
+TEST(ValueListCount, CountsRangesTooLongToMake) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"0:1:0.000001", 1000001}, {"0.5:2:0.0001", 15001},
+        {"1:100000:1", 100000},    {"0:1e12:1", 1000000000001},
+        {"100:-100:-0.5", 401},    {"0:1:1e-300", std::numeric_limits<std::size_t>::max()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ValueListCount(c.text), c.count) << c.text;
+}
 
 }  // namespace
 

@@ -17,10 +17,13 @@
 #include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
+#include "base/Errors.h"
+#include "base/FileAccess.h"
 #include "base/Units.h"
 #include "calc/Convergence.h"
 #include "calc/ResultFields.h"
@@ -632,6 +635,7 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         }
     };
     bool written = false;
+    errno = 0;
     if (svg) {
         QSvgGenerator generator;
         generator.setFileName(name);
@@ -656,8 +660,12 @@ void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path&
         for (const std::unique_ptr<QGraphicsScene>& scene : scenes)
             if (chart->scene() == scene.get())
                 scene->removeItem(chart);  // the caller keeps its chart
-    if (!written)
-        throw std::runtime_error("Failed to write '" + file.string() + "'");
+    if (!written) {
+        // Qt keeps its reason to itself: what stands in the file's way now, else the
+        // system's error of the failed write.
+        const int error = WriteObstacle(file) != 0 ? WriteObstacle(file) : errno;
+        throw FileError(error != 0 ? WriteFailure(file, error) : "Failed to write '" + file.string() + "'");
+    }
 }
 
 namespace {

@@ -537,6 +537,11 @@ void TMainFormModel::Dispatch(const std::function<void()>& action) {
         m_messages.ShowError(error.what());
     } catch (const ArithmeticFault& error) {
         m_messages.ShowError(withDetails(error.what()));
+    } catch (const SteamFileError& error) {
+        // Thrown by the input checks before a calculation (its details its own) or rethrown
+        // from one (its details kept as the calculation's).
+        m_faultDetails = error.Details();
+        m_messages.Show(withDetails(error.what()), "Message", TButtons::Ok);
     } catch (const CalculationAbandoned& error) {
         m_messages.Show(withDetails(error.what()), "Message", TButtons::Ok);
     } catch (const FileError& error) {

@@ -32,6 +32,7 @@
 #include "display/NumberFormat.h"
 #include "sweep/EnvelopeCsv.h"
 #include "sweep/SweepCsv.h"
+#include "ui/forms/PlanQuestion.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/ResultsWindow.h"
@@ -212,6 +213,8 @@ void TMapForm::Start() {
             plans = m_model.ComparePlans(plan, m_messages);
             plans.insert(plans.begin(), plan);
         }))
+        return;
+    if (!ConfirmPlanSize(m_messages, PlanPoints({plan.PointCount(), plans.size()}), KeptPointBytes(true)))
         return;
     const char sep = m_form.DisplaySlots().DecimalSeparator;
     m_conditions->setText(

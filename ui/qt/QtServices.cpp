@@ -12,6 +12,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <exception>
+#include <new>
+
+#include "base/Errors.h"
 
 TModalResult TQtMessages::Show(const std::string& text, const std::string& caption, TButtons buttons) {
     const QMessageBox::StandardButtons shown =
@@ -43,6 +46,8 @@ void RunHandler(IMessageService& messages, const std::function<void()>& handler)
     // Nothing may leave a Qt slot by exception; what the handler did before stays done.
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        messages.ShowError(kOutOfMemoryMessage);
     } catch (const std::exception& error) {
         messages.ShowError(error.what());
     }

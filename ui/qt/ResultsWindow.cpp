@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 
 #include "base/Errors.h"
+#include "base/FileAccess.h"
 
 TResultsFooter CreateResultsFooter(QWidget& window) {
     TResultsFooter footer;
@@ -54,9 +56,12 @@ bool ReadOrShow(IMessageService& messages, const std::function<void()>& read) {
 }
 
 void WriteExport(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
+    errno = 0;
     std::ofstream out(file, std::ios::binary);
+    if (!out.is_open())
+        throw FileError(WriteFailure(file, errno != 0 ? errno : EIO));
     write(out);
     out.close();
     if (!out)
-        throw std::runtime_error("Failed to write '" + file.string() + "'");
+        throw FileError(WriteFailure(file, errno != 0 ? errno : EIO));
 }

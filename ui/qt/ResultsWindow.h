@@ -33,6 +33,6 @@ void ClearChartTabs(QTabWidget& tabs);
 // either.
 bool ReadOrShow(IMessageService& messages, const std::function<void()>& read);
 
-// Writes `file` through `write`; std::runtime_error naming the file when it cannot be
-// written.
+// Writes `file` through `write`; FileError naming the file and the system's reason when it
+// cannot be written.
 void WriteExport(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write);

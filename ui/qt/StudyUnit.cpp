@@ -24,6 +24,7 @@
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/QtText.h"
 #include "ui/charts/StudyCharts.h"
+#include "ui/forms/PlanQuestion.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/ResultsWindow.h"
@@ -145,6 +146,10 @@ void TStudyForm::Start() {
     ReadInputs();
     TStudyPlan plan;
     if (!ReadOrShow(m_messages, [&] { plan = m_model.ReadPlan(); }))
+        return;
+    if (!ConfirmPlanSize(m_messages,
+                         PlanPoints({plan.Values.size(), plan.Speeds.size(), plan.CutoffPercent.size()}),
+                         KeptPointBytes(m_model.Options().KeepCards)))
         return;
     const TSweepOptions options = m_model.Options();
     m_job->Run<std::vector<TPointResult>>(

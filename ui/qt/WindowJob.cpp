@@ -3,8 +3,18 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <new>
 
+#include "base/Errors.h"
 #include "ui/charts/QtText.h"
+
+std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return kOutOfMemoryMessage;
+    const auto* steam = dynamic_cast<const SteamFileError*>(&error);
+    return steam != nullptr && !steam->Details().empty() ? std::string(error.what()) + "\n" + steam->Details()
+                                                         : std::string(error.what());
+}
 
 TWindowJob::TWindowJob(QWidget& window, IMessageService& messages, QPushButton& start, QPushButton& cancel,
                        QProgressBar& progress)

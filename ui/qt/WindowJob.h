@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,10 @@
 
 class QProgressBar;
 class QPushButton;
+
+// What a window tells of an error a job threw: its message, the details of a steam table
+// that could not be opened below it, and words for the memory running out.
+std::string ErrorText(const std::exception& error);
 
 class TWindowJob {
   public:
@@ -74,7 +79,7 @@ void TWindowJob::Run(std::size_t total, std::function<Result(std::stop_token, co
         try {
             *result = work(stop, [this](std::size_t done) { Progress(done); });
         } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
+            error = QString::fromLocal8Bit(ErrorText(e));
         }
         // Its last act: the window's queue runs this after every progress posted before it.
         QMetaObject::invokeMethod(
