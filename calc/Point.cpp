@@ -57,6 +57,7 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
     } catch (const SteamTableRangeError& outside) {
         Abandon(outcome, outside);
         outcome.FaultDetails = FaultDetails(calc, outside);
+        return outcome;
     } catch (const SteamFileError& steam) {
         Abandon(outcome, steam);
         outcome.FaultDetails = steam.Details();
