@@ -231,17 +231,47 @@ void WriteFile(const std::string& name, const std::function<void(std::ostream&)>
     file.Close();
 }
 
-TOutputFile::TOutputFile(const std::string& name) : m_name(name) {
+TOutputFile::TOutputFile(const std::string& name) : m_name(name), m_written(name) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    const bool exists = std::filesystem::exists(status);
+    if (!exists || std::filesystem::is_regular_file(status)) {
+        // A file the user may not write is refused as writing it would be, not replaced.
+        if (exists && ::access(name.c_str(), W_OK) != 0)
+            throw FileError(WriteFailure(name, errno != 0 ? errno : EACCES));
+        m_written = name + ".partial";
+    }
     errno = 0;
-    m_file.open(name, std::ios::binary);
+    m_file.open(m_written, std::ios::binary);
     if (!m_file.is_open())
         throw FileError(WriteFailure(name, errno != 0 ? errno : EIO));
     errno = 0;
 }
 
+TOutputFile::~TOutputFile() {
+    if (m_closed || m_written == m_name)
+        return;
+    m_file.close();
+    std::error_code ignored;  // nothing to tell: the run has failed already, and said why
+    std::filesystem::remove(m_written, ignored);
+}
+
 void TOutputFile::Close() {
+    m_closed = true;
     m_file.close();
     // A stream reports no reason of its own: errno holds the failed write's or close's.
-    if (!m_file)
-        throw FileError(WriteFailure(m_name, errno != 0 ? errno : EIO));
+    const int failure = !m_file ? (errno != 0 ? errno : EIO) : 0;
+    if (m_written != m_name) {
+        std::error_code error;
+        if (failure == 0)
+            std::filesystem::rename(m_written, m_name, error);
+        if (failure != 0 || error) {
+            std::error_code ignored;
+            std::filesystem::remove(m_written, ignored);
+            throw FileError(WriteFailure(m_name, failure != 0 ? failure : error.value()));
+        }
+        return;
+    }
+    if (failure != 0)
+        throw FileError(WriteFailure(m_name, failure));
 }

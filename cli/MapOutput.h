@@ -112,15 +112,23 @@ std::string ChartName(std::string& name);
 
 // A file written by a command: FileError with the system's reason ("Failed to write
 // 'out.csv': No space left on device") when it cannot be created, or when Close finds
-// that a write failed.
+// that a write failed. A regular file is written beside itself ("out.csv.partial") and
+// takes the place of the file of its name only when Close finds it whole, so a run that
+// fails or stops part way leaves an earlier file as it was; a device or pipe is written
+// as it stands.
 class TOutputFile {
   public:
     explicit TOutputFile(const std::string& name);
+    ~TOutputFile();
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
     std::ostream& Stream() { return m_file; }
     void Close();
 
   private:
     std::string m_name;
+    std::string m_written;  // the file written: m_name, or the partial one beside it
+    bool m_closed = false;
     std::ofstream m_file;
 };
 
