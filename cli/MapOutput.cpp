@@ -243,6 +243,12 @@ TOutputFile::TOutputFile(const std::string& name) : m_name(name), m_written(name
     }
     errno = 0;
     m_file.open(m_written, std::ios::binary);
+    if (!m_file.is_open() && exists && m_written != name) {
+        // A file the user may write in a folder they may not: written where it stands.
+        m_written = name;
+        errno = 0;
+        m_file.open(m_written, std::ios::binary);
+    }
     if (!m_file.is_open())
         throw FileError(WriteFailure(name, errno != 0 ? errno : EIO));
     errno = 0;
