@@ -143,10 +143,9 @@ TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
     EXPECT_TRUE(results.at("passes").is_number_integer());
     ASSERT_EQ(json.at("warnings").size(), 1u);
     EXPECT_EQ(json.at("warnings")[0].get<std::string>(), ConvergenceWarning(calc).value_or(""));
+    const std::string stopped = "(" + std::to_string(calc.Passes) + " passes)";
     EXPECT_EQ(json.at("warnings")[0].get<std::string>().rfind(
-                  "The water film was still building up when the passes stopped (" + std::to_string(calc.Passes) +
-                      " passes)",
-                  0),
+                  "The water film was still building up when the passes stopped " + stopped, 0),
               0u);
     // Every figure carries every bit, under its own unit.
     const nlohmann::json& units = json.at("units");
