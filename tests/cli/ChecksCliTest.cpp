@@ -233,7 +233,8 @@ TEST_F(ChecksCli, AbsorbedPowerIsNamedForTheUnitsShown) {
 struct UndeliverableCase {
     std::string name;
     std::string engine, speed, cutoff;
-    std::vector<std::string> starts;  // of the warnings, in order; none for an ordinary point
+    std::vector<std::string> starts;     // of the warnings, in order; none for an ordinary point
+    std::vector<std::string> more = {};  // further options of "run"
     friend void PrintTo(const UndeliverableCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -246,7 +247,9 @@ TEST_P(UndeliverableFigures, WarnedOnEveryOutputWithNoSteamRateOrEfficiency) {
     const UndeliverableCase& c = GetParam();
     const bool ordinary = c.starts.empty();
     const fs::path log = dir / "log.csv";
-    ASSERT_EQ(Run(c.engine, c.speed, c.cutoff, {"--log", log.string()}), 0) << err;
+    std::vector<std::string> logged = c.more;
+    logged.insert(logged.end(), {"--log", log.string()});
+    ASSERT_EQ(Run(c.engine, c.speed, c.cutoff, logged), 0) << err;
     // A warning that the figures are not yet converged may follow; it is not this test's.
     std::vector<std::string> warnings = testsupport::Lines(err);
     std::erase_if(warnings, [](const std::string& w) {
@@ -263,7 +266,9 @@ TEST_P(UndeliverableFigures, WarnedOnEveryOutputWithNoSteamRateOrEfficiency) {
         EXPECT_EQ(found->ends_with("not meaningful"), !ordinary) << *found;
     }
 
-    ASSERT_EQ(Run(c.engine, c.speed, c.cutoff, {"--json"}), 0) << err;
+    std::vector<std::string> asJson = c.more;
+    asJson.push_back("--json");
+    ASSERT_EQ(Run(c.engine, c.speed, c.cutoff, asJson), 0) << err;
     const nlohmann::json json = nlohmann::json::parse(out);
     ASSERT_GE(json["warnings"].size(), c.starts.size());
     for (std::size_t i = 0; i < c.starts.size(); ++i)
@@ -302,21 +307,27 @@ INSTANTIATE_TEST_SUITE_P(
             "Loco",
             "200",
             "20",
-            {"Indicated horsepower is -250.9 hp: the cylinders absorb power instead of delivering it"}},
-        UndeliverableCase{"SteamPushedBack",
-                          "Condensing",
-                          "650",
-                          "12",
-                          {"Steam consumption is -348.0 lb/h: more steam is pushed back into the steam chest "
-                           "than is taken from "
-                           "it, so the steam rate and efficiency are not meaningful"}},
+            {"Indicated horsepower is -249.3 hp: the cylinders absorb power instead of delivering it"}},
+        // Settled, steam is pushed back only where the cylinders absorb power as well.
+        UndeliverableCase{
+            "SteamPushedBack",
+            "Loco",
+            "140",
+            "9",
+            {"Indicated horsepower is -367.1 hp: the cylinders absorb power instead of delivering it",
+             "Steam consumption is -572.5 lb/h: more steam is pushed back into the steam chest "
+             "than is taken from it, so the steam rate and efficiency are not meaningful"}},
+        // No settled point delivers power at an efficiency above 40 %. At 440 mph and 60 % with
+        // a blast-pipe coefficient of 0.7 the passes reach their limit, and the figures stand
+        // unsettled (the neighbouring points are abandoned at the limit).
         UndeliverableCase{"EfficiencyAbove40",
-                          "Condensing",
-                          "450",
-                          "10",
-                          {"Indicated efficiency is 64.64 %, more than 40 %: much of the steam taken from "
+                          "Loco",
+                          "440",
+                          "60",
+                          {"Indicated efficiency is 97.23 %, more than 40 %: much of the steam taken from "
                            "the steam chest is "
-                           "pushed back into it, so the steam rate and efficiency are not meaningful"}}),
+                           "pushed back into it, so the steam rate and efficiency are not meaningful"},
+                          {"--cb", "0.7"}}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

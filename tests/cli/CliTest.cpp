@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/Convergence.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
 #include "cli/Cli.h"
@@ -116,8 +117,10 @@ TEST_F(CliTest, DisplayPrintsTheTextsTheDisplayFormWouldShow) {
     EXPECT_FALSE(fs::exists(dir / "Results.txt"));
 }
 
+// The mill engine at 400 rev/min and 90 %: its figures settle while its water film is
+// still building up, which the JSON's one warning tells.
 TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
-    ASSERT_EQ(Run({"run", "--engine", "Caf\xe9 engine", "--speed", "120", "--cutoff", "30", "--tcover", "150",
+    ASSERT_EQ(Run({"run", "--engine", "Caf\xe9 engine", "--speed", "400", "--cutoff", "90", "--tcover", "150",
                    "--dir", dir.string(), "--json"}),
               0)
         << err;
@@ -129,21 +132,22 @@ TEST_F(CliTest, JsonCarriesInputsTextsRawFiguresAndUnits) {
     EXPECT_EQ(display.at("LbEngName"), "Caf\u00e9 engine");
     EXPECT_EQ(display.at("LblSpeed"), "rpm");
     EXPECT_EQ(display.size(), 19u);
-    EXPECT_EQ(results.at("passes"), 2);
-    EXPECT_TRUE(results.at("passes").is_number_integer());
     EXPECT_EQ(results.size(), 30u);
-    EXPECT_EQ(json.at("inputs"), nlohmann::json::parse(R"({"engine": "Caf\u00e9 engine", "speed": 120,
-        "speed_unit": "rpm", "cutoff_percent": 30, "tcover_degc": 150, "cb": 0.9})"));
-    // The water film of this mill engine is still building up when the passes stop.
-    ASSERT_EQ(json.at("warnings").size(), 1u);
-    EXPECT_EQ(json.at("warnings")[0].get<std::string>().rfind(
-                  "The cylinders had not settled when the passes stopped (2 passes)", 0),
-              0u);
+    EXPECT_EQ(json.at("inputs"), nlohmann::json::parse(R"({"engine": "Caf\u00e9 engine", "speed": 400,
+        "speed_unit": "rpm", "cutoff_percent": 90, "tcover_degc": 150, "cb": 0.9})"));
 
     TDisplaySlots slots;
     TScriptedMessages messages;
     TPCalcUnit calc(slots, messages);
-    calc.RunCalculation(MillEngine("Caf\xe9 engine"), 120, 30, 150, 0.9);
+    calc.RunCalculation(MillEngine("Caf\xe9 engine"), 400, 90, 150, 0.9);
+    EXPECT_EQ(results.at("passes"), calc.Passes);
+    EXPECT_TRUE(results.at("passes").is_number_integer());
+    ASSERT_EQ(json.at("warnings").size(), 1u);
+    EXPECT_EQ(json.at("warnings")[0].get<std::string>(), ConvergenceWarning(calc).value_or(""));
+    const std::string stopped = "(" + std::to_string(calc.Passes) + " passes)";
+    EXPECT_EQ(json.at("warnings")[0].get<std::string>().rfind(
+                  "The water film was still building up when the passes stopped " + stopped, 0),
+              0u);
     // Every figure carries every bit, under its own unit.
     const nlohmann::json& units = json.at("units");
     for (const TResultField& field : ResultFields()) {

@@ -63,9 +63,8 @@ TEST(ResultFilesCli, AWriteThatFailsIsToldAndExitsOne) {
     const std::string failure = "Failed to write '" + (dir / "detail.txt").string() +
                                 "': " + std::strerror(EFBIG) +
                                 ". It receives nothing more until the next selection of an engine.\n";
-    EXPECT_EQ(run.err.substr(0, failure.size()), failure);
-    // Then only the warning that this mill engine's figures are not yet converged.
-    EXPECT_EQ(run.err.find('\n', failure.size()), run.err.size() - 1) << run.err;
+    // The figures of this point settle with no warning: the failure is all that is told.
+    EXPECT_EQ(run.err, failure);
     EXPECT_EQ(testsupport::ReadLines(dir / "Results.txt").size(), 4u);
 }
 

@@ -223,9 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
                        TOutput::CsvHeader,
                        0,
                        {"speed", "steam_supply_kg_per_h", "tractive_effort_kn"}},
+        // 72 km/h and 600 kW, about the 45 mph and 800 hp of the case below; at 45 km/h and
+        // 800 kW the water film of the start is still building up, and no candidate is feasible.
         VocabularyCase{
             "OptimiseMetricJson",
-            With(kOptimise, {"steam-for-power", "--duty", "45:800:1", "--json", "--units", "metric"}),
+            With(kOptimise, {"steam-for-power", "--duty", "72:600:1", "--json", "--units", "metric"}),
             TOutput::Json,
             0,
             {"speed", "target_power_kw", "steam_consumption_kg_per_h", "blast_pressure_kpa_g"}},

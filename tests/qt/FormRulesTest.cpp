@@ -236,7 +236,7 @@ TEST_F(FormRules, WarningsShowOnTheDisplayWithoutMovingItsControls) {
         << Display().ControlText(TSlot::R_Ihp).toStdString();
     EXPECT_FALSE(Display().ControlText(TSlot::R_Effy).isEmpty());
     EXPECT_TRUE(Display().LbWarnings->text().startsWith(
-        QStringLiteral("Indicated horsepower is -21.07 hp: the cylinders absorb power")))
+        QStringLiteral("Indicated horsepower is -27.52 hp: the cylinders absorb power")))
         << Display().LbWarnings->text().toStdString();
     EXPECT_EQ(Display().LbWarnings->toolTip(), Display().LbWarnings->text());
 }

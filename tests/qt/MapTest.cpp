@@ -192,25 +192,30 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
     EXPECT_EQ(ReadLines(m_dir / "Results.txt").size(), 3u);
 }
 
-// At 300 mph the Black Five's cylinders absorb power (at 100 mph they do not): the point is listed with its
-// warning under the charts and in its tooltip, its horsepower is charted, and no steam rate or efficiency is
-// drawn for it.
+// At 320 mph and 8.5 % the Black Five's settled cylinders absorb power and push steam back
+// into the steam chest (at 100 mph they do neither): the point is listed with its warnings
+// under the charts and in its tooltip, its horsepower is charted, and no steam rate or
+// efficiency is drawn for it.
 TEST_F(MapWindow, PointsWhoseFiguresNoEngineCanDeliverAreListedAndNotChartedPerHorsepower) {
     TMapForm& map =
-        Open(QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("15"));
+        Open(QStringLiteral("100"), QStringLiteral("320"), QStringLiteral("220"), QStringLiteral("8.5"));
     RunToEnd(map);
     ASSERT_EQ(map.Points().size(), 2u);
     const TPointResult& absorbing = map.Points()[1];
     ASSERT_EQ(absorbing.Status, TPointStatus::Ok);
     ASSERT_TRUE(map.Points()[0].Warnings.empty());
-    // The horsepower's warning, then that the passes left the figures unsettled: one row each.
+    // The horsepower's warning, then the steam consumption's: one row each.
     ASSERT_EQ(absorbing.Warnings.size(), 2u);
     EXPECT_LT(PointValue(absorbing, "Ihp"), 0);
+    EXPECT_LT(PointValue(absorbing, "Stcons"), 0);
 
     ASSERT_EQ(map.Faults->count(), 2);
+    EXPECT_TRUE(map.Faults->item(1)->text().startsWith(
+        QStringLiteral("320 mph, 8.5 %: warning: Steam consumption is -")))
+        << map.Faults->item(1)->text().toStdString();
     EXPECT_TRUE(map.Faults->item(1)->text().endsWith(QString::fromStdString(absorbing.Warnings[1])));
     const QString item = map.Faults->item(0)->text();
-    EXPECT_TRUE(item.startsWith(QStringLiteral("300 mph, 15 %: warning: Indicated horsepower is -")))
+    EXPECT_TRUE(item.startsWith(QStringLiteral("320 mph, 8.5 %: warning: Indicated horsepower is -")))
         << item.toStdString();
     EXPECT_TRUE(item.endsWith(QString::fromStdString(absorbing.Warnings[0]))) << item.toStdString();
     EXPECT_TRUE(PointSummary(map.Plan(), absorbing).contains(QString::fromStdString(absorbing.Warnings[0])));
@@ -268,8 +273,16 @@ TEST_F(MapWindow, SteamSupplyDrawsTheBoilerLimitedCurveOverTheIhpChart) {
         EXPECT_EQ(chart.Legend->Entries().back().Label, chart.Supply->name());
         EXPECT_EQ(chart.Supply->attachedAxes().size(), 2);
     }
-    ASSERT_EQ(map.Faults->count(), 1);
-    EXPECT_EQ(map.Faults->item(0)->text(),
+    // The warnings of the map's points in their order (at 50 % the water film of 30 and
+    // 50 mph is still building up when the passes stop), then the speed without a cut-off.
+    const QStringList filmStillBuildingUp = {
+        QStringLiteral("30 mph, 50 %: warning: The water film was still building up"),
+        QStringLiteral("50 mph, 50 %: warning: The water film was still building up")};
+    ASSERT_EQ(map.Faults->count(), filmStillBuildingUp.size() + 1);
+    for (int k = 0; k < filmStillBuildingUp.size(); ++k)
+        EXPECT_TRUE(map.Faults->item(k)->text().startsWith(filmStillBuildingUp[k]))
+            << map.Faults->item(k)->text().toStdString();
+    EXPECT_EQ(map.Faults->item(filmStillBuildingUp.size())->text(),
               QStringLiteral("Steam supply, 10 mph: ") + QString::fromStdString(core[0].Message));
 
     // "Export CSV...": the map's points, then after a blank line the curve, a row per speed

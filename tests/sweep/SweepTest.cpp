@@ -59,12 +59,14 @@ struct TSingleRun {
     std::vector<std::string> Warnings;
 };
 
-TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff) {
+// `settleTolerance` as TSweepOptions::SettleTolerance.
+TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff, double settleTolerance = 0) {
     TDisplaySlots slots;
     TScriptedMessages messages;
     TPCalcUnit calc(slots, messages);
     calc.SteamTableDir = kDataDir;
     calc.SteamTableBesideExe = false;
+    calc.SettleTolerance = settleTolerance;
     TSingleRun run;
     try {
         CheckInputs(plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb});
@@ -96,8 +98,8 @@ void ExpectSameBits(const std::vector<double>& expected, const double* actual, c
 }
 
 // Every point of `results` equals, bit for bit, the calculation of its inputs on its own.
-void ExpectEveryPointEqualsItsOwnCalculation(const TSweepPlan& plan,
-                                             const std::vector<TPointResult>& results) {
+void ExpectEveryPointEqualsItsOwnCalculation(const TSweepPlan& plan, const std::vector<TPointResult>& results,
+                                             double settleTolerance = 0) {
     ASSERT_EQ(results.size(), plan.Speeds.size() * plan.CutoffPercent.size());
     std::size_t i = 0;
     for (const double speed : plan.Speeds) {
@@ -108,7 +110,7 @@ void ExpectEveryPointEqualsItsOwnCalculation(const TSweepPlan& plan,
             SCOPED_TRACE(where);
             EXPECT_EQ(point.Speed, speed);
             EXPECT_EQ(point.CutoffPercent, cutoff);
-            const TSingleRun alone = RunAlone(plan, speed, cutoff);
+            const TSingleRun alone = RunAlone(plan, speed, cutoff, settleTolerance);
             EXPECT_EQ(point.Passes, alone.Passes);
             if (alone.Faulted) {
                 EXPECT_EQ(point.Status, TPointStatus::Fault);
@@ -281,8 +283,13 @@ TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
     plan.Speeds = {300, 450, 650};
     plan.CutoffPercent = {10, 12};
     plan.TcoverC = 150;
-    const std::vector<TPointResult> results = RunSweep(plan, SweepOptions(2, true));
-    ExpectEveryPointEqualsItsOwnCalculation(plan, results);
+    // Settled, no point of this grid gives figures an engine cannot deliver. Stopped at
+    // pass 2 (a tolerance no change exceeds), far from their cycle, some show steam pushed
+    // back or an efficiency above 40 %, and every point is told its cylinders had not settled.
+    TSweepOptions options = SweepOptions(2, true);
+    options.SettleTolerance = 1e300;
+    const std::vector<TPointResult> results = RunSweep(plan, options);
+    ExpectEveryPointEqualsItsOwnCalculation(plan, results, options.SettleTolerance);
 
     std::ostringstream csv;
     WriteSweepCsv(csv, plan, results);
@@ -298,6 +305,8 @@ TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
         const std::vector<std::string>& row = rows[i + 1];
         SCOPED_TRACE("point " + std::to_string(i));
         ASSERT_EQ(point.Status, TPointStatus::Ok);
+        EXPECT_EQ(point.Passes, 2);
+        EXPECT_TRUE(point.Unsettled.has_value());
         std::string message;
         for (const std::string& warning : point.Warnings) message += (message.empty() ? "" : "; ") + warning;
         EXPECT_EQ(row[column("message")], message);
@@ -313,7 +322,7 @@ TEST(Sweep, PointsWhoseFiguresNoEngineCanDeliverCarryTheirWarnings) {
         EXPECT_FALSE(row[column("indicated_power_hp")].empty());
         EXPECT_FALSE(row[column("steam_consumption_lb_per_h")].empty());
     }
-    // 450 rev/min at 10 %, 650 rev/min at 10 and 12 %.
+    // 450 rev/min at 10 % (too efficient), 650 rev/min at 10 and 12 % (steam pushed back).
     EXPECT_EQ(warned, 3u);
 }
 

@@ -553,19 +553,21 @@ TEST_F(MainModelTest, FiguresNoEngineCanDeliverAreShownWithTheirWarning) {
     wetMill.suptemp = 150;  // below saturation at 120 psig
     Start({wetMill, Engine("A")});
     Select("M");
-    Perform("800", "30", "100");
+    // At 800 rev/min and 45 % the settled figures absorb power while taking steam; the water
+    // film is still building up when the passes stop, and that warning comes last.
+    Perform("800", "45", "100");
     EXPECT_TRUE(messages.Shown.empty());
     const TPCalcUnit& calc = *form->CalcUnit;
     ASSERT_LT(calc.Ihp, 0);
     ASSERT_GT(calc.Stcons, 0);
-    // The passes of this mill engine leave the figures far from converged as well: that
-    // warning comes last.
     ASSERT_EQ(form->Warnings.size(), 3u);
     EXPECT_NE(form->Warnings[0].find("is below saturation"), std::string::npos);
     EXPECT_EQ(form->Warnings[1],
               "Indicated horsepower is " + FormatReadable(calc.Ihp) +
                   " hp: the cylinders absorb power instead of delivering it, so the steam rate and "
                   "efficiency are not meaningful");
+    EXPECT_EQ(form->Warnings[2].rfind("The water film was still building up when the passes stopped", 0), 0u)
+        << form->Warnings[2];
     EXPECT_EQ(form->Warnings[2], ConvergenceWarning(calc).value_or(""));
     // The display form keeps its own texts of the figures.
     EXPECT_EQ(slots.Text(TSlot::R_Ihp), FormatDisplay(calc.Ihp));
