@@ -24,15 +24,15 @@ double MeaningfulEfficiency(const TPCalcUnit& c) {
 // published name says the figure and its unit.
 #define STEAMCARD_FIELD(name, published, unit, caption, quantity)           \
     TResultField {                                                          \
-#name, published, unit, caption, TFieldKind::Real,                  \
+        TFigure::name, #name, published, unit, caption, TFieldKind::Real,                  \
             [](const TPCalcUnit& c) { return c.name; }, TQuantity::quantity \
     }
 
 constexpr std::array kResults = {
     STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption", SteamFlow),
-    TResultField{"Ihp", "indicated_power_hp", "hp", "Indicated horsepower", TFieldKind::Real,
+    TResultField{TFigure::Ihp, "Ihp", "indicated_power_hp", "hp", "Indicated horsepower", TFieldKind::Real,
                  [](const TPCalcUnit& c) { return c.Ihp; }, TQuantity::Power, "Indicated power"},
-    TResultField{"Effy", "efficiency_percent", "%", "Indicated efficiency", TFieldKind::Real,
+    TResultField{TFigure::Effy, "Effy", "efficiency_percent", "%", "Indicated efficiency", TFieldKind::Real,
                  MeaningfulEfficiency, TQuantity::None},
     STEAMCARD_FIELD(Bpress, "blast_pressure_psig", "psig", "Blast-pipe pressure", SmallGaugePressure),
     STEAMCARD_FIELD(Pblast, "blast_pressure_mpa_abs", "MPa abs", "Blast-pipe pressure, absolute", None),
@@ -62,7 +62,7 @@ constexpr std::array kResults = {
     STEAMCARD_FIELD(XrelB, "release_back_fraction", kNoUnit, "Release, back", None),
     STEAMCARD_FIELD(XcomF, "compression_front_fraction", kNoUnit, "Compression, front", None),
     STEAMCARD_FIELD(XcomB, "compression_back_fraction", kNoUnit, "Compression, back", None),
-    TResultField{"passes", "passes", kNoUnit, "Passes", TFieldKind::Count,
+    TResultField{TFigure::passes, "passes", "passes", kNoUnit, "Passes", TFieldKind::Count,
                  [](const TPCalcUnit& c) { return static_cast<double>(c.Passes); }, TQuantity::None},
 };
 
@@ -73,17 +73,28 @@ double StconsModified(const TPCalcUnit& c) {
 }
 
 constexpr std::array kDerived = {
-    TResultField{"Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi,
+    TResultField{TFigure::Mep, "Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi,
                  TQuantity::Pressure},
-    TResultField{"MepFront", "mep_front_psi", "psi", "MEP, front", TFieldKind::Real,
+    TResultField{TFigure::MepFront, "MepFront", "mep_front_psi", "psi", "MEP, front", TFieldKind::Real,
                  [](const TPCalcUnit& c) { return c.MepF * kPsiPerMpa * c.po; }, TQuantity::Pressure},
-    TResultField{"MepBack", "mep_back_psi", "psi", "MEP, back", TFieldKind::Real,
+    TResultField{TFigure::MepBack, "MepBack", "mep_back_psi", "psi", "MEP, back", TFieldKind::Real,
                  [](const TPCalcUnit& c) { return c.MepB * kPsiPerMpa * c.po; }, TQuantity::Pressure},
-    TResultField{"SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate", TFieldKind::Real,
+    TResultField{TFigure::SteamRate, "SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate", TFieldKind::Real,
                  SteamRate, TQuantity::SteamRate},
-    TResultField{"StconsMod", "modified_steam_consumption_lb_per_h", "lb/h", "Modified steam consumption",
+    TResultField{TFigure::StconsMod, "StconsMod", "modified_steam_consumption_lb_per_h", "lb/h", "Modified steam consumption",
                  TFieldKind::Real, StconsModified, TQuantity::SteamFlow},
 };
+
+// Each table holds its handles in their order, so that a handle is the index of its field.
+template <std::size_t N>
+constexpr bool InHandleOrder(const std::array<TResultField, N>& table, std::size_t first) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (static_cast<std::size_t>(table[i].Figure) != first + i)
+            return false;
+    return true;
+}
+static_assert(kResults.size() == kResultCount && InHandleOrder(kResults, 0));
+static_assert(kResults.size() + kDerived.size() == kFigureCount && InHandleOrder(kDerived, kResultCount));
 
 }  // namespace
 
@@ -101,6 +112,11 @@ const TResultField* FindResultField(std::string_view key) {
             if (field.Key == key)
                 return &field;
     return nullptr;
+}
+
+const TResultField& ResultField(TFigure figure) {
+    const auto index = static_cast<std::size_t>(figure);
+    return IsDerived(figure) ? kDerived[index - kResultCount] : kResults[index];
 }
 
 // The same product, in the same order, as the display's and "Results.txt"'s MEP.

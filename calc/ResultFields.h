@@ -11,6 +11,7 @@
 // engine): it is "speed" with the unit beside it ("speed_unit", or "kind" in the log).
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,12 +20,60 @@
 
 class TPCalcUnit;
 
+// The handle of each published figure, in the order of ResultFields() and then
+// DerivedFields(): a figure named by its handle is checked by the compiler, where a key
+// spelt wrong would only fail when the program runs.
+enum class TFigure : unsigned char {
+    Stcons,
+    Ihp,
+    Effy,
+    Bpress,
+    Pblast,
+    BackRatio,
+    MepRatio,
+    StmRatio,
+    MepF,
+    MepB,
+    StmF,
+    StmB,
+    AdmRatio,
+    Teff,
+    Tsat,
+    Hs,
+    vs,
+    hf,
+    ThetaCut,
+    Advance,
+    ValveTravel,
+    XadmF,
+    XadmB,
+    XcutF,
+    XcutB,
+    XrelF,
+    XrelB,
+    XcomF,
+    XcomB,
+    passes,
+    // derived from the results
+    Mep,
+    MepFront,
+    MepBack,
+    SteamRate,
+    StconsMod
+};
+
+// The handles of ResultFields() and of DerivedFields(): a result's handle is its index in
+// the first, a derived figure's (less kResultCount) its index in the second.
+inline constexpr std::size_t kResultCount = static_cast<std::size_t>(TFigure::passes) + 1;
+inline constexpr std::size_t kFigureCount = static_cast<std::size_t>(TFigure::StconsMod) + 1;
+
 enum class TFieldKind {
     Real,  // a double
     Count  // a whole number, published without a fraction
 };
 
 struct TResultField {
+    TFigure Figure;
     std::string_view Key;      // e.g. "Stcons", the name of the calculation's own field
     std::string_view Name;     // e.g. "steam_consumption_lb_per_h", the published name
     std::string_view Unit;     // e.g. "lb/h"; "1" for a ratio or a fraction, which has none
@@ -71,6 +120,14 @@ std::span<const TResultField> DerivedFields();
 // The field of `key` (the calculation's name, not the published one) in either table;
 // null when there is none.
 const TResultField* FindResultField(std::string_view key);
+
+// The field of a handle.
+const TResultField& ResultField(TFigure figure);
+
+// Whether `figure` is one of DerivedFields() rather than of ResultFields().
+constexpr bool IsDerived(TFigure figure) {
+    return static_cast<std::size_t>(figure) >= kResultCount;
+}
 
 double AverageMepPsi(const TPCalcUnit& calc);
 double SteamRate(const TPCalcUnit& calc);

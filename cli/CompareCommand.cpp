@@ -10,8 +10,8 @@
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
+#include "present/SweepCsv.h"
 #include "sweep/Sweep.h"
-#include "sweep/SweepCsv.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
+#include "present/EnvelopeCsv.h"
+#include "present/ShownPoint.h"
 #include "sweep/Envelope.h"
-#include "sweep/EnvelopeCsv.h"
-#include "sweep/SweepCsv.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/FileAccess.h"
-#include "sweep/SweepCsv.h"
+#include "present/SweepCsv.h"
 #include "sweep/ValueList.h"
 
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts) {

@@ -18,7 +18,7 @@
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/SweepCsv.h"
 #include "sweep/ValueList.h"
 
 namespace fs = std::filesystem;

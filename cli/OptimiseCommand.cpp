@@ -17,9 +17,9 @@
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
 #include "library/Shed.h"
+#include "present/ShownPoint.h"
 #include "sweep/Optimise.h"
 #include "sweep/Study.h"
-#include "sweep/SweepCsv.h"
 
 namespace fs = std::filesystem;
 

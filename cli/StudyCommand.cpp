@@ -13,8 +13,9 @@
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
+#include "present/ShownPoint.h"
+#include "present/StudyCsv.h"
 #include "sweep/Study.h"
-#include "sweep/SweepCsv.h"
 
 namespace {
 

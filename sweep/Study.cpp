@@ -6,7 +6,6 @@
 
 #include "base/CsvText.h"
 #include "base/Units.h"
-#include "sweep/SweepCsv.h"
 
 std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitSystem units) {
     const TEngineField* field = FindEngineField(key);
@@ -68,29 +67,6 @@ void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPo
             {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb}};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
-}
-
-void WriteStudyCsvHeader(std::ostream& out, const TStudyPlan& plan, TUnitSystem units) {
-    out << EngineFieldKey(*plan.Field, units) << ',';
-    WriteSweepCsvHeader(out, units);
-}
-
-void WriteStudyCsvRow(std::ostream& out, const TStudyPlan& plan, std::size_t index, const TPointResult& point,
-                      TUnitSystem units) {
-    if (point.Status == TPointStatus::Cancelled)
-        return;
-    TSweepPlan map;
-    map.Engine = plan.Engine;
-    map.TcoverC = plan.TcoverC;
-    map.Cb = plan.Cb;
-    out << ExactNumber(ShownValue(plan.ValueAt(index), plan.Field->Quantity, units)) << ',';
-    WriteSweepCsvRow(out, map, point, units);
-}
-
-void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                   TUnitSystem units) {
-    WriteStudyCsvHeader(out, plan, units);
-    for (std::size_t i = 0; i < points.size(); ++i) WriteStudyCsvRow(out, plan, i, points[i], units);
 }
 
 std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,

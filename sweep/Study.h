@@ -49,19 +49,6 @@ std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& 
 void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPointSink& sink,
                  const TSweepProgress& progress = {}, std::stop_token stop = {});
 
-// The study as CSV: the varied field's key as the first column, its value in each row, and
-// then the columns and rows of the map's CSV (WriteSweepCsv), a cancelled point left out.
-// In metric the key, its values, the speeds and the figures are metric: "lap_mm".
-void WriteStudyCsv(std::ostream& out, const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                   TUnitSystem units = TUnitSystem::Imperial);
-
-// The parts of WriteStudyCsv: its header, and the row of the point at `index` of the
-// study's order (none for a cancelled point).
-void WriteStudyCsvHeader(std::ostream& out, const TStudyPlan& plan,
-                         TUnitSystem units = TUnitSystem::Imperial);
-void WriteStudyCsvRow(std::ostream& out, const TStudyPlan& plan, std::size_t index, const TPointResult& point,
-                      TUnitSystem units = TUnitSystem::Imperial);
-
 // One curve of a study's chart: a figure against the field's value at one operating point,
 // the points that faulted left out.
 struct TStudyCurve {

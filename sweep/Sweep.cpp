@@ -192,3 +192,10 @@ double PointValue(const TPointResult& point, std::string_view key) {
                 return (*values)[i];
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+double PointValue(const TPointResult& point, TFigure figure) {
+    const auto index = static_cast<std::size_t>(figure);
+    const std::vector<double>& values = IsDerived(figure) ? point.Derived : point.Values;
+    const std::size_t at = IsDerived(figure) ? index - kResultCount : index;
+    return at < values.size() ? values[at] : std::numeric_limits<double>::quiet_NaN();
+}

@@ -133,3 +133,4 @@ void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPo
 // A point's value of a key of ResultFields() or DerivedFields(); not a number when the
 // point has no figures (it faulted or was cancelled) or the key is unknown.
 double PointValue(const TPointResult& point, std::string_view key);
+double PointValue(const TPointResult& point, TFigure figure);

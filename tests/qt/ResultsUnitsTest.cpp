@@ -18,10 +18,11 @@
 #include <sstream>
 
 #include "display/NumberFormat.h"
+#include "present/EnvelopeCsv.h"
+#include "present/StudyCsv.h"
+#include "present/SweepCsv.h"
 #include "sweep/Envelope.h"
-#include "sweep/EnvelopeCsv.h"
 #include "sweep/Study.h"
-#include "sweep/SweepCsv.h"
 #include "sweep/ValueList.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/charts/StudyCharts.h"

@@ -9,10 +9,11 @@
 
 #include "base/Errors.h"
 #include "library/EngineFields.h"
+#include "present/StudyCsv.h"
+#include "present/SweepCsv.h"
 #include "sweep/PlanSize.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
-#include "sweep/SweepCsv.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/SweepOptions.h"
 #include "tests/support/TempDir.h"

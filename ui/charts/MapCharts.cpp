@@ -28,7 +28,7 @@
 #include "calc/Convergence.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "ui/charts/DrawingApplication.h"
 #include "ui/charts/PlotPlugin.h"
 #include "ui/charts/QtText.h"

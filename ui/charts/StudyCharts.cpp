@@ -12,7 +12,7 @@
 #include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "ui/charts/DrawingApplication.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/QtText.h"

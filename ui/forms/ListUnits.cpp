@@ -5,7 +5,7 @@
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 
 std::string ConvertedListText(const std::string& text, TQuantity quantity, TUnitSystem from, TUnitSystem to,

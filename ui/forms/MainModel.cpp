@@ -13,7 +13,7 @@
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
 #include "library/EngineVariant.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "ui/forms/PlotModels.h"
 
 static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);

@@ -5,7 +5,7 @@
 
 #include "base/Errors.h"
 #include "library/Shed.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
 

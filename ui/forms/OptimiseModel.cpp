@@ -9,7 +9,7 @@
 #include "base/Errors.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 
 namespace {
 

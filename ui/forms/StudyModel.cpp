@@ -6,7 +6,7 @@
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
 

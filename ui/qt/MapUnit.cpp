@@ -30,8 +30,8 @@
 #include <stdexcept>
 
 #include "display/NumberFormat.h"
-#include "sweep/EnvelopeCsv.h"
-#include "sweep/SweepCsv.h"
+#include "present/EnvelopeCsv.h"
+#include "present/SweepCsv.h"
 #include "ui/forms/PlanQuestion.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"

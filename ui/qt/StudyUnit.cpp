@@ -20,7 +20,8 @@
 #include <memory>
 
 #include "display/NumberFormat.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
+#include "present/StudyCsv.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/QtText.h"
 #include "ui/charts/StudyCharts.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calc/ResultFields.h"
-#include "sweep/SweepCsv.h"
+#include "present/SweepCsv.h"
 #include "tests/support/Csv.h"
 #include "tests/support/PublishedNames.h"
 #include "tests/support/ReferenceEngines.h"

@@ -1,5 +1,5 @@
 // The CSV of a performance map, written alike by the command line and the windows.
-#include "sweep/SweepCsv.h"
+#include "present/SweepCsv.h"
 
 #include <string_view>
 
@@ -30,20 +30,6 @@ std::string MessageOf(const TPointResult& point) {
 }
 
 }  // namespace
-
-std::string SpeedUnit(const INDATA& engine, TUnitSystem units) {
-    return engine.Loco != 0 ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
-}
-
-TQuantity SpeedQuantity(const INDATA& engine) {
-    return engine.Loco != 0 ? TQuantity::LocoSpeed : TQuantity::None;
-}
-
-double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units) {
-    const TResultField* field = FindResultField(key);
-    const double value = PointValue(point, key);
-    return field != nullptr ? FromImperial(value, field->Quantity, units) : value;
-}
 
 void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units) {
     const char* separator = "";

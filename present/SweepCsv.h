@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "base/Units.h"
+#include "present/ShownPoint.h"
 #include "sweep/Sweep.h"
 
 // The keys of the derived figures a map publishes after the results: the steam rate
 // and the average MEP.
 inline constexpr std::string_view kMapDerivedKeys[] = {"SteamRate", "Mep"};
-
-// "mph" for a locomotive, "rpm" for a stationary engine, as the display form says; in
-// metric a locomotive's is "km/h".
-std::string SpeedUnit(const INDATA& engine, TUnitSystem units = TUnitSystem::Imperial);
-
-// What a speed of `engine` measures: a locomotive's converts, a stationary engine's
-// rev/min does not.
-TQuantity SpeedQuantity(const INDATA& engine);
-
-// A point's figure of `key` in `units`: the map's figures named by their field's quantity.
-double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units);
 
 // The header and one row per point that ran (a cancelled point has no row), lines ended
 // by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_degc, cb, status

@@ -1,10 +1,10 @@
 // The CSV of the boiler-limited curve, written alike by the command line and the windows.
-#include "sweep/EnvelopeCsv.h"
+#include "present/EnvelopeCsv.h"
 
 #include "base/CsvText.h"
 #include "base/Units.h"
 #include "calc/ResultFields.h"
-#include "sweep/SweepCsv.h"
+#include "present/ShownPoint.h"
 
 namespace {
 

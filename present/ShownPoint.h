@@ -1,0 +1,27 @@
+// A calculated point as a person sees it: the speed with its unit and each figure in the
+// chosen unit system. The calculation and the maps work in the record's units; the
+// conversion to the units shown happens here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/Units.h"
+#include "calc/ResultFields.h"
+#include "library/Record.h"
+#include "sweep/Sweep.h"
+
+// "mph" for a locomotive, "rpm" for a stationary engine, as the display form says; in
+// metric a locomotive's is "km/h".
+std::string SpeedUnit(const INDATA& engine, TUnitSystem units = TUnitSystem::Imperial);
+
+// What a speed of `engine` measures: a locomotive's converts, a stationary engine's
+// rev/min does not.
+TQuantity SpeedQuantity(const INDATA& engine);
+
+// A point's figure in `units`, converted as its field's quantity says; not a number when
+// the point has no figures.
+double PointFigure(const TPointResult& point, TFigure figure, TUnitSystem units);
+// The same by the calculation's key (one a user chose, say); a key that is no figure's
+// gives not a number.
+double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units);
