@@ -48,7 +48,7 @@ std::vector<std::string> FigureWarnings(const TPCalcUnit& calc, TUnitSystem unit
     const bool absorbs = !(calc.Ihp > 0);
     const bool returns = !(calc.Stcons > 0);
     if (absorbs) {
-        const std::string_view power = FindResultField("Ihp")->CaptionIn(units);
+        const std::string_view power = ResultField(TFigure::Ihp).CaptionIn(units);
         warnings.push_back(std::string(power) + " is " + Figure(calc.Ihp, TQuantity::Power, units) +
                            ": the cylinders absorb power instead of delivering it" + kNotMeaningful);
     }

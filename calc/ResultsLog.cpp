@@ -33,7 +33,7 @@ void AddFigures(std::string& line, const Fields& fields, const TPCalcUnit& calc,
 
 // The column that tells a log's units.
 std::string UnitsColumn(TUnitSystem units) {
-    return FindResultField("Stcons")->NameIn(units);
+    return ResultField(TFigure::Stcons).NameIn(units);
 }
 
 }  // namespace

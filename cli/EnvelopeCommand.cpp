@@ -46,12 +46,12 @@ void PrintTable(std::ostream& out, const TEnvelopePlan& plan, const std::vector<
             continue;
         }
         const TPointResult& point = row.Point;
-        const auto figure = [&point, units](std::string_view key) { return PointFigure(point, key, units); };
-        out << Column(FormatReadable(point.CutoffPercent), 10) << Column(Cell(figure("Ihp")), 10)
-            << Column(Cell(figure("SteamRate")), 14);
+        const auto figure = [&point, units](TFigure shown) { return PointFigure(point, shown, units); };
+        out << Column(FormatReadable(point.CutoffPercent), 10) << Column(Cell(figure(TFigure::Ihp)), 10)
+            << Column(Cell(figure(TFigure::SteamRate)), 14);
         if (loco)
-            out << Column(Cell(figure("Teff")), 10);
-        out << Column(Cell(figure("Stcons")), 12) << row.Calculations << '\n';
+            out << Column(Cell(figure(TFigure::Teff)), 10);
+        out << Column(Cell(figure(TFigure::Stcons)), 12) << row.Calculations << '\n';
     }
 }
 
@@ -77,10 +77,10 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
         item["status"] = EnvelopeStatusName(row.Status);
         item["message"] = MessageToUtf8(found ? std::string() : row.Message);
         item["cutoff_percent"] = found ? nlohmann::ordered_json(row.Point.CutoffPercent) : nullptr;
-        for (const std::string_view key : kEnvelopeKeys)
-            item[FindResultField(key)->NameIn(units)] = found && EnvelopeKeyApplies(plan.Engine, key)
-                                                            ? JsonNumber(PointFigure(row.Point, key, units))
-                                                            : nullptr;
+        for (const TFigure figure : kEnvelopeFigures)
+            item[ResultField(figure).NameIn(units)] = found && EnvelopeFigureApplies(plan.Engine, figure)
+                                                          ? JsonNumber(PointFigure(row.Point, figure, units))
+                                                          : nullptr;
         item["warnings"] = nlohmann::ordered_json::array();
         if (found)
             for (const std::string& warning : row.Point.Warnings)
@@ -91,7 +91,7 @@ nlohmann::ordered_json EnvelopeJson(const TEnvelopePlan& plan, const std::vector
     json["calculations"] = calculations;
     json["speeds"] = items;
     std::vector<const TResultField*> fields;
-    for (const std::string_view key : kEnvelopeKeys) fields.push_back(FindResultField(key));
+    for (const TFigure figure : kEnvelopeFigures) fields.push_back(&ResultField(figure));
     json["units"] = FigureUnitsJson(fields, units);
     return json;
 }

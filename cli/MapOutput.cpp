@@ -120,12 +120,12 @@ void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index
         out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
         return;
     }
-    const auto figure = [&point, units](std::string_view key) { return PointFigure(point, key, units); };
-    out << Column(Cell(figure("Ihp")), 10) << Column(Cell(figure("SteamRate")), 14)
-        << Column(Cell(figure("Effy")), 12) << Column(Cell(figure("Mep")), 10);
+    const auto figure = [&point, units](TFigure shown) { return PointFigure(point, shown, units); };
+    out << Column(Cell(figure(TFigure::Ihp)), 10) << Column(Cell(figure(TFigure::SteamRate)), 14)
+        << Column(Cell(figure(TFigure::Effy)), 12) << Column(Cell(figure(TFigure::Mep)), 10);
     if (engine.Loco != 0)
-        out << Column(Cell(figure("Teff")), 10);
-    out << Column(Cell(figure("Bpress")), 12) << point.Passes << '\n';
+        out << Column(Cell(figure(TFigure::Teff)), 10);
+    out << Column(Cell(figure(TFigure::Bpress)), 12) << point.Passes << '\n';
 }
 
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,
@@ -149,7 +149,7 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& eng
     if (ok) {
         results = nlohmann::ordered_json::object();
         for (const TResultField& field : ResultFields()) {
-            const double value = PointFigure(point, field.Key, units);
+            const double value = PointFigure(point, field.Figure, units);
             if (field.Kind == TFieldKind::Count)
                 results[field.NameIn(units)] = static_cast<long long>(value);
             else
@@ -157,15 +157,15 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& eng
         }
     }
     row["results"] = results;
-    for (const std::string_view key : kMapDerivedKeys)
-        row[FindResultField(key)->NameIn(units)] = ok ? JsonNumber(PointFigure(point, key, units)) : nullptr;
+    for (const TFigure figure : kMapDerivedFigures)
+        row[ResultField(figure).NameIn(units)] = ok ? JsonNumber(PointFigure(point, figure, units)) : nullptr;
     return row;
 }
 
 nlohmann::ordered_json MapUnitsJson(TUnitSystem units) {
     std::vector<const TResultField*> fields;
     for (const TResultField& field : ResultFields()) fields.push_back(&field);
-    for (const std::string_view key : kMapDerivedKeys) fields.push_back(FindResultField(key));
+    for (const TFigure figure : kMapDerivedFigures) fields.push_back(&ResultField(figure));
     return FigureUnitsJson(fields, units);
 }
 

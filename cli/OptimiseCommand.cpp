@@ -107,7 +107,7 @@ std::string Joined(const std::vector<std::string>& problems) {
 
 // The result field the objective's value is a mean of: its name, unit and quantity.
 const TResultField& ObjectiveField(TOptimiseObjective objective) {
-    return *FindResultField(objective == TOptimiseObjective::SteamRate ? "SteamRate" : "Stcons");
+    return ResultField(objective == TOptimiseObjective::SteamRate ? TFigure::SteamRate : TFigure::Stcons);
 }
 
 // The duty's speeds (a locomotive's) and powers given in `units` as the search takes them.
@@ -281,9 +281,9 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
             }
             const TPointResult& point = figures.Point;
             out << Padded(FormatReadable(point.CutoffPercent, 5), 12)
-                << Padded(Cell(PointFigure(point, "Ihp", units)), 10)
-                << Padded(Cell(PointFigure(point, "Stcons", units)), 12)
-                << Padded(Cell(PointFigure(point, "SteamRate", units)), 13);
+                << Padded(Cell(PointFigure(point, TFigure::Ihp, units)), 10)
+                << Padded(Cell(PointFigure(point, TFigure::Stcons, units)), 12)
+                << Padded(Cell(PointFigure(point, TFigure::SteamRate, units)), 13);
             if (candidate == &result.Best)
                 out << Padded(FormatPlain(figures.Duty.Weight), 8)
                     << PowerChangeText(DutyPowerChange(result, d, units));

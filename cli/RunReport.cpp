@@ -35,12 +35,8 @@ std::size_t Columns(const std::string& text) {
         text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
-const TResultField& Field(std::string_view key) {
-    return *FindResultField(key);  // keys named here are in the table; its test checks them all
-}
-
-TLine FigureLine(const TPCalcUnit& calc, std::string_view key, TUnitSystem units) {
-    const TResultField& field = Field(key);
+TLine FigureLine(const TPCalcUnit& calc, TFigure figure, TUnitSystem units) {
+    const TResultField& field = ResultField(figure);
     const double value = field.ValueIn(calc, units);
     const std::string unit = field.Unit == kNoUnit ? "" : std::string(field.UnitIn(units));
     const std::string caption(field.CaptionIn(units));
@@ -50,8 +46,8 @@ TLine FigureLine(const TPCalcUnit& calc, std::string_view key, TUnitSystem units
 }
 
 // A piston position at a valve event, in percent of the stroke.
-TLine EventLine(const TPCalcUnit& calc, std::string_view key) {
-    const TResultField& field = Field(key);
+TLine EventLine(const TPCalcUnit& calc, TFigure figure) {
+    const TResultField& field = ResultField(figure);
     return {std::string(field.Caption), FormatReadable(100 * field.Value(calc)), "% of stroke"};
 }
 
@@ -73,24 +69,26 @@ void PrintForPeople(std::ostream& out, const TPCalcUnit& calc, const TDisplaySlo
     };
     if (loco)
         lines.push_back({"Blast-pipe coefficient", FormatPlain(point.Cb), ""});
-    lines.push_back(FigureLine(calc, "Stcons", units));
+    lines.push_back(FigureLine(calc, TFigure::Stcons, units));
     if (calc.AdmRatio < 1)  // shown, as on the display form, only when it differs
-        lines.push_back(FigureLine(calc, "StconsMod", units));
+        lines.push_back(FigureLine(calc, TFigure::StconsMod, units));
     // A steam rate or efficiency that means nothing is said so, as its warning explains.
     const bool meaningful = SteamRateAndEfficiencyMeaningful(calc);
-    for (const char* key : {"Ihp", "SteamRate", "Effy", "Bpress", "Mep"}) {
-        const std::string_view name = key;
-        if (!meaningful && (name == "SteamRate" || name == "Effy"))
-            lines.push_back({std::string(Field(name).CaptionIn(units)), "not meaningful", "", false});
+    for (const TFigure figure :
+         {TFigure::Ihp, TFigure::SteamRate, TFigure::Effy, TFigure::Bpress, TFigure::Mep}) {
+        if (!meaningful && (figure == TFigure::SteamRate || figure == TFigure::Effy))
+            lines.push_back({std::string(ResultField(figure).CaptionIn(units)), "not meaningful", "", false});
         else
-            lines.push_back(FigureLine(calc, key, units));
+            lines.push_back(FigureLine(calc, figure, units));
     }
     if (loco)  // a stationary engine has no tractive effort
-        lines.push_back(FigureLine(calc, "Teff", units));
-    for (const char* key : {"MepFront", "MepBack", "MepF", "MepB", "StmF", "StmB", "passes"})
-        lines.push_back(FigureLine(calc, key, units));
-    for (const char* key : {"XadmF", "XadmB", "XcutF", "XcutB", "XrelF", "XrelB", "XcomF", "XcomB"})
-        lines.push_back(EventLine(calc, key));
+        lines.push_back(FigureLine(calc, TFigure::Teff, units));
+    for (const TFigure figure : {TFigure::MepFront, TFigure::MepBack, TFigure::MepF, TFigure::MepB,
+                                 TFigure::StmF, TFigure::StmB, TFigure::passes})
+        lines.push_back(FigureLine(calc, figure, units));
+    for (const TFigure figure : {TFigure::XadmF, TFigure::XadmB, TFigure::XcutF, TFigure::XcutB,
+                                 TFigure::XrelF, TFigure::XrelB, TFigure::XcomF, TFigure::XcomB})
+        lines.push_back(EventLine(calc, figure));
     lines.push_back({"Blast", slots.Text(TSlot::EdSonic), "", false});
     lines.push_back({"Ports", slots.Text(TSlot::EdCrit) + ", " + slots.Text(TSlot::EdCret), "", false});
 

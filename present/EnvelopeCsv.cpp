@@ -19,8 +19,8 @@ std::string MessageOf(const TEnvelopeRow& row) {
 
 }  // namespace
 
-bool EnvelopeKeyApplies(const INDATA& engine, std::string_view key) {
-    return key != "Teff" || engine.Loco != 0;
+bool EnvelopeFigureApplies(const INDATA& engine, TFigure figure) {
+    return figure != TFigure::Teff || engine.Loco != 0;
 }
 
 std::string EnvelopeSupplyName(TUnitSystem units) {
@@ -31,7 +31,7 @@ void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::v
                       TUnitSystem units) {
     out << "engine,speed,speed_unit," << EnvelopeSupplyName(units)
         << ",tcover_degc,cb,status,message,cutoff_percent";
-    for (const std::string_view key : kEnvelopeKeys) out << ',' << FindResultField(key)->NameIn(units);
+    for (const TFigure figure : kEnvelopeFigures) out << ',' << ResultField(figure).NameIn(units);
     out << ",calculations\r\n";
 
     const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
@@ -45,10 +45,10 @@ void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::v
             << unit << ',' << supply << ',' << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ','
             << EnvelopeStatusName(row.Status) << ',' << CsvField(Latin1ToUtf8(MessageOf(row))) << ','
             << (found ? ExactNumber(row.Point.CutoffPercent) : std::string());
-        for (const std::string_view key : kEnvelopeKeys)
+        for (const TFigure figure : kEnvelopeFigures)
             out << ','
-                << (found && EnvelopeKeyApplies(plan.Engine, key)
-                        ? CsvFigure(PointFigure(row.Point, key, units))
+                << (found && EnvelopeFigureApplies(plan.Engine, figure)
+                        ? CsvFigure(PointFigure(row.Point, figure, units))
                         : std::string());
         out << ',' << row.Calculations << "\r\n";
     }

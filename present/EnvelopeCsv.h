@@ -10,15 +10,16 @@
 #include "base/Units.h"
 #include "sweep/Envelope.h"
 
-// The figures of the curve at each speed, keys of ResultFields() and DerivedFields():
-// steam used, indicated power, steam rate and tractive effort (a locomotive's only).
-inline constexpr std::string_view kEnvelopeKeys[] = {"Stcons", "Ihp", "SteamRate", "Teff"};
+// The figures of the curve at each speed: steam used, indicated power, steam rate and
+// tractive effort (a locomotive's only).
+inline constexpr TFigure kEnvelopeFigures[] = {TFigure::Stcons, TFigure::Ihp, TFigure::SteamRate,
+                                               TFigure::Teff};
 
 // The header and one row per speed that was done (a cancelled one has no row), lines
 // ended by CR LF. Columns: engine, speed, speed_unit, steam_supply_lb_per_h, tcover_degc,
 // cb, status (EnvelopeStatusName), message (why there is no cut-off, or the warnings
 // about the figures, joined by "; "), cutoff_percent, the published names of
-// kEnvelopeKeys, calculations. Only an "ok" row has a cut-off and figures; a figure that
+// kEnvelopeFigures, calculations. Only an "ok" row has a cut-off and figures; a figure that
 // is not a finite number, and tractive effort of a stationary engine, is an empty field.
 // In metric the speed (of a locomotive), the supply and the figures are metric, under
 // their metric names: steam_supply_kg_per_h.
@@ -29,5 +30,5 @@ void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::v
 // "steam_supply_kg_per_h".
 std::string EnvelopeSupplyName(TUnitSystem units);
 
-// Whether the curve publishes `key` for `engine` (tractive effort for a locomotive only).
-bool EnvelopeKeyApplies(const INDATA& engine, std::string_view key);
+// Whether the curve publishes `figure` for `engine` (tractive effort for a locomotive only).
+bool EnvelopeFigureApplies(const INDATA& engine, TFigure figure);

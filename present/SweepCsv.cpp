@@ -40,7 +40,7 @@ void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units) {
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
             out << ',' << field.NameIn(units);
-    for (const std::string_view key : kMapDerivedKeys) out << ',' << FindResultField(key)->NameIn(units);
+    for (const TFigure figure : kMapDerivedFigures) out << ',' << ResultField(figure).NameIn(units);
     out << "\r\n";
 }
 
@@ -54,9 +54,9 @@ void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointRes
         << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
-            out << ',' << (ok ? CsvFigure(PointFigure(point, field.Key, units)) : std::string());
-    for (const std::string_view key : kMapDerivedKeys)
-        out << ',' << (ok ? CsvFigure(PointFigure(point, key, units)) : std::string());
+            out << ',' << (ok ? CsvFigure(PointFigure(point, field.Figure, units)) : std::string());
+    for (const TFigure figure : kMapDerivedFigures)
+        out << ',' << (ok ? CsvFigure(PointFigure(point, figure, units)) : std::string());
     out << "\r\n";
 }
 

@@ -11,9 +11,9 @@
 #include "present/ShownPoint.h"
 #include "sweep/Sweep.h"
 
-// The keys of the derived figures a map publishes after the results: the steam rate
-// and the average MEP.
-inline constexpr std::string_view kMapDerivedKeys[] = {"SteamRate", "Mep"};
+// The derived figures a map publishes after the results: the steam rate and the average
+// MEP.
+inline constexpr TFigure kMapDerivedFigures[] = {TFigure::SteamRate, TFigure::Mep};
 
 // The header and one row per point that ran (a cancelled point has no row), lines ended
 // by CR LF. Columns: engine, speed, speed_unit, cutoff_percent, tcover_degc, cb, status

@@ -163,7 +163,7 @@ class TCutoffSearcher {
             m_row.Point = std::move(trial.Point);
             return false;
         }
-        const double figure = PointValue(trial.Point, m_target.Key);
+        const double figure = PointValue(trial.Point, m_target.Figure);
         if (!std::isfinite(figure)) {
             m_row.Status = TEnvelopeStatus::Fault;
             m_row.Message = "cut-off " + Number(cutoff) + " %: " + m_target.Noun + " is not a number";
@@ -180,8 +180,7 @@ class TCutoffSearcher {
 
     // The figure in the units of the messages: "uses 12000 lb/h", "uses 5443 kg/h".
     std::string Amount(const TTrial& trial) const {
-        const TResultField* field = FindResultField(m_target.Key);
-        const TQuantity quantity = field != nullptr ? field->Quantity : TQuantity::None;
+        const TQuantity quantity = ResultField(m_target.Figure).Quantity;
         return Rounded(FromImperial(trial.Excess + m_target.Value, quantity, m_options.Units)) + " " +
                std::string(UnitText(m_target.Unit, quantity, m_options.Units));
     }
@@ -275,7 +274,7 @@ double EnvelopeShortestCutoff(const INDATA& engine) {
 
 TCutoffTarget IhpTarget(double ihp, double tolerance) {
     TCutoffTarget target;
-    target.Key = "Ihp";
+    target.Figure = TFigure::Ihp;
     target.Value = ihp;
     target.Tolerance = tolerance;
     target.Verb = "gives";

@@ -56,7 +56,7 @@ double EnvelopeShortestCutoff(const INDATA& engine);
 // What a cut-off search looks for: the cut-off at which a figure of the calculation, one that
 // grows with the cut-off, reaches a target. The envelope's figure is the steam used.
 struct TCutoffTarget {
-    const char* Key = "Stcons";             // a key of ResultFields() or DerivedFields()
+    TFigure Figure = TFigure::Stcons;
     double Value = 0;                       // the target, in the figure's unit
     double Tolerance = kEnvelopeTolerance;  // a cut-off is taken within this fraction of Value
     // For the messages: "uses 12000 lb/h", "uses only ...", "the steam used jumps ...",

@@ -342,8 +342,9 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
         return;
     // The steam rate is a number only for figures an engine can deliver; the warnings say
     // why when it is not, the first of them being about those figures.
-    const double rate = PointValue(point, "SteamRate");
-    const double value = objective == TOptimiseObjective::SteamRate ? rate : PointValue(point, "Stcons");
+    const double rate = PointValue(point, TFigure::SteamRate);
+    const double value =
+        objective == TOptimiseObjective::SteamRate ? rate : PointValue(point, TFigure::Stcons);
     if (!std::isfinite(rate) || !std::isfinite(value)) {
         figures.Problem =
             point.Warnings.empty() ? "the steam rate is not meaningful" : point.Warnings.front();
@@ -359,7 +360,7 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
 
 // The indicated power of a duty point's figures, hp; not a number when it has none.
 double DutyPower(const TCandidate& candidate, std::size_t duty) {
-    return duty < candidate.Duty.size() ? PointValue(candidate.Duty[duty].Point, "Ihp") : kNaN;
+    return duty < candidate.Duty.size() ? PointValue(candidate.Duty[duty].Point, TFigure::Ihp) : kNaN;
 }
 
 // A feasible duty point whose power is below `ratio` of the start's there, `startPower` hp,
@@ -367,7 +368,7 @@ double DutyPower(const TCandidate& candidate, std::size_t duty) {
 void BoundPower(TDutyFigures& figures, double startPower, double ratio, TUnitSystem units) {
     if (!figures.Feasible || !(startPower > 0))
         return;
-    const double power = PointValue(figures.Point, "Ihp");
+    const double power = PointValue(figures.Point, TFigure::Ihp);
     if (power >= ratio * startPower)
         return;
     const auto shown = [units](double hp) {
@@ -505,7 +506,7 @@ class TCandidateEvaluator {
         for (std::size_t c = 0; m_startPowers.empty() && c < batch.size(); ++c)
             if (batch[c] == m_start)
                 for (std::size_t d = 0; d < duties; ++d)
-                    m_startPowers.push_back(PointValue(figures[c * duties + d].Point, "Ihp"));
+                    m_startPowers.push_back(PointValue(figures[c * duties + d].Point, TFigure::Ihp));
         if (m_startPowers.empty())
             return;
         for (std::size_t i = 0; i < figures.size(); ++i)

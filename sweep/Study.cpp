@@ -70,7 +70,7 @@ void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPo
 }
 
 std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                                     std::string_view key) {
+                                     TFigure figure) {
     std::vector<TStudyCurve> curves;
     const std::size_t perValue = plan.PointsPerValue();
     curves.reserve(perValue);
@@ -82,11 +82,11 @@ std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<T
             const std::size_t i = k * perValue + j;
             if (i >= points.size() || points[i].Status != TPointStatus::Ok)
                 continue;
-            const double figure = PointValue(points[i], key);
-            if (!std::isfinite(figure))
+            const double value = PointValue(points[i], figure);
+            if (!std::isfinite(value))
                 continue;
             curve.Values.push_back(plan.Values[k]);
-            curve.Figures.push_back(figure);
+            curve.Figures.push_back(value);
             curve.Points.push_back(i);
         }
         curves.push_back(std::move(curve));

@@ -59,8 +59,8 @@ struct TStudyCurve {
     std::vector<std::size_t> Points;  // the index of each in the study's points
 };
 
-// A curve per operating point, in the plan's speed-major order, of the figure of `key`
-// (of ResultFields() or DerivedFields(): "Ihp", "SteamRate", "Effy", "Mep"); a figure that
-// is not a finite number (a steam rate that means nothing) is left out like a fault.
+// A curve per operating point, in the plan's speed-major order, of `figure` (indicated
+// power, steam rate, efficiency or MEP, say); a figure that is not a finite number (a
+// steam rate that means nothing) is left out like a fault.
 std::vector<TStudyCurve> StudyCurves(const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                                     std::string_view key);
+                                     TFigure figure);

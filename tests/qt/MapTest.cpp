@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "calc/ResultFields.h"
@@ -170,7 +171,7 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
     ASSERT_EQ(map.Charts().size(), MapFigures().size());
     for (const TMapChart& chart : map.Charts()) {
         ASSERT_EQ(chart.Curves.size(), 2u);
-        const char* key = MapFigureInfo(chart.Figure).Key;
+        const std::string_view key = ResultField(MapFigureInfo(chart.Figure).Field).Key;
         for (std::size_t c = 0; c < 2; ++c) {
             const QList<QPointF> drawn = chart.Curves[c].Drawn();
             ASSERT_EQ(drawn.size(), 2) << key;  // speeds 20 and 40; 0 faulted
@@ -642,7 +643,7 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
     EXPECT_TRUE(map.Charts().empty());
     ASSERT_EQ(map.CompareCharts().size(), MapFigures().size());
     for (const TCompareChart& chart : map.CompareCharts()) {
-        const char* key = MapFigureInfo(chart.Figure).Key;
+        const std::string_view key = ResultField(MapFigureInfo(chart.Figure).Field).Key;
         ASSERT_EQ(chart.Curves.size(), 3u);
         for (std::size_t e = 0; e < 3; ++e) {
             ASSERT_EQ(chart.Curves[e].size(), 2u);

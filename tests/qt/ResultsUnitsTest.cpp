@@ -82,11 +82,12 @@ void ExpectChartsHold(const TMapForm& map, const std::vector<TPointResult>& core
         ASSERT_EQ(chart.Curves.size(), 2u);
         for (std::size_t c = 0; c < 2; ++c) {
             const QList<QPointF> drawn = chart.Curves[c].Drawn();
-            ASSERT_EQ(drawn.size(), 2) << info.Key;
+            ASSERT_EQ(drawn.size(), 2) << ResultField(info.Field).Key;
             for (int k = 0; k < 2; ++k) {
                 const TPointResult& point = core[static_cast<std::size_t>(k) * 2 + c];
                 EXPECT_EQ(drawn[k].x(), ShownValue(point.Speed, TQuantity::LocoSpeed, units));
-                EXPECT_EQ(Bits(drawn[k].y()), Bits(PointFigure(point, info.Key, units))) << info.Key;
+                EXPECT_EQ(Bits(drawn[k].y()), Bits(PointFigure(point, ResultField(info.Field).Key, units)))
+                    << ResultField(info.Field).Key;
             }
         }
     }
@@ -174,12 +175,12 @@ TEST_F(MetricResults, StudyInMillimetresIsTheImperialStudyConverted) {
             const TStudyFigure& figure = StudyFigures()[f];
             EXPECT_EQ(study.Tabs->tabText(static_cast<int>(f)), QString::fromLatin1(figure.TitleIn(units)));
             const auto* line = static_cast<const QLineSeries*>(study.Charts()[f]->series().front());
-            ASSERT_EQ(line->count(), 2) << figure.Key;
+            ASSERT_EQ(line->count(), 2) << ResultField(figure.Field).Key;
             for (int k = 0; k < 2; ++k) {
                 EXPECT_EQ(line->at(k).x(), laps[static_cast<std::size_t>(k)]);
-                EXPECT_EQ(Bits(line->at(k).y()),
-                          Bits(PointFigure(core[static_cast<std::size_t>(k)], figure.Key, units)))
-                    << figure.Key;
+                EXPECT_EQ(Bits(line->at(k).y()), Bits(PointFigure(core[static_cast<std::size_t>(k)],
+                                                                  ResultField(figure.Field).Key, units)))
+                    << ResultField(figure.Field).Key;
             }
         }
     };

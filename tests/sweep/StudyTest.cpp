@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "base/Errors.h"
 #include "sweep/Study.h"
@@ -60,8 +62,9 @@ TEST(Study, EveryPointIsTheSingleCalculationOfItsVariantAndEveryCurveHoldsItsFig
     // The whole stroke of 0, and speed 1 at 85 % of the other two strokes.
     EXPECT_EQ(faults, 4u + 2u);
 
-    for (const char* key : {"Ihp", "SteamRate", "Effy", "Mep"}) {
-        const std::vector<TStudyCurve> curves = StudyCurves(plan, points, key);
+    for (const TFigure figure : {TFigure::Ihp, TFigure::SteamRate, TFigure::Effy, TFigure::Mep}) {
+        const std::string_view key = ResultField(figure).Key;
+        const std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure);
         ASSERT_EQ(curves.size(), plan.PointsPerValue()) << key;
         for (std::size_t j = 0; j < curves.size(); ++j) {
             SCOPED_TRACE(std::string(key) + ", curve " + std::to_string(j));

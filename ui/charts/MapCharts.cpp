@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "base/Errors.h"
@@ -36,17 +37,17 @@
 namespace {
 
 const std::vector<TMapFigureInfo> kFigures = {
-    {TMapFigure::Ihp, "Ihp", "Indicated horsepower", "IHP (hp)", false, "Indicated power",
+    {TMapFigure::Ihp, TFigure::Ihp, "Indicated horsepower", "IHP (hp)", false, "Indicated power",
      "Indicated power (kW)"},
-    {TMapFigure::SteamRate, "SteamRate", "Steam rate", "Steam rate (lb per IHP-hour)", false, "Steam rate",
-     "Steam rate (kg per indicated kWh)"},
-    {TMapFigure::Efficiency, "Effy", "Indicated efficiency", "Efficiency (%)", false, "Indicated efficiency",
-     "Efficiency (%)"},
-    {TMapFigure::Mep, "Mep", "Mean effective pressure", "MEP (psi)", false, "Mean effective pressure",
+    {TMapFigure::SteamRate, TFigure::SteamRate, "Steam rate", "Steam rate (lb per IHP-hour)", false,
+     "Steam rate", "Steam rate (kg per indicated kWh)"},
+    {TMapFigure::Efficiency, TFigure::Effy, "Indicated efficiency", "Efficiency (%)", false,
+     "Indicated efficiency", "Efficiency (%)"},
+    {TMapFigure::Mep, TFigure::Mep, "Mean effective pressure", "MEP (psi)", false, "Mean effective pressure",
      "MEP (bar)"},
-    {TMapFigure::TractiveEffort, "Teff", "Indicated tractive effort", "Tractive effort (lb)", true,
+    {TMapFigure::TractiveEffort, TFigure::Teff, "Indicated tractive effort", "Tractive effort (lb)", true,
      "Indicated tractive effort", "Tractive effort (kN)"},
-    {TMapFigure::BlastPipe, "Bpress", "Blast-pipe pressure", "Blast-pipe pressure (psig)", false,
+    {TMapFigure::BlastPipe, TFigure::Bpress, "Blast-pipe pressure", "Blast-pipe pressure (psig)", false,
      "Blast-pipe pressure", "Blast-pipe pressure (kPa g)"},
 };
 
@@ -373,7 +374,7 @@ struct TSpan {
 // piece per run of points that have the figure, the hollow markers after them.
 TMapCurve AddCurve(QChart& chart, const QString& name, const QPen& pen, const INDATA& engine,
                    const std::vector<TPointResult>& points, std::size_t first, std::size_t step,
-                   const char* key, TUnitSystem units, TSpan& figures, TSpan& speeds) {
+                   TFigure shown, TUnitSystem units, TSpan& figures, TSpan& speeds) {
     TMapCurve curve;
     QLineSeries* piece = nullptr;
     QList<QPointF> unsettled;
@@ -381,7 +382,7 @@ TMapCurve AddCurve(QChart& chart, const QString& name, const QPen& pen, const IN
         const TPointResult& point = points[i];
         const double speed = SpeedIn(engine, point.Speed, units);
         speeds.Take(speed);
-        const double value = PointFigure(point, key, units);
+        const double value = PointFigure(point, shown, units);
         if (point.Status != TPointStatus::Ok || !std::isfinite(value)) {
             piece = nullptr;  // a gap
             continue;
@@ -425,7 +426,7 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
         // The cut-off as typed, every digit: two curves never share a name.
         const QString name =
             QStringLiteral("%1 %").arg(QString::fromStdString(FormatSlot(plan.CutoffPercent[c])));
-        TMapCurve curve = AddCurve(*map.Chart, name, pens[c], plan.Engine, points, c, cutoffs, info.Key,
+        TMapCurve curve = AddCurve(*map.Chart, name, pens[c], plan.Engine, points, c, cutoffs, info.Field,
                                    units, figures, speeds);
         curve.CutoffPercent = plan.CutoffPercent[c];
         if (!curve.Points.empty())
@@ -443,14 +444,15 @@ TMapChart BuildMapChart(TMapFigure figure, const TSweepPlan& plan, const std::ve
 
 namespace {
 
-// The points of the boiler-limited curve of `rows` with a cut-off, the figure of `key` (the
-// cut-off found when null) against speed, onto `series`; returns those of them whose
+// The points of the boiler-limited curve of `rows` with a cut-off, the figure `shown` (the
+// cut-off found when none) against speed, onto `series`; returns those of them whose
 // cylinders had not settled.
 QList<QPointF> AddEnvelopePoints(QLineSeries& series, const TEnvelopePlan& plan,
-                                 const std::vector<TEnvelopeRow>& rows, const char* key, TUnitSystem units) {
+                                 const std::vector<TEnvelopeRow>& rows, std::optional<TFigure> shown,
+                                 TUnitSystem units) {
     QList<QPointF> unsettled;
     for (const TEnvelopeRow& row : rows) {
-        const double value = key == nullptr ? row.Point.CutoffPercent : PointFigure(row.Point, key, units);
+        const double value = shown ? PointFigure(row.Point, *shown, units) : row.Point.CutoffPercent;
         if (row.Status != TEnvelopeStatus::Found || !std::isfinite(value))
             continue;
         const QPointF at(SpeedIn(plan.Engine, row.Speed, units), value);
@@ -464,13 +466,13 @@ QList<QPointF> AddEnvelopePoints(QLineSeries& series, const TEnvelopePlan& plan,
 // The curve over `chart` of figure `figure`, with its entry at the end of `legend`.
 QLineSeries* AddSupplyCurve(QChart& chart, TMapLegend& legend, TMapFigure figure, const TEnvelopePlan& plan,
                             const std::vector<TEnvelopeRow>& rows, TUnitSystem units) {
-    const char* key = MapFigureInfo(figure).Key;
+    const TFigure shown = MapFigureInfo(figure).Field;
     auto* series = new QLineSeries;
     series->setName(QStringLiteral("Steam supply %1").arg(SupplyText(plan, units)));
     QPen pen(QColor(20, 20, 20), 3, Qt::DashDotLine);
     series->setPen(pen);
     series->setPointsVisible(true);
-    const QList<QPointF> unsettled = AddEnvelopePoints(*series, plan, rows, key, units);
+    const QList<QPointF> unsettled = AddEnvelopePoints(*series, plan, rows, shown, units);
     chart.addSeries(series);
     for (QAbstractAxis* axis : chart.axes()) series->attachAxis(axis);
     const QList<QAbstractAxis*> values = chart.axes(Qt::Vertical);
@@ -591,7 +593,7 @@ QString PointSummary(const TSweepPlan& plan, const TPointResult& point, TUnitSys
         const TMapFigureInfo& info = MapFigureInfo(figure);
         text +=
             QStringLiteral("\n%1: %2")
-                .arg(QString::fromLatin1(info.AxisIn(units)), Number(PointFigure(point, info.Key, units)));
+                .arg(QString::fromLatin1(info.AxisIn(units)), Number(PointFigure(point, info.Field, units)));
     }
     text += QStringLiteral("\npasses: %1").arg(point.Passes);
     for (const std::string& warning : point.Warnings) text += QStringLiteral("\nwarning: ") + ToQt(warning);
@@ -701,7 +703,7 @@ QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::ve
     series->setPen(QPen(QColor(20, 20, 20), 3, Qt::DashDotLine));
     series->setPointsVisible(true);
     const QList<QPointF> unsettled =
-        AddEnvelopePoints(*series, plan, rows, cutoff ? nullptr : ihp.Key, units);
+        AddEnvelopePoints(*series, plan, rows, cutoff ? std::nullopt : std::optional(ihp.Field), units);
     TSpan speeds, figures;
     for (const TEnvelopeRow& row : rows) speeds.Take(SpeedIn(plan.Engine, row.Speed, units));
     for (const QPointF& at : series->points()) figures.Take(at.y());
@@ -828,7 +830,7 @@ TCompareChart BuildCompareChart(TMapFigure figure, const std::vector<TSweepPlan>
                                           QString::fromStdString(FormatSlot(cutoffPercent[c])));
             TMapCurve curve =
                 AddCurve(*compare.Chart, name, StyledPen(colours[e], styles[c]), plans[e].Engine, maps[e], c,
-                         cutoffs, info.Key, units, figures, speeds);
+                         cutoffs, info.Field, units, figures, speeds);
             curve.CutoffPercent = cutoffPercent[c];
             drawn[c] = drawn[c] || !curve.Points.empty();
             unsettled = unsettled || curve.Unsettled != nullptr;

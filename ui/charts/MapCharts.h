@@ -98,7 +98,7 @@ enum class TMapFigure { Ihp, SteamRate, Efficiency, Mep, TractiveEffort, BlastPi
 
 struct TMapFigureInfo {
     TMapFigure Figure;
-    const char* Key;    // of ResultFields() or DerivedFields()
+    TFigure Field;      // the figure drawn
     const char* Title;  // the chart's title
     const char* Axis;   // the value axis' title, with its unit
     bool LocoOnly;      // no figure for a stationary engine

@@ -42,10 +42,10 @@ QString FieldLabel(const TStudyPlan& plan, TUnitSystem units) {
 
 const std::vector<TStudyFigure>& StudyFigures() {
     static const std::vector<TStudyFigure> figures = {
-        {"Ihp", "IHP", "Indicated power (hp)", "Indicated power", "Indicated power (kW)"},
-        {"SteamRate", "Steam rate", "Steam rate (lb/IHP-hour)", "Steam rate", "Steam rate (kg/kWh)"},
-        {"Effy", "Efficiency", "Indicated efficiency (%)", "Efficiency", "Indicated efficiency (%)"},
-        {"Mep", "MEP", "Average MEP (psi)", "MEP", "Average MEP (bar)"}};
+        {TFigure::Ihp, "IHP", "Indicated power (hp)", "Indicated power", "Indicated power (kW)"},
+        {TFigure::SteamRate, "Steam rate", "Steam rate (lb/IHP-hour)", "Steam rate", "Steam rate (kg/kWh)"},
+        {TFigure::Effy, "Efficiency", "Indicated efficiency (%)", "Efficiency", "Indicated efficiency (%)"},
+        {TFigure::Mep, "MEP", "Average MEP (psi)", "MEP", "Average MEP (bar)"}};
     return figures;
 }
 
@@ -62,8 +62,8 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
                         .arg(ToQt(figure.TitleIn(units)), FieldLabel(plan, units).toHtmlEscaped(),
                              EngineConditions(plan.Engine, plan.TcoverC, plan.Cb).toHtmlEscaped()));
     // The field's values and the figures in the units shown.
-    std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure.Key);
-    const TQuantity figureQuantity = FindResultField(figure.Key)->Quantity;
+    std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure.Field);
+    const TQuantity figureQuantity = ResultField(figure.Field).Quantity;
     for (TStudyCurve& curve : curves) {
         for (double& value : curve.Values) value = ShownValue(value, plan.Field->Quantity, units);
         for (double& value : curve.Figures) value = FromImperial(value, figureQuantity, units);

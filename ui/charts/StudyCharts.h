@@ -13,7 +13,7 @@ class QChart;
 
 // The figures a study is drawn for, in the order of the window's tabs.
 struct TStudyFigure {
-    const char* Key;    // of ResultFields() or DerivedFields()
+    TFigure Field;      // the figure drawn
     const char* Title;  // the tab's title
     const char* Axis;   // the value axis' title, with its unit
     // The title and axis title in metric units.

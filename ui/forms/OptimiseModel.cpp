@@ -80,7 +80,7 @@ TQuantity TargetQuantity(TOptimiseObjective objective) {
 }
 
 const TResultField& ObjectiveField(TOptimiseObjective objective) {
-    return *FindResultField(objective == TOptimiseObjective::SteamRate ? "SteamRate" : "Stcons");
+    return ResultField(objective == TOptimiseObjective::SteamRate ? TFigure::SteamRate : TFigure::Stcons);
 }
 
 // A figure of a result for people: five significant digits, "n/a" for none.
@@ -316,10 +316,10 @@ std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TO
         };
         const TDutyFigures* before = figures(start);
         const TDutyFigures* after = result.Found ? figures(best) : nullptr;
-        const auto text = [units](const TDutyFigures* f, const char* key) {
+        const auto text = [units](const TDutyFigures* f, TFigure figure) {
             if (f == nullptr)
                 return std::string();
-            return f->Point.Status == TPointStatus::Ok ? Figure(PointFigure(f->Point, key, units))
+            return f->Point.Status == TPointStatus::Ok ? Figure(PointFigure(f->Point, figure, units))
                                                        : std::string("n/a");
         };
         if (!steamRate) {
@@ -331,16 +331,17 @@ std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TO
             };
             rows.push_back({"Cut-off (%)", cutoff(before), cutoff(after), false});
         }
-        rows.push_back({metric ? "IP (kW)" : "IHP", text(before, "Ihp"), text(after, "Ihp"), false});
+        rows.push_back(
+            {metric ? "IP (kW)" : "IHP", text(before, TFigure::Ihp), text(after, TFigure::Ihp), false});
         if (result.Found) {
             const TPowerChange change = DutyPowerChange(result, d, units);
             rows.push_back({metric ? "IP change (kW)" : "IHP change", "",
                             FormatChange(change.Change, 100 * (change.Ratio - 1)), false});
         }
-        rows.push_back({metric ? "Steam rate (kg/kWh)" : "Steam rate (lb/(hp h))", text(before, "SteamRate"),
-                        text(after, "SteamRate"), false});
+        rows.push_back({metric ? "Steam rate (kg/kWh)" : "Steam rate (lb/(hp h))",
+                        text(before, TFigure::SteamRate), text(after, TFigure::SteamRate), false});
         rows.push_back({metric ? "Steam consumption (kg/h)" : "Steam consumption (lb/h)",
-                        text(before, "Stcons"), text(after, "Stcons"), false});
+                        text(before, TFigure::Stcons), text(after, TFigure::Stcons), false});
         const bool beforeBad = before != nullptr && !before->Feasible;
         const bool afterBad = after != nullptr && !after->Feasible;
         if (beforeBad || afterBad)
