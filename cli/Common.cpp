@@ -233,19 +233,9 @@ void TStreamMessages::ShowError(const std::string& message) {
     m_err << message << '\n';
 }
 
-std::string MessageToUtf8(std::string_view text) {
-    return ConvertText(text, "UTF-8", "UTF-8") ? std::string(text) : Latin1ToUtf8(text);
-}
-
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value) {
     // Strings are UTF-8 by construction; a stray byte becomes U+FFFD rather than an exception.
     out << value.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-}
-
-nlohmann::ordered_json FigureUnitsJson(std::span<const TResultField* const> fields, TUnitSystem units) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const TResultField* field : fields) json[field->NameIn(units)] = std::string(field->UnitIn(units));
-    return json;
 }
 
 void PrintJsonError(std::ostream& out, const std::string& message, int code) {

@@ -19,6 +19,7 @@
 #include "base/Dialogs.h"
 #include "base/Units.h"
 #include "library/Record.h"
+#include "present/Json.h"
 
 inline constexpr int kExitOk = 0;      // results printed
 inline constexpr int kExitFailed = 1;  // the calculation or a file failed
@@ -125,18 +126,9 @@ class TStreamMessages : public IMessageService {
     std::set<std::string> m_warned;
 };
 
-// Engine names and display texts are Latin-1: Latin1ToUtf8 of library/Record.h.
-// A message for JSON: kept when it is UTF-8 already (paths, arguments), else Latin-1.
-std::string MessageToUtf8(std::string_view text);
-
 // One JSON object on one line, non-ASCII characters escaped.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);
 
-struct TResultField;
-// The "units" object of a JSON of figures: each field's published name in `units` and its
-// unit there ("indicated_power_hp": "hp", in metric "indicated_power_kw": "kW"), in the
-// order of `fields`.
-nlohmann::ordered_json FigureUnitsJson(std::span<const TResultField* const> fields, TUnitSystem units);
 // {"error": "<message>", "exit": <code>}
 void PrintJsonError(std::ostream& out, const std::string& message, int code);
 // The same with the members that say more: "field" of a failed input check, "details" of

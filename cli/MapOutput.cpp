@@ -39,10 +39,6 @@ std::size_t SpeedWidth(const INDATA& engine, TUnitSystem units) {
     return std::max<std::size_t>(10, SpeedHeading(engine, units).size() + 1);
 }
 
-nlohmann::ordered_json JsonNumber(double value) {
-    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
-}
-
 std::vector<double> ListOf(const std::string& option, const std::string& text) {
     try {
         return ParseValueList(text, '.');
@@ -57,10 +53,6 @@ std::vector<double> CalculatedSpeeds(const std::vector<double>& given, const IND
     speeds.reserve(given.size());
     for (const double speed : given) speeds.push_back(GivenToImperial(speed, SpeedQuantity(engine), units));
     return speeds;
-}
-
-double ShownSpeed(double speed, const INDATA& engine, TUnitSystem units) {
-    return ShownValue(speed, SpeedQuantity(engine), units);
 }
 
 TProgressBar::TProgressBar(std::ostream& err)
@@ -135,56 +127,6 @@ void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TP
         PrintMapTableRow(out, engine, i, points[i], units, leading);
 }
 
-nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units) {
-    const bool ok = point.Status == TPointStatus::Ok;
-    nlohmann::ordered_json row;
-    row["speed"] = ShownSpeed(point.Speed, engine, units);
-    row["cutoff_percent"] = point.CutoffPercent;
-    row["status"] = ok ? "ok" : "fault";
-    row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
-    row["passes"] = point.Passes;
-    row["warnings"] = nlohmann::ordered_json::array();
-    for (const std::string& warning : point.Warnings) row["warnings"].push_back(MessageToUtf8(warning));
-    nlohmann::ordered_json results = nullptr;
-    if (ok) {
-        results = nlohmann::ordered_json::object();
-        for (const TResultField& field : ResultFields()) {
-            const double value = PointFigure(point, field.Figure, units);
-            if (field.Kind == TFieldKind::Count)
-                results[field.NameIn(units)] = static_cast<long long>(value);
-            else
-                results[field.NameIn(units)] = JsonNumber(value);
-        }
-    }
-    row["results"] = results;
-    for (const TFigure figure : kMapDerivedFigures)
-        row[ResultField(figure).NameIn(units)] = ok ? JsonNumber(PointFigure(point, figure, units)) : nullptr;
-    return row;
-}
-
-nlohmann::ordered_json MapUnitsJson(TUnitSystem units) {
-    std::vector<const TResultField*> fields;
-    for (const TResultField& field : ResultFields()) fields.push_back(&field);
-    for (const TFigure figure : kMapDerivedFigures) fields.push_back(&ResultField(figure));
-    return FigureUnitsJson(fields, units);
-}
-
-nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-                               const std::vector<std::string>& warnings, TUnitSystem units) {
-    nlohmann::ordered_json json;
-    json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
-    json["speed_unit"] = SpeedUnit(plan.Engine, units);
-    json["tcover_degc"] = plan.TcoverC;
-    json["cb"] = plan.Cb;
-    json["warnings"] = nlohmann::ordered_json::array();
-    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const TPointResult& point : points) rows.push_back(MapPointJson(point, plan.Engine, units));
-    json["faults"] = FaultCount(points);
-    json["points"] = rows;
-    return json;
-}
-
 void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResult& point, TUnitSystem units,
                        const std::string& prefix) {
     for (const std::string& warning : point.Warnings)
@@ -198,12 +140,6 @@ void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vect
     for (std::size_t i = 0; i < points.size(); ++i)
         if (!points[i].Warnings.empty())
             PrintPointWarning(err, engine, points[i], units, prefix ? prefix(i) : std::string());
-}
-
-std::size_t FaultCount(const std::vector<TPointResult>& points) {
-    return static_cast<std::size_t>(
-        std::count_if(points.begin(), points.end(),
-                      [](const TPointResult& point) { return point.Status != TPointStatus::Ok; }));
 }
 
 void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points, const std::string& prefix) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/Units.h"
+#include "present/MapJson.h"
+#include "present/ShownPoint.h"
 #include "sweep/Sweep.h"
 
 // A LIST as a bad argument (UsageError naming `option`) when it does not read.
@@ -20,8 +22,6 @@ std::vector<double> ListOf(const std::string& option, const std::string& text);
 // in mph (a speed that is exactly an imperial one comes back to it bit for bit).
 std::vector<double> CalculatedSpeeds(const std::vector<double>& given, const INDATA& engine,
                                      TUnitSystem units);
-// A speed of `engine` as it is shown in `units`: a metric speed as it was given.
-double ShownSpeed(double speed, const INDATA& engine, TUnitSystem units);
 
 // "[#####.....]  120/400" redrawn in place on a terminal's standard error; nothing
 // anywhere else.
@@ -53,9 +53,6 @@ std::string Column(const std::string& text, std::size_t width);
 // wider for a heading that would fill it ("speed km/h").
 std::string SpeedHeading(const INDATA& engine, TUnitSystem units);
 std::size_t SpeedWidth(const INDATA& engine, TUnitSystem units);
-// A figure for JSON: null when it is not a finite number.
-nlohmann::ordered_json JsonNumber(double value);
-
 // A column of the table before the map's own: its heading and the value of each point.
 struct TLeadingColumn {
     std::string Heading;
@@ -73,19 +70,6 @@ void PrintMapTableHeader(std::ostream& out, const INDATA& engine, TUnitSystem un
 void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index, const TPointResult& point,
                       TUnitSystem units, const TLeadingColumn* leading = nullptr);
 
-// A point of `engine` as the JSON of a map: speed, cut-off, status, message, passes,
-// warnings, the results and the map's derived figures (null when it faulted), in `units`
-// under their names in `units`.
-nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units);
-
-// The "units" of a map's JSON: the unit of each figure a point publishes (MapPointJson).
-nlohmann::ordered_json MapUnitsJson(TUnitSystem units);
-
-// The JSON of one engine's map: the engine, the operating conditions, the warnings about
-// its inputs, the count of faults and every point with its results, in `units`.
-nlohmann::ordered_json MapJson(const TSweepPlan& plan, const std::vector<TPointResult>& points,
-                               const std::vector<std::string>& warnings, TUnitSystem units);
-
 // What names the point with index i before its speed in a warning ("LMS Black Five, " or
 // "lap_in = 1.125, "); nothing when empty.
 using TPointPrefix = std::function<std::string(std::size_t)>;
@@ -98,8 +82,6 @@ void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vect
 void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResult& point, TUnitSystem units,
                        const std::string& prefix = {});
 
-// The points that did not come out ok.
-std::size_t FaultCount(const std::vector<TPointResult>& points);
 // "3 of 40 points faulted" on the error stream after `prefix`, when any did.
 void PrintFaultCount(std::ostream& err, const std::vector<TPointResult>& points,
                      const std::string& prefix = {});

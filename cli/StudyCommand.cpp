@@ -15,6 +15,7 @@
 #include "display/NumberFormat.h"
 #include "present/ShownPoint.h"
 #include "present/StudyCsv.h"
+#include "present/StudyJson.h"
 #include "sweep/Study.h"
 
 namespace {
@@ -40,40 +41,9 @@ std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
     return {text.substr(0, equals), ListOf("--vary", text.substr(equals + 1))};
 }
 
-// The varied field's value as stored, in the units shown: 28.575 for a lap of 1.125 in.
-double ShownFieldValue(const TStudyPlan& plan, double value, TUnitSystem units) {
-    return ShownValue(value, plan.Field->Quantity, units);
-}
-
 // "lap_in = 1.125", in metric "lap_mm = 28.575"
 std::string ValueLabel(const TStudyPlan& plan, double value, TUnitSystem units) {
     return EngineFieldKey(*plan.Field, units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
-}
-
-nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPointResult>& points,
-                                 const std::vector<std::string>& warnings, TUnitSystem units) {
-    const std::string key = EngineFieldKey(*plan.Field, units);
-    nlohmann::ordered_json json;
-    json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
-    json["vary"] = key;
-    json["values"] = nlohmann::ordered_json::array();
-    for (const double value : plan.Values) json["values"].push_back(ShownFieldValue(plan, value, units));
-    json["speed_unit"] = SpeedUnit(plan.Engine, units);
-    json["tcover_degc"] = plan.TcoverC;
-    json["cb"] = plan.Cb;
-    json["warnings"] = nlohmann::ordered_json::array();
-    for (const std::string& warning : warnings) json["warnings"].push_back(MessageToUtf8(warning));
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        nlohmann::ordered_json row;
-        row[key] = ShownFieldValue(plan, plan.ValueAt(i), units);
-        row.update(MapPointJson(points[i], plan.Engine, units));
-        rows.push_back(row);
-    }
-    json["faults"] = FaultCount(points);
-    json["points"] = rows;
-    json["units"] = MapUnitsJson(units);
-    return json;
 }
 
 int Study(const TStudyArgs& args, TCliContext& context) {

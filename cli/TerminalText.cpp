@@ -1,13 +1,9 @@
 // The terminal's character set from the locale, and the conversions between it, the
-// program's UTF-8 and the record's Latin-1, through iconv.
+// program's UTF-8 and the record's Latin-1.
 #include "cli/TerminalText.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-
-#include <cerrno>
-#include <vector>
 
 #include "library/Record.h"
 
@@ -23,56 +19,6 @@ std::string TerminalCodeset() {
 
 bool IsUtf8Codeset(std::string_view codeset) {
     return codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
-}
-
-namespace {
-
-// One iconv conversion, closed on every path.
-class TConversion {
-  public:
-    TConversion(const std::string& from, const std::string& to) : m_cd(::iconv_open(to.c_str(), from.c_str())) {}
-    ~TConversion() {
-        if (Open())
-            ::iconv_close(m_cd);
-    }
-    TConversion(const TConversion&) = delete;
-    TConversion& operator=(const TConversion&) = delete;
-    bool Open() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole text converted; nullopt at a byte or character the conversion refuses.
-    std::optional<std::string> Convert(std::string_view text) {
-        std::string out;
-        std::vector<char> chunk(4 * text.size() + 16);
-        char* in = const_cast<char*>(text.data());
-        std::size_t inLeft = text.size();
-        // Each pass fills the chunk or ends the text; the state is then flushed.
-        for (bool flushing = false;;) {
-            char* next = chunk.data();
-            std::size_t outLeft = chunk.size();
-            const std::size_t done =
-                flushing ? ::iconv(m_cd, nullptr, nullptr, &next, &outLeft) : ::iconv(m_cd, &in, &inLeft, &next, &outLeft);
-            out.append(chunk.data(), static_cast<std::size_t>(next - chunk.data()));
-            if (done != static_cast<std::size_t>(-1)) {
-                if (flushing)
-                    return out;
-                flushing = true;
-            } else if (errno != E2BIG) {
-                return std::nullopt;
-            }
-        }
-    }
-
-  private:
-    iconv_t m_cd;
-};
-
-}  // namespace
-
-std::optional<std::string> ConvertText(std::string_view text, const std::string& from, const std::string& to) {
-    TConversion conversion(from, to);
-    if (!conversion.Open())
-        return std::nullopt;
-    return conversion.Convert(text);
 }
 
 std::optional<std::string> NameFromTerminal(std::string_view typed, const std::string& codeset, std::string& latin1) {

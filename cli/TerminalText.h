@@ -9,16 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextConversion.h"
+
 // The character set of the locale's character type (LC_ALL, LC_CTYPE, LANG) as
 // nl_langinfo(CODESET) names it: "UTF-8", "ISO-8859-1", ... The ASCII of the C and POSIX
 // locales is taken as UTF-8, of which it is a part: ASCII reads the same, and UTF-8 typed
 // where no locale is set still reads as typed.
 std::string TerminalCodeset();
 bool IsUtf8Codeset(std::string_view codeset);
-
-// Text of one character set in another, through iconv; nullopt when the text is not valid
-// in `from`, or `to` lacks one of its characters.
-std::optional<std::string> ConvertText(std::string_view text, const std::string& from, const std::string& to);
 
 // An engine name as typed in `codeset` made the record's Latin-1 bytes; the problem when it
 // holds a character Latin-1 lacks ("'Łódź' holds 'Ł' (U+0141), which an engine name cannot

@@ -8,6 +8,9 @@ TQuantity SpeedQuantity(const INDATA& engine) {
     return engine.Loco != 0 ? TQuantity::LocoSpeed : TQuantity::None;
 }
 
+double ShownSpeed(double speed, const INDATA& engine, TUnitSystem units) {
+    return ShownValue(speed, SpeedQuantity(engine), units);
+}
 double PointFigure(const TPointResult& point, TFigure figure, TUnitSystem units) {
     return FromImperial(PointValue(point, figure), ResultField(figure).Quantity, units);
 }

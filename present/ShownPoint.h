@@ -19,6 +19,9 @@ std::string SpeedUnit(const INDATA& engine, TUnitSystem units = TUnitSystem::Imp
 // rev/min does not.
 TQuantity SpeedQuantity(const INDATA& engine);
 
+// A speed of `engine` as it is shown in `units`: a metric speed as it was given.
+double ShownSpeed(double speed, const INDATA& engine, TUnitSystem units);
+
 // A point's figure in `units`, converted as its field's quantity says; not a number when
 // the point has no figures.
 double PointFigure(const TPointResult& point, TFigure figure, TUnitSystem units);
