@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <span>
 #include <string_view>
 
 #include "base/Errors.h"
@@ -18,6 +19,7 @@
 #include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"
+#include "present/Notices.h"
 #include "present/SweepCsv.h"
 #include "sweep/ValueList.h"
 
@@ -129,10 +131,11 @@ void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TP
 
 void PrintPointWarning(std::ostream& err, const INDATA& engine, const TPointResult& point, TUnitSystem units,
                        const std::string& prefix) {
-    for (const std::string& warning : point.Warnings)
-        err << "warning: " << prefix << FormatSlot(ShownSpeed(point.Speed, engine, units)) << ' '
-            << SpeedUnit(engine, units) << ", cut-off " << FormatSlot(point.CutoffPercent)
-            << " %: " << warning << '\n';
+    for (const TPointNotice& notice : PointNotices(std::span(&point, 1)))
+        if (notice.Warning)
+            err << "warning: " << prefix << FormatSlot(ShownSpeed(point.Speed, engine, units)) << ' '
+                << SpeedUnit(engine, units) << ", cut-off " << FormatSlot(point.CutoffPercent)
+                << " %: " << notice.Text << '\n';
 }
 
 void PrintPointWarnings(std::ostream& err, const INDATA& engine, const std::vector<TPointResult>& points,

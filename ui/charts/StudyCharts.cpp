@@ -12,6 +12,7 @@
 #include "base/Units.h"
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
+#include "present/Notices.h"
 #include "present/ShownPoint.h"
 #include "ui/charts/DrawingApplication.h"
 #include "ui/charts/MapCharts.h"
@@ -19,15 +20,8 @@
 
 namespace {
 
-// "30 mph", in metric "48.28032 km/h".
-QString SpeedLabel(const TStudyPlan& plan, double speed, TUnitSystem units) {
-    return QStringLiteral("%1 %2").arg(
-        ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
-        ToQt(SpeedUnit(plan.Engine, units)));
-}
-
 QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSystem units) {
-    return QStringLiteral("%1, %2 %").arg(SpeedLabel(plan, speed, units), ToQt(FormatDisplay(cutoff)));
+    return ToQt(PlaceText(plan.Engine, speed, cutoff, units));
 }
 
 QString FieldLabel(const TStudyPlan& plan, TUnitSystem units) {
@@ -130,7 +124,7 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
                            StyledPen(colours[c].color(), Qt::SolidLine)});
     entries.push_back({QStringLiteral("Speed"), QPen(), false, true});
     for (const std::size_t s : FirstOfEachDrawn(plan.Speeds, speedDrawn))
-        entries.push_back({SpeedLabel(plan, plan.Speeds[s], units), StyleSample(styles[s])});
+        entries.push_back({ToQt(SpeedText(plan.Engine, plan.Speeds[s], units)), StyleSample(styles[s])});
     if (noted)
         entries.push_back(UnsettledEntry());
     new TMapLegend(*chart, std::move(entries));

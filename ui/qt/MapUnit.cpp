@@ -31,6 +31,7 @@
 
 #include "display/NumberFormat.h"
 #include "present/EnvelopeCsv.h"
+#include "present/Notices.h"
 #include "present/SweepCsv.h"
 #include "ui/forms/PlanQuestion.h"
 #include "ui/qt/FormLayout.h"
@@ -50,16 +51,8 @@ std::size_t Nearest(const std::vector<TPointResult>& points, const std::vector<s
     return best;
 }
 
-QString SpeedText(const INDATA& engine, double speed, TUnitSystem units) {
-    return QStringLiteral("%1 %2").arg(
-        QString::fromStdString(FormatDisplay(ShownValue(speed, SpeedQuantity(engine), units))),
-        QString::fromStdString(SpeedUnit(engine, units)));
-}
-
 QString CardLabel(const TSweepPlan& plan, const TPointResult& point, TUnitSystem units) {
-    return QStringLiteral("%1, %2 %")
-        .arg(SpeedText(plan.Engine, point.Speed, units),
-             QString::fromStdString(FormatDisplay(point.CutoffPercent)));
+    return ToQt(PlaceText(plan.Engine, point.Speed, point.CutoffPercent, units));
 }
 
 // The series a curve is drawn with, whose points tell their figures and cards: its pieces,
@@ -373,15 +366,12 @@ void TMapForm::ListFaults() {
     Faults->clear();
     for (std::size_t e = 0; e < plans.size(); ++e) {
         const std::vector<TPointResult>& points = e == 0 ? m_points : m_comparedPoints[e - 1];
-        const QString engine =
-            plans.size() > 1 ? ToQt(RecordName(plans[e].Engine)) + QStringLiteral(", ") : QString();
-        for (const TPointResult& point : points) {
-            if (point.Status == TPointStatus::Fault)
-                Faults->addItem(engine + CardLabel(plans[e], point, units) + QStringLiteral(": ") +
-                                ToQt(point.Message));
-            for (const std::string& warning : point.Warnings)
-                Faults->addItem(engine + CardLabel(plans[e], point, units) + QStringLiteral(": warning: ") +
-                                ToQt(warning));
+        const std::string engine = plans.size() > 1 ? RecordName(plans[e].Engine) + ", " : std::string();
+        for (const TPointNotice& notice : PointNotices(points)) {
+            const TPointResult& point = points[notice.Point];
+            const std::string where =
+                engine + PlaceText(plans[e].Engine, point.Speed, point.CutoffPercent, units);
+            Faults->addItem(ToQt(NoticeLine(where, notice)));
         }
     }
     // Speeds of the boiler-limited curve without a cut-off that uses the supply.
@@ -389,7 +379,7 @@ void TMapForm::ListFaults() {
         if (row.Status == TEnvelopeStatus::Found || row.Status == TEnvelopeStatus::Cancelled)
             continue;
         Faults->addItem(QStringLiteral("Steam supply, %1: %2")
-                            .arg(SpeedText(m_plan.Engine, row.Speed, units), ToQt(row.Message)));
+                            .arg(ToQt(SpeedText(m_plan.Engine, row.Speed, units)), ToQt(row.Message)));
     }
 }
 

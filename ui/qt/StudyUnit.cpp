@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "display/NumberFormat.h"
+#include "present/Notices.h"
 #include "present/ShownPoint.h"
 #include "present/StudyCsv.h"
 #include "ui/charts/MapCharts.h"
@@ -31,12 +32,6 @@
 #include "ui/qt/ResultsWindow.h"
 
 namespace {
-
-QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSystem units) {
-    return QStringLiteral("%1 %2, %3 %")
-        .arg(ToQt(FormatDisplay(ShownValue(speed, SpeedQuantity(plan.Engine), units))),
-             ToQt(SpeedUnit(plan.Engine, units)), ToQt(FormatDisplay(cutoff)));
-}
 
 QString NoteText(TUnitSystem units) {
     return units == TUnitSystem::Metric
@@ -199,16 +194,13 @@ void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points
 void TStudyForm::ListFaults() {
     const TUnitSystem units = m_model.Units();
     Faults->clear();
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
-        const TPointResult& point = m_points[i];
-        const QString where =
-            ToQt(EngineFieldKey(*m_plan.Field, units)) + QStringLiteral(" = ") +
-            ToQt(FormatPlain(ShownValue(m_plan.ValueAt(i), m_plan.Field->Quantity, units))) +
-            QStringLiteral(", ") + PointLabel(m_plan, point.Speed, point.CutoffPercent, units);
-        if (point.Status == TPointStatus::Fault)
-            Faults->addItem(where + QStringLiteral(": ") + ToQt(point.Message));
-        for (const std::string& warning : point.Warnings)
-            Faults->addItem(where + QStringLiteral(": warning: ") + ToQt(warning));
+    for (const TPointNotice& notice : PointNotices(m_points)) {
+        const TPointResult& point = m_points[notice.Point];
+        const std::string where =
+            EngineFieldKey(*m_plan.Field, units) + " = " +
+            FormatPlain(ShownValue(m_plan.ValueAt(notice.Point), m_plan.Field->Quantity, units)) + ", " +
+            PlaceText(m_plan.Engine, point.Speed, point.CutoffPercent, units);
+        Faults->addItem(ToQt(NoticeLine(where, notice)));
     }
 }
 
