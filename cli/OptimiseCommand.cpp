@@ -17,6 +17,7 @@
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
 #include "library/Shed.h"
+#include "present/OptimiseTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/Optimise.h"
 #include "sweep/Study.h"
@@ -105,11 +106,6 @@ std::string Joined(const std::vector<std::string>& problems) {
     return text;
 }
 
-// The result field the objective's value is a mean of: its name, unit and quantity.
-const TResultField& ObjectiveField(TOptimiseObjective objective) {
-    return ResultField(objective == TOptimiseObjective::SteamRate ? TFigure::SteamRate : TFigure::Stcons);
-}
-
 // The duty's speeds (a locomotive's) and powers given in `units` as the search takes them.
 void DutyToImperial(std::vector<TDutyPoint>& duty, const INDATA& engine, TOptimiseObjective objective,
                     TUnitSystem units) {
@@ -125,10 +121,6 @@ double ShownFieldValue(const TOptimiseBound& bound, double value, TUnitSystem un
     return ShownValue(value, bound.Field->Quantity, units);
 }
 
-nlohmann::ordered_json Number(double value) {
-    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
-}
-
 // A candidate and its duty points; `changes`, for the optimum, adds each point's power
 // against the start's.
 nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate& candidate,
@@ -138,7 +130,8 @@ nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate
     json["feasible"] = candidate.Feasible;
     json["problem"] = MessageToUtf8(candidate.Problem);
     json[objective.NameIn(units)] =
-        candidate.Feasible ? Number(FromImperial(candidate.Objective, objective.Quantity, units)) : nullptr;
+        candidate.Feasible ? JsonNumber(OptimiseObjectiveIn(plan.Objective, candidate.Objective, units))
+                           : nullptr;
     nlohmann::ordered_json duty = nlohmann::ordered_json::array();
     for (std::size_t d = 0; d < candidate.Duty.size(); ++d) {
         const TDutyFigures& figures = candidate.Duty[d];
@@ -152,8 +145,8 @@ nlohmann::ordered_json CandidateJson(const TOptimisePlan& plan, const TCandidate
         row["calculations"] = figures.Calculations;
         if (changes != nullptr) {
             const TPowerChange change = DutyPowerChange(*changes, d, units);
-            row[UnitName("power_change_hp", TQuantity::Power, units)] = Number(change.Change);
-            row["power_ratio"] = Number(change.Ratio);
+            row[UnitName("power_change_hp", TQuantity::Power, units)] = JsonNumber(change.Change);
+            row["power_ratio"] = JsonNumber(change.Ratio);
         }
         if (figures.Point.Status != TPointStatus::Cancelled) {
             row.update(MapPointJson(figures.Point, plan.Engine, units));
@@ -191,12 +184,12 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
                         {"low", shown(bound.Low)},
                         {"high", shown(bound.High)},
                         {"start", shown(result.Start.Values[i])},
-                        {"optimum", result.Found ? Number(shown(result.Best.Values[i])) : nullptr}});
+                        {"optimum", result.Found ? JsonNumber(shown(result.Best.Values[i])) : nullptr}});
     }
     json["vary"] = vary;
     json["start"] = CandidateJson(plan, result.Start, units);
     json["optimum"] = result.Found ? CandidateJson(plan, result.Best, units, &result) : nullptr;
-    json["improvement_percent"] = Number(result.ImprovementPercent());
+    json["improvement_percent"] = JsonNumber(result.ImprovementPercent());
     json["evaluations"] = result.Evaluations;
     json["max_evaluations"] = plan.MaxEvaluations;
     json["calculations"] = result.Calculations;
@@ -213,18 +206,6 @@ std::string Cell(double value) {
 
 std::string Padded(std::string text, std::size_t width) {
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
-}
-
-std::string StopText(TOptimiseStop stop) {
-    switch (stop) {
-        case TOptimiseStop::Converged:
-            return "the local searches converged";
-        case TOptimiseStop::MaxEvaluations:
-            return "the evaluations allowed were used (--max-evals)";
-        case TOptimiseStop::Stopped:
-            break;
-    }
-    return "stopped";
 }
 
 // "-382.8 (-40.6 %)": the change of a duty point's power and its share of the start's.
@@ -245,12 +226,10 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
             << Padded(FormatReadable(shown(result.Best.Values[i]), 5), 14) << FormatPlain(shown(bound.Low))
             << " to " << FormatPlain(shown(bound.High)) << '\n';
     }
-    const TResultField& objective = ObjectiveField(plan.Objective);
-    const auto objectiveShown = [&objective, units](double value) {
-        return FromImperial(value, objective.Quantity, units);
+    const auto objectiveShown = [&plan, units](double value) {
+        return OptimiseObjectiveIn(plan.Objective, value, units);
     };
-    const std::string unit =
-        metric ? std::string(objective.UnitIn(units)) : OptimiseObjectiveUnit(plan.Objective);
+    const std::string unit = OptimiseObjectiveUnitIn(plan.Objective, units);
     out << Padded(OptimiseObjectiveName(plan.Objective), 16)
         << Padded(result.Start.Feasible ? Cell(objectiveShown(result.Start.Objective)) : "infeasible", 14)
         << Padded(Cell(objectiveShown(result.Best.Objective)), 14) << unit;
@@ -295,7 +274,7 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
         }
     out << '\n'
         << result.Evaluations << " evaluations of " << plan.MaxEvaluations << " (" << result.Calculations
-        << " calculations): " << StopText(result.Stop) << '\n';
+        << " calculations): " << OptimiseStopText(result.Stop, TStopReader::CommandLine) << '\n';
 }
 
 int Optimise(const TOptimiseArgs& args, TCliContext& context) {

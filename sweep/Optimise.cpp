@@ -536,10 +536,6 @@ std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name) {
     return std::nullopt;
 }
 
-const char* OptimiseObjectiveUnit(TOptimiseObjective objective) {
-    return objective == TOptimiseObjective::SteamRate ? "lb/(hp h)" : "lb/h";
-}
-
 const char* LocalMethodName(TLocalMethod method) {
     return method == TLocalMethod::Sbplx ? "sbplx" : "bobyqa";
 }

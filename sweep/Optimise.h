@@ -30,8 +30,6 @@ enum class TOptimiseObjective {
 // "steam-rate", "steam-for-power"; null for another text.
 const char* OptimiseObjectiveName(TOptimiseObjective objective);
 std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name);
-// The unit of the objective's value: "lb/(hp h)", "lb/h".
-const char* OptimiseObjectiveUnit(TOptimiseObjective objective);
 
 // A field to vary and the closed range it may take, as the record stores it.
 struct TOptimiseBound {

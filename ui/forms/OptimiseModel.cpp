@@ -79,10 +79,6 @@ TQuantity TargetQuantity(TOptimiseObjective objective) {
     return objective == TOptimiseObjective::SteamForPower ? TQuantity::Power : TQuantity::None;
 }
 
-const TResultField& ObjectiveField(TOptimiseObjective objective) {
-    return ResultField(objective == TOptimiseObjective::SteamRate ? TFigure::SteamRate : TFigure::Stcons);
-}
-
 // A figure of a result for people: five significant digits, "n/a" for none.
 std::string Figure(double value, int significant = 5) {
     return FormatReadable(value, significant);
@@ -250,31 +246,6 @@ std::string TOptimiseModel::SpeedCaption() const {
            ")";
 }
 
-std::string OptimiseObjectiveTitle(TOptimiseObjective objective, TUnitSystem units) {
-    const std::string unit = units == TUnitSystem::Imperial
-                                 ? std::string(OptimiseObjectiveUnit(objective))
-                                 : std::string(ObjectiveField(objective).UnitIn(units));
-    return std::string(objective == TOptimiseObjective::SteamRate ? "Weighted mean steam rate ("
-                                                                  : "Weighted mean steam consumption (") +
-           unit + ")";
-}
-
-double OptimiseObjectiveIn(TOptimiseObjective objective, double value, TUnitSystem units) {
-    return FromImperial(value, ObjectiveField(objective).Quantity, units);
-}
-
-std::string OptimiseStopText(TOptimiseStop stop) {
-    switch (stop) {
-        case TOptimiseStop::Converged:
-            return "converged";
-        case TOptimiseStop::MaxEvaluations:
-            return "the evaluations allowed were used";
-        case TOptimiseStop::Stopped:
-            return "stopped";
-    }
-    return {};
-}
-
 std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result,
                                              TUnitSystem units) {
     std::vector<TOptimiseRow> rows;
@@ -350,6 +321,6 @@ std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TO
     }
     rows.push_back(
         {"Evaluations", "", FormatInt(result.Evaluations) + " of " + FormatInt(plan.MaxEvaluations), false});
-    rows.push_back({"Stopped", "", OptimiseStopText(result.Stop), false});
+    rows.push_back({"Stopped", "", OptimiseStopText(result.Stop, TStopReader::Window), false});
     return rows;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "present/OptimiseTexts.h"
 #include "sweep/Optimise.h"
 #include "ui/forms/MainModel.h"
 
@@ -105,12 +106,3 @@ struct TOptimiseRow {
 // the evaluations used and why the search stopped; every value with a unit in `units`.
 std::vector<TOptimiseRow> OptimiseResultRows(const TOptimisePlan& plan, const TOptimiseResult& result,
                                              TUnitSystem units = TUnitSystem::Imperial);
-
-// The title of the objective's value in `units`: "Weighted mean steam rate (lb/(hp h))".
-std::string OptimiseObjectiveTitle(TOptimiseObjective objective, TUnitSystem units);
-// The objective's value, as calculated, in `units`.
-double OptimiseObjectiveIn(TOptimiseObjective objective, double value, TUnitSystem units);
-
-// Why the search stopped, for people: "converged", "the evaluations allowed were used",
-// "stopped".
-std::string OptimiseStopText(TOptimiseStop stop);

@@ -462,7 +462,7 @@ void TOptimiseForm::ShowResult() {
     }
     ResultTable->resizeColumnToContents(1);
     ResultTable->resizeColumnToContents(2);
-    const QString ended = ToQt(OptimiseStopText(m_result.Stop));
+    const QString ended = ToQt(OptimiseStopText(m_result.Stop, TStopReader::Window));
     if (m_result.Found)
         Status->setText(
             QStringLiteral("Best %1 after %2 evaluations: %3")
