@@ -108,18 +108,18 @@ void PrintMapTableRow(std::ostream& out, const INDATA& engine, std::size_t index
                       TUnitSystem units, const TLeadingColumn* leading) {
     if (leading != nullptr)
         out << Column(FormatPlain(leading->Value(index)), LeadingWidth(leading));
-    out << Column(FormatPlain(ShownSpeed(point.Speed, engine, units)), SpeedWidth(engine, units))
+    const TShownPoint shown = ShowPoint(engine, point, units);
+    out << Column(FormatPlain(shown.Speed), SpeedWidth(engine, units))
         << Column(FormatPlain(point.CutoffPercent), 10);
     if (point.Status != TPointStatus::Ok) {
         out << "fault: " << Latin1ToUtf8(point.Message) << '\n';
         return;
     }
-    const auto figure = [&point, units](TFigure shown) { return PointFigure(point, shown, units); };
-    out << Column(Cell(figure(TFigure::Ihp)), 10) << Column(Cell(figure(TFigure::SteamRate)), 14)
-        << Column(Cell(figure(TFigure::Effy)), 12) << Column(Cell(figure(TFigure::Mep)), 10);
+    out << Column(Cell(shown[TFigure::Ihp]), 10) << Column(Cell(shown[TFigure::SteamRate]), 14)
+        << Column(Cell(shown[TFigure::Effy]), 12) << Column(Cell(shown[TFigure::Mep]), 10);
     if (engine.Loco != 0)
-        out << Column(Cell(figure(TFigure::Teff)), 10);
-    out << Column(Cell(figure(TFigure::Bpress)), 12) << point.Passes << '\n';
+        out << Column(Cell(shown[TFigure::Teff]), 10);
+    out << Column(Cell(shown[TFigure::Bpress]), 12) << point.Passes << '\n';
 }
 
 void PrintMapTable(std::ostream& out, const INDATA& engine, const std::vector<TPointResult>& points,

@@ -7,8 +7,9 @@
 
 nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& engine, TUnitSystem units) {
     const bool ok = point.Status == TPointStatus::Ok;
+    const TShownPoint shown = ShowPoint(engine, point, units);
     nlohmann::ordered_json row;
-    row["speed"] = ShownSpeed(point.Speed, engine, units);
+    row["speed"] = shown.Speed;
     row["cutoff_percent"] = point.CutoffPercent;
     row["status"] = ok ? "ok" : "fault";
     row["message"] = MessageToUtf8(ok ? std::string() : point.Message);
@@ -19,7 +20,7 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& eng
     if (ok) {
         results = nlohmann::ordered_json::object();
         for (const TResultField& field : ResultFields()) {
-            const double value = PointFigure(point, field.Figure, units);
+            const double value = shown[field.Figure];
             if (field.Kind == TFieldKind::Count)
                 results[field.NameIn(units)] = static_cast<long long>(value);
             else
@@ -28,7 +29,7 @@ nlohmann::ordered_json MapPointJson(const TPointResult& point, const INDATA& eng
     }
     row["results"] = results;
     for (const TFigure figure : kMapDerivedFigures)
-        row[ResultField(figure).NameIn(units)] = ok ? JsonNumber(PointFigure(point, figure, units)) : nullptr;
+        row[ResultField(figure).NameIn(units)] = ok ? JsonNumber(shown[figure]) : nullptr;
     return row;
 }
 

@@ -20,3 +20,12 @@ double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem 
     const double value = PointValue(point, key);
     return field != nullptr ? FromImperial(value, field->Quantity, units) : value;
 }
+
+TShownPoint ShowPoint(const INDATA& engine, const TPointResult& point, TUnitSystem units) {
+    TShownPoint shown;
+    shown.Speed = ShownSpeed(point.Speed, engine, units);
+    shown.SpeedUnit = SpeedUnit(engine, units);
+    for (std::size_t i = 0; i < kFigureCount; ++i)
+        shown.Figures[i] = PointFigure(point, static_cast<TFigure>(i), units);
+    return shown;
+}

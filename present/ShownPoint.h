@@ -3,6 +3,8 @@
 // conversion to the units shown happens here.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,3 +30,15 @@ double PointFigure(const TPointResult& point, TFigure figure, TUnitSystem units)
 // The same by the calculation's key (one a user chose, say); a key that is no figure's
 // gives not a number.
 double PointFigure(const TPointResult& point, std::string_view key, TUnitSystem units);
+
+// A calculated point as it is shown in one unit system, made once and read by every table
+// and file of it: the speed with its unit, and each figure converted.
+struct TShownPoint {
+    double Speed = 0;
+    std::string SpeedUnit;
+    std::array<double, kFigureCount> Figures{};  // not a number where the point has none
+
+    double operator[](TFigure figure) const { return Figures[static_cast<std::size_t>(figure)]; }
+};
+
+TShownPoint ShowPoint(const INDATA& engine, const TPointResult& point, TUnitSystem units);

@@ -47,16 +47,16 @@ void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units) {
 void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point,
                       TUnitSystem units) {
     const bool ok = point.Status == TPointStatus::Ok;
-    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ','
-        << ExactNumber(ShownValue(point.Speed, SpeedQuantity(plan.Engine), units)) << ','
-        << SpeedUnit(plan.Engine, units) << ',' << ExactNumber(point.CutoffPercent) << ','
-        << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
+    const TShownPoint shown = ShowPoint(plan.Engine, point, units);
+    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ',' << ExactNumber(shown.Speed) << ','
+        << shown.SpeedUnit << ',' << ExactNumber(point.CutoffPercent) << ',' << ExactNumber(plan.TcoverC)
+        << ',' << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
         << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
-            out << ',' << (ok ? CsvFigure(PointFigure(point, field.Figure, units)) : std::string());
+            out << ',' << (ok ? CsvFigure(shown[field.Figure]) : std::string());
     for (const TFigure figure : kMapDerivedFigures)
-        out << ',' << (ok ? CsvFigure(PointFigure(point, figure, units)) : std::string());
+        out << ',' << (ok ? CsvFigure(shown[figure]) : std::string());
     out << "\r\n";
 }
 

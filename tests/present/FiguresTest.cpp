@@ -14,6 +14,7 @@
 
 #include "calc/ResultFields.h"
 #include "present/ShownPoint.h"
+#include "tests/support/ReferenceEngines.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool IsSnakeCase(std::string_view name) {
 }
 
 // A handle finds the field of its own key, in either table, and reads the value stored in
-// that field's place of a point.
+// that field's place of a point, as the point shown does.
 TEST(Figures, EachHandleNamesItsOwnField) {
     ASSERT_EQ(EveryFigure().size(), kFigureCount);
     TPointResult point;
@@ -45,13 +46,17 @@ TEST(Figures, EachHandleNamesItsOwnField) {
         point.Values.push_back(100.0 + static_cast<double>(i));
     for (std::size_t i = 0; i < DerivedFields().size(); ++i)
         point.Derived.push_back(-1.0 - static_cast<double>(i));
+    const INDATA engine = testsupport::TwoCylinderLoco();
     for (const TResultField* field : EveryFigure()) {
         EXPECT_EQ(&ResultField(field->Figure), field) << field->Key;
         EXPECT_EQ(FindResultField(field->Key), field) << field->Key;
         EXPECT_EQ(PointValue(point, field->Figure), PointValue(point, field->Key)) << field->Key;
-        for (const TUnitSystem units : kSystems)
+        for (const TUnitSystem units : kSystems) {
             EXPECT_EQ(PointFigure(point, field->Figure, units), PointFigure(point, field->Key, units))
                 << field->Key;
+            EXPECT_EQ(ShowPoint(engine, point, units)[field->Figure], PointFigure(point, field->Key, units))
+                << field->Key;
+        }
     }
     const TPointResult faulted;
     EXPECT_TRUE(std::isnan(PointValue(faulted, TFigure::Ihp)));
