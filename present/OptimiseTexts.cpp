@@ -1,5 +1,7 @@
 #include "present/OptimiseTexts.h"
 
+#include <limits>
+
 const TResultField& ObjectiveField(TOptimiseObjective objective) {
     return ResultField(objective == TOptimiseObjective::SteamRate ? TFigure::SteamRate : TFigure::Stcons);
 }
@@ -16,6 +18,14 @@ std::string OptimiseObjectiveTitle(TOptimiseObjective objective, TUnitSystem uni
 
 double OptimiseObjectiveIn(TOptimiseObjective objective, double value, TUnitSystem units) {
     return FromImperial(value, ObjectiveField(objective).Quantity, units);
+}
+
+TPowerChange DutyPowerChange(const TOptimiseResult& result, std::size_t duty, TUnitSystem units) {
+    const double start = DutyPower(result.Start, duty);
+    const double best =
+        result.Found ? DutyPower(result.Best, duty) : std::numeric_limits<double>::quiet_NaN();
+    return {FromImperial(best - start, TQuantity::Power, units),
+            start > 0 ? best / start : std::numeric_limits<double>::quiet_NaN()};
 }
 
 std::string OptimiseStopText(TOptimiseStop stop, TStopReader reader) {

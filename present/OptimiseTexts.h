@@ -2,6 +2,7 @@
 // the command line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/Units.h"
@@ -18,6 +19,15 @@ std::string OptimiseObjectiveUnitIn(TOptimiseObjective objective, TUnitSystem un
 std::string OptimiseObjectiveTitle(TOptimiseObjective objective, TUnitSystem units);
 // The objective's value, as calculated, in `units`.
 double OptimiseObjectiveIn(TOptimiseObjective objective, double value, TUnitSystem units);
+
+// How a duty point's indicated power changed from the start to the optimum: optimum less
+// start in `units` (hp or kW), and the optimum's as a fraction of the start's. Not numbers
+// where either has no figures.
+struct TPowerChange {
+    double Change = 0;
+    double Ratio = 0;
+};
+TPowerChange DutyPowerChange(const TOptimiseResult& result, std::size_t duty, TUnitSystem units);
 
 // Who reads why the search stopped: the window's result, or the command line's summary,
 // which names the option that bounds the evaluations.

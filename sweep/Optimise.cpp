@@ -358,11 +358,6 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
     figures.Feasible = true;
 }
 
-// The indicated power of a duty point's figures, hp; not a number when it has none.
-double DutyPower(const TCandidate& candidate, std::size_t duty) {
-    return duty < candidate.Duty.size() ? PointValue(candidate.Duty[duty].Point, TFigure::Ihp) : kNaN;
-}
-
 // A feasible duty point whose power is below `ratio` of the start's there, `startPower` hp,
 // is made infeasible; a start without power above 0 bounds nothing.
 void BoundPower(TDutyFigures& figures, double startPower, double ratio, TUnitSystem units) {
@@ -524,6 +519,10 @@ class TCandidateEvaluator {
 
 }  // namespace
 
+double DutyPower(const TCandidate& candidate, std::size_t duty) {
+    return duty < candidate.Duty.size() ? PointValue(candidate.Duty[duty].Point, TFigure::Ihp) : kNaN;
+}
+
 const char* OptimiseObjectiveName(TOptimiseObjective objective) {
     return objective == TOptimiseObjective::SteamRate ? "steam-rate" : "steam-for-power";
 }
@@ -621,12 +620,6 @@ double TOptimiseResult::ImprovementPercent() const {
     if (!Start.Feasible || !Found || !Best.Feasible || Start.Objective == 0)
         return kNaN;
     return (Start.Objective - Best.Objective) / Start.Objective * 100;
-}
-
-TPowerChange DutyPowerChange(const TOptimiseResult& result, std::size_t duty, TUnitSystem units) {
-    const double start = DutyPower(result.Start, duty);
-    const double best = result.Found ? DutyPower(result.Best, duty) : kNaN;
-    return {FromImperial(best - start, TQuantity::Power, units), start > 0 ? best / start : kNaN};
 }
 
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values) {

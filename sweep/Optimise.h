@@ -134,14 +134,9 @@ struct TOptimiseResult {
     double ImprovementPercent() const;
 };
 
-// How a duty point's indicated power changed from the start to the optimum: optimum less
-// start in `units` (hp or kW), and the optimum's as a fraction of the start's. Not numbers
-// where either has no figures.
-struct TPowerChange {
-    double Change = 0;
-    double Ratio = 0;
-};
-TPowerChange DutyPowerChange(const TOptimiseResult& result, std::size_t duty, TUnitSystem units);
+// The indicated power of a candidate's duty point at `duty`, hp; not a number when it has
+// no figures.
+double DutyPower(const TCandidate& candidate, std::size_t duty);
 
 // Told after each candidate, on the thread that runs the search; calls never overlap.
 // `bestObjective` is the best feasible objective so far, not a number while there is none.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/ResultChecks.h"
+#include "present/OptimiseTexts.h"
 #include "sweep/Envelope.h"
 #include "sweep/Optimise.h"
 #include "tests/support/GoldenPoints.h"
