@@ -13,9 +13,9 @@
 #include "base/Units.h"
 #include "calc/PCalcUnit.h"
 #include "calc/Point.h"
-#include "calc/ResultsLog.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
+#include "present/ResultsLog.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "calc/ResultFields.h"
-#include "calc/ResultsLog.h"
 #include "cli/Cli.h"
 #include "library/Record.h"
+#include "present/ResultsLog.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"

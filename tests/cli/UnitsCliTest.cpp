@@ -16,7 +16,7 @@
 #include "base/CsvText.h"
 #include "base/Units.h"
 #include "calc/ResultFields.h"
-#include "calc/ResultsLog.h"
+#include "present/ResultsLog.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/EngineFiles.h"
 #include "tests/support/FileText.h"

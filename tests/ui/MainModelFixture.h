@@ -11,8 +11,8 @@
 #include <functional>
 #include <sstream>
 
-#include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
+#include "present/ResultsLog.h"
 #include "tests/support/EngineFiles.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"

@@ -9,10 +9,10 @@
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "calc/Point.h"
-#include "calc/ResultsLog.h"
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
 #include "library/EngineVariant.h"
+#include "present/ResultsLog.h"
 #include "present/ShownPoint.h"
 #include "ui/forms/PlotModels.h"
 

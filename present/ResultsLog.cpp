@@ -1,5 +1,5 @@
 // Rows of the results log from the published results table, appended to the file.
-#include "calc/ResultsLog.h"
+#include "present/ResultsLog.h"
 
 #include <cerrno>
 #include <cmath>
