@@ -71,8 +71,9 @@ bool ShowsRefusal(const testsupport::DocCommand& command) {
     });
 }
 
-// The optimiser's examples of the default 200 candidates (hundreds of cycle calculations)
-// take minutes under AddressSanitizer; the release build runs them.
+// An optimiser's example of the default 200 candidates (hundreds of cycle calculations)
+// takes about 20 s under AddressSanitizer, ten times any other example; the release build
+// runs it.
 [[maybe_unused]] bool SlowUnderSanitizers(const DocExample& example) {
     return std::any_of(example.commands.begin(), example.commands.end(), [](const testsupport::DocCommand& c) {
         return !c.args.empty() && c.args.front() == "optimise" &&

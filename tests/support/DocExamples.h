@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,6 +35,11 @@ struct DocExample {
     // steamcard-cli where no output is shown), which no test could run as written.
     std::vector<std::string> unrunnable;
 };
+
+// A failing case names its block by file and line.
+inline void PrintTo(const DocExample& example, std::ostream* os) {
+    *os << example.file << ":" << example.line;
+}
 
 inline bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
