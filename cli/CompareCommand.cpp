@@ -2,6 +2,7 @@
 // cut-offs, each engine's points calculated exactly as sweep calculates them, printed as
 // tables, as one CSV or one JSON, and optionally drawn with an engine per colour.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
 #include "present/SweepCsv.h"
+#include "sweep/Compare.h"
 #include "sweep/Sweep.h"
 
 namespace {
@@ -61,12 +63,6 @@ nlohmann::ordered_json CompareJson(const std::vector<TSweepPlan>& plans,
     return json;
 }
 
-void WriteCompareCsv(std::ostream& out, const std::vector<TSweepPlan>& plans,
-                     const std::vector<std::vector<TPointResult>>& maps, TUnitSystem units) {
-    WriteSweepCsvHeader(out, units);
-    for (std::size_t e = 0; e < plans.size(); ++e) WriteSweepCsvRows(out, plans[e], maps[e], units);
-}
-
 int Compare(const TCompareArgs& args, TCliContext& context) {
     CheckPlanSize(args.Map, MapPointCount(args.Map, args.Engines.size()));
     CheckMapOutputs(args.Map);
@@ -102,29 +98,29 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     }
 
     const std::size_t perMap = common.PointCount();
-    const std::size_t total = perMap * plans.size();
     if (StreamsPoints(args.Map)) {
         TMapStream stream(args.Map, context);
         WriteSweepCsvHeader(stream.Csv(), units);
         std::vector<std::size_t> faults(plans.size());
         {
             TProgressBar bar(context.Err);
-            for (std::size_t e = 0; e < plans.size(); ++e) {
-                const std::string name = Latin1ToUtf8(RecordName(plans[e].Engine));
-                if (stream.Table() != nullptr) {
-                    *stream.Table() << (e == 0 ? "" : "\n") << name << '\n';
-                    PrintMapTableHeader(*stream.Table(), plans[e].Engine, units);
-                }
-                StreamSweep(
-                    plans[e], options,
-                    [&, e, prefix = name + ", "](std::size_t i, TPointResult&& point) {
-                        StreamMapPoint(stream, context.Err, bar, plans[e], i, point, units, prefix,
-                                       faults[e]);
-                    },
-                    [&bar, before = perMap * e, total](std::size_t done, std::size_t) {
-                        bar(before + done, total);
-                    });
-            }
+            std::vector<std::string> prefixes;
+            for (const TSweepPlan& plan : plans)
+                prefixes.push_back(Latin1ToUtf8(RecordName(plan.Engine)) + ", ");
+            StreamCompare(
+                plans, options,
+                [&](std::size_t e) {
+                    if (stream.Table() != nullptr) {
+                        *stream.Table()
+                            << (e == 0 ? "" : "\n") << Latin1ToUtf8(RecordName(plans[e].Engine)) << '\n';
+                        PrintMapTableHeader(*stream.Table(), plans[e].Engine, units);
+                    }
+                },
+                [&](std::size_t e, std::size_t i, TPointResult&& point) {
+                    StreamMapPoint(stream, context.Err, bar, plans[e], i, point, units, prefixes[e],
+                                   faults[e]);
+                },
+                std::ref(bar));
         }
         stream.Close();
         for (std::size_t e = 0; e < plans.size(); ++e)
@@ -137,12 +133,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     std::vector<std::vector<TPointResult>> maps;
     {
         TProgressBar bar(context.Err);
-        for (const TSweepPlan& plan : plans) {
-            const std::size_t before = perMap * maps.size();
-            maps.push_back(RunSweep(plan, options, [&bar, before, total](std::size_t done, std::size_t) {
-                bar(before + done, total);
-            }));
-        }
+        maps = RunCompare(plans, options, std::ref(bar));
     }
 
     for (std::size_t e = 0; e < plans.size(); ++e)

@@ -33,7 +33,7 @@ set(CPACK_PACKAGE_CONTACT "steamcard maintainers <maintainers@steamcard.invalid>
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The runtime packages (Qt, libpng, libcsv, the C and C++ libraries), found by
-# dpkg-shlibdeps from the libraries the programs load; README names them.
+# dpkg-shlibdeps from the libraries the programs load; docs/install.md names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # NLopt and libpng are loaded only when the optimiser runs or the first PNG is written, so
 # dpkg-shlibdeps may not see them from the programs: the package names them (NLopt 2.7 has the

@@ -72,3 +72,9 @@ void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<
     WriteSweepCsvHeader(out, units);
     WriteSweepCsvRows(out, plan, points, units);
 }
+
+void WriteCompareCsv(std::ostream& out, std::span<const TSweepPlan> plans,
+                     std::span<const std::vector<TPointResult>> maps, TUnitSystem units) {
+    WriteSweepCsvHeader(out, units);
+    for (std::size_t e = 0; e < plans.size(); ++e) WriteSweepCsvRows(out, plans[e], maps[e], units);
+}

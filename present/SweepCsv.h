@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,3 +37,9 @@ void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vec
                        TUnitSystem units = TUnitSystem::Imperial);
 void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point,
                       TUnitSystem units = TUnitSystem::Imperial);
+
+// The maps of several engines (map e of plans[e]) as one CSV: the header of WriteSweepCsv,
+// then the rows of each map in turn.
+void WriteCompareCsv(std::ostream& out, std::span<const TSweepPlan> plans,
+                     std::span<const std::vector<TPointResult>> maps,
+                     TUnitSystem units = TUnitSystem::Imperial);

@@ -81,16 +81,23 @@ TEST(ConvergenceSequenceTest, OnePassTellsNothing) {
 
 // Passes from dry whose films grow as the square root of the pass number and whose figures
 // creep towards their limit as its inverse: the way a cylinder's water film builds up.
-TPassHistory BuildingUp(int count, double filmScale, double figureStep) {
+// `respell` may change a pass, numbered from 1, before it is recorded.
+template <class Respell>
+TPassHistory BuildingUp(int count, double filmScale, double figureStep, Respell respell) {
     TPassHistory history;
     for (int k = 1; k <= count; ++k) {
         TPassFigures pass;
         pass.FilmFront = pass.FilmBack = filmScale * std::sqrt(k);
         pass.MepRatio = 0.3 + figureStep / std::sqrt(k);
         pass.StmRatio = 0.2 - figureStep / std::sqrt(k);
+        respell(k, pass);
         history.Record(pass);
     }
     return history;
+}
+
+TPassHistory BuildingUp(int count, double filmScale, double figureStep) {
+    return BuildingUp(count, filmScale, figureStep, [](int, TPassFigures&) {});
 }
 
 TEST(CreepTest, FilmBuildingUpAsAPowerIsProjectedOverTheNextPasses) {
@@ -108,20 +115,23 @@ TEST(CreepTest, FilmBuildingUpAsAPowerIsProjectedOverTheNextPasses) {
 
 TEST(CreepTest, NoCreepWithoutAFilmStillBuildingUpOnBothSides) {
     const int count = 10;
-    TPassHistory shrinking = BuildingUp(count, 1e-5, 0.01);
-    for (int back = 0; back < 3; ++back)
-        const_cast<TPassFigures&>(shrinking.Back(back)).FilmBack = 1e-5 * (1 + back);  // falling film
-    TPassHistory settled = BuildingUp(count, 1e-5, 0.01);
-    for (int back = 0; back < 3; ++back)  // a film that grows by a few millionths of itself
-        const_cast<TPassFigures&>(settled.Back(back)).FilmFront = 1e-5 * (1 - 1e-6 * back * (5 - back));
+    // The back side's film falls over the last passes.
+    const TPassHistory falling =
+        BuildingUp(count, 1e-5, 0.01, [](int k, TPassFigures& pass) { pass.FilmBack = 1e-5 * (20 - k); });
+    // Both films grow by a few millionths of themselves, ever more slowly.
+    const TPassHistory settled = BuildingUp(count, 1e-5, 0.01, [](int k, TPassFigures& pass) {
+        pass.FilmFront = pass.FilmBack = 1e-5 * (1 + 1e-6 * (1 - std::pow(0.5, k)));
+    });
     const struct {
         const char* name;
         TPassHistory history;
         int passes;
-    } cases[] = {{"FilmFallingOnOneSide", shrinking, count},
+    } cases[] = {{"FilmFallingOnOneSide", falling, count},
                  {"FilmAllButSettled", settled, count},
                  {"TwoPassesTellNoRate", BuildingUp(2, 1e-5, 0.01), 2}};
     for (const auto& c : cases) EXPECT_FALSE(EstimateCreep(c.history, c.passes).Known) << c.name;
+    // Unchanged, the same passes creep.
+    EXPECT_TRUE(EstimateCreep(BuildingUp(count, 1e-5, 0.01), count).Known);
 }
 
 // ---- operating points against the settled cycle ----

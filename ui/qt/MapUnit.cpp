@@ -33,6 +33,7 @@
 #include "present/EnvelopeCsv.h"
 #include "present/Notices.h"
 #include "present/SweepCsv.h"
+#include "sweep/Compare.h"
 #include "ui/forms/PlanQuestion.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
@@ -186,7 +187,7 @@ void TMapForm::ReadInputs() {
 
 void TMapForm::showEvent(QShowEvent* event) {
     // Before the first map the boxes suit the kind of engine the form shows now.
-    if (m_points.empty() && !Running()) {
+    if (Points().empty() && !Running()) {
         m_model.SuggestValues();
         ShowInputs();
     }
@@ -250,9 +251,7 @@ void TMapForm::Start() {
                 return [&progress, before](std::size_t done, std::size_t) { progress(before + done); };
             };
             TMapRun run;
-            for (const TSweepPlan& each : plans)
-                run.Maps.push_back(
-                    RunSweep(each, options, progressFrom(each.PointCount() * run.Maps.size()), stop));
+            run.Maps = RunCompare(plans, options, progressFrom(0), stop);
             if (!supplyPlan.Speeds.empty() && !stop.stop_requested()) {
                 TSweepOptions curveOptions = options;
                 curveOptions.KeepCards = false;
@@ -274,9 +273,8 @@ void TMapForm::ClearResults() {
     ClearChartTabs(*Tabs);
     m_charts.clear();
     m_compareCharts.clear();
-    m_points.clear();
-    m_comparedPlans.clear();
-    m_comparedPoints.clear();
+    m_plans.clear();
+    m_maps.clear();
     m_supplyRows.clear();
     m_cardPoints.clear();
     QChart* previous = CardView->chart();
@@ -294,7 +292,7 @@ void TMapForm::SetUnits(TUnitSystem units) {
     m_model.SetUnits(units);
     ShowInputs();
     m_supplyLabel->setText(SupplyCaption(units));
-    if (m_points.empty())
+    if (Points().empty())
         return;
     // The last map's figures in the new units: the same tab and the same cards.
     const int tab = Tabs->currentIndex();
@@ -302,7 +300,7 @@ void TMapForm::SetUnits(TUnitSystem units) {
     DrawCharts();
     Tabs->setCurrentIndex(tab);
     if (!cards.empty()) {
-        if (m_comparedPlans.empty()) {
+        if (ComparedPlans().empty()) {
             ShowCard(cards.front(), false);
             for (std::size_t i = 1; i < cards.size(); ++i) ShowCard(cards[i], true);
         } else {
@@ -325,14 +323,12 @@ void TMapForm::closeEvent(QCloseEvent* event) {
 void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
                       const TEnvelopePlan& supplyPlan, std::vector<TEnvelopeRow> supplyRows) {
     m_plan = plans.front();
-    m_points = std::move(maps.front());
+    m_plans = std::move(plans);
+    m_maps = std::move(maps);
     m_supplyPlan = supplyPlan;
     m_supplyRows = std::move(supplyRows);
-    m_comparedPlans.assign(plans.begin() + 1, plans.end());
-    m_comparedPoints.assign(std::make_move_iterator(maps.begin() + 1), std::make_move_iterator(maps.end()));
     std::size_t done = 0, total = 0;
-    for (std::size_t e = 0; e < plans.size(); ++e) {
-        const std::vector<TPointResult>& points = e == 0 ? m_points : m_comparedPoints[e - 1];
+    for (const std::vector<TPointResult>& points : m_maps) {
         total += points.size();
         done += static_cast<std::size_t>(
             std::count_if(points.begin(), points.end(),
@@ -342,10 +338,11 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
         Status->setText(QStringLiteral("Cancelled after %1 of %2 points").arg(done).arg(total));
     DrawCharts();
     m_cardPoints.clear();
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
-        if (m_points[i].Status == TPointStatus::Ok && m_points[i].Card) {
+    const std::vector<TPointResult>& points = Points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].Status == TPointStatus::Ok && points[i].Card) {
             // The first point's card (every engine's, when compared) until another is clicked.
-            if (m_comparedPlans.empty())
+            if (ComparedPlans().empty())
                 ShowCard(i, false);
             else
                 ShowComparedCards(i);
@@ -358,14 +355,13 @@ void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPo
 }
 
 void TMapForm::ListFaults() {
-    std::vector<TSweepPlan> plans = {m_plan};
-    plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
+    const std::vector<TSweepPlan>& plans = m_plans;
     const TUnitSystem units = m_model.Units();
     // Faults and the warnings about figures no engine can deliver, in the order of the map,
     // each named with its engine when engines are compared.
     Faults->clear();
     for (std::size_t e = 0; e < plans.size(); ++e) {
-        const std::vector<TPointResult>& points = e == 0 ? m_points : m_comparedPoints[e - 1];
+        const std::vector<TPointResult>& points = m_maps[e];
         const std::string engine = plans.size() > 1 ? RecordName(plans[e].Engine) + ", " : std::string();
         for (const TPointNotice& notice : PointNotices(points)) {
             const TPointResult& point = points[notice.Point];
@@ -387,23 +383,23 @@ void TMapForm::DrawCharts() {
     ClearChartTabs(*Tabs);
     m_charts.clear();
     m_compareCharts.clear();
-    if (!m_comparedPlans.empty()) {
+    if (!ComparedPlans().empty()) {
         DrawCompareCharts();
         return;
     }
     const TUnitSystem units = m_model.Units();
     for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
-        TMapChart map = BuildMapChart(figure, m_plan, m_points, units);
+        TMapChart map = BuildMapChart(figure, m_plan, Points(), units);
         auto* view = new QChartView(map.Chart);
         view->setRenderHint(QPainter::Antialiasing);
         for (const TMapCurve& curve : map.Curves) {
             const std::vector<std::size_t> indices = curve.Points;
             for (QXYSeries* series : CurveSeries(curve)) {
                 connect(series, &QXYSeries::hovered, this, [this, indices](const QPointF& at, bool entered) {
-                    PointHovered(Nearest(m_points, indices, AxisSpeed(at.x())), entered);
+                    PointHovered(Nearest(Points(), indices, AxisSpeed(at.x())), entered);
                 });
                 connect(series, &QXYSeries::clicked, this, [this, indices](const QPointF& at) {
-                    PointClicked(Nearest(m_points, indices, AxisSpeed(at.x())));
+                    PointClicked(Nearest(Points(), indices, AxisSpeed(at.x())));
                 });
             }
         }
@@ -415,15 +411,11 @@ void TMapForm::DrawCharts() {
 }
 
 void TMapForm::DrawCompareCharts() {
-    std::vector<TSweepPlan> plans = {m_plan};
-    plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
-    std::vector<std::vector<TPointResult>> maps = {m_points};
-    maps.insert(maps.end(), m_comparedPoints.begin(), m_comparedPoints.end());
     const TUnitSystem units = m_model.Units();
     const auto summary = [this, units](std::size_t engine, std::size_t index) {
-        const TSweepPlan& plan = engine == 0 ? m_plan : m_comparedPlans[engine - 1];
+        const TSweepPlan& plan = m_plans[engine];
         return ToQt(RecordName(plan.Engine)) + QStringLiteral("\n") +
-               PointSummary(plan, ComparedMap(engine)[index], units);
+               PointSummary(plan, m_maps[engine][index], units);
     };
     const auto hovered = [summary, this](std::size_t engine, std::size_t index, bool entered) {
         if (entered)
@@ -432,7 +424,7 @@ void TMapForm::DrawCompareCharts() {
             QToolTip::hideText();
     };
     for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
-        TCompareChart compare = BuildCompareChart(figure, plans, maps, units);
+        TCompareChart compare = BuildCompareChart(figure, m_plans, m_maps, units);
         auto* view = new QChartView(compare.Chart);
         view->setRenderHint(QPainter::Antialiasing);
         for (std::size_t e = 0; e < compare.Curves.size(); ++e) {
@@ -441,10 +433,10 @@ void TMapForm::DrawCompareCharts() {
                 for (QXYSeries* series : CurveSeries(curve)) {
                     connect(series, &QXYSeries::hovered, this,
                             [this, hovered, indices, e](const QPointF& at, bool entered) {
-                                hovered(e, Nearest(ComparedMap(e), indices, AxisSpeed(at.x())), entered);
+                                hovered(e, Nearest(m_maps[e], indices, AxisSpeed(at.x())), entered);
                             });
                     connect(series, &QXYSeries::clicked, this, [this, indices, e](const QPointF& at) {
-                        ShowComparedCards(Nearest(ComparedMap(e), indices, AxisSpeed(at.x())));
+                        ShowComparedCards(Nearest(m_maps[e], indices, AxisSpeed(at.x())));
                     });
                 }
             }
@@ -456,18 +448,19 @@ void TMapForm::DrawCompareCharts() {
     }
 }
 
-const std::vector<TPointResult>& TMapForm::ComparedMap(std::size_t engine) const {
-    return engine == 0 ? m_points : m_comparedPoints[engine - 1];
+const std::vector<TPointResult>& TMapForm::Points() const {
+    static const std::vector<TPointResult> kNone;
+    return m_maps.empty() ? kNone : m_maps.front();
 }
 
 void TMapForm::ShowComparedCards(std::size_t index) {
-    if (index >= m_points.size())
+    if (index >= Points().size())
         return;
     m_cardPoints = {index};
     std::vector<TCardTrace> traces;
-    for (std::size_t e = 0; e <= m_comparedPlans.size(); ++e) {
-        const TSweepPlan& plan = e == 0 ? m_plan : m_comparedPlans[e - 1];
-        const TPointResult& point = e == 0 ? m_points[index] : m_comparedPoints[e - 1][index];
+    for (std::size_t e = 0; e < m_plans.size(); ++e) {
+        const TSweepPlan& plan = m_plans[e];
+        const TPointResult& point = m_maps[e][index];
         if (point.Card)
             traces.push_back({ToQt(RecordName(plan.Engine)) + QStringLiteral(", ") +
                                   CardLabel(plan, point, m_model.Units()),
@@ -524,7 +517,7 @@ void TMapForm::CompareClick() {
 
 void TMapForm::PointHovered(std::size_t index, bool entered) {
     if (entered)
-        QToolTip::showText(QCursor::pos(), PointSummary(m_plan, m_points[index], m_model.Units()), this);
+        QToolTip::showText(QCursor::pos(), PointSummary(m_plan, Points()[index], m_model.Units()), this);
     else
         QToolTip::hideText();
 }
@@ -534,7 +527,7 @@ void TMapForm::PointClicked(std::size_t index) {
 }
 
 void TMapForm::ShowCard(std::size_t index, bool add) {
-    if (index >= m_points.size() || !m_points[index].Card)
+    if (index >= Points().size() || !Points()[index].Card)
         return;
     if (!add)
         m_cardPoints.clear();
@@ -542,7 +535,7 @@ void TMapForm::ShowCard(std::size_t index, bool add) {
         m_cardPoints.push_back(index);
     std::vector<TCardTrace> traces;
     for (const std::size_t i : m_cardPoints)
-        traces.push_back({CardLabel(m_plan, m_points[i], m_model.Units()), m_points[i].Card});
+        traces.push_back({CardLabel(m_plan, Points()[i], m_model.Units()), Points()[i].Card});
     QChart* previous = CardView->chart();
     CardView->setChart(BuildCardChart(traces, m_model.Units()).release());
     delete previous;  // the view lets go of the chart it showed
@@ -563,10 +556,7 @@ QChart* TMapForm::CurrentChart() const {
 void TMapForm::ExportCsv(const std::filesystem::path& file) const {
     const TUnitSystem units = m_model.Units();
     WriteExport(file, [this, units](std::ostream& out) {
-        WriteSweepCsvHeader(out, units);
-        WriteSweepCsvRows(out, m_plan, m_points, units);
-        for (std::size_t e = 0; e < m_comparedPlans.size(); ++e)
-            WriteSweepCsvRows(out, m_comparedPlans[e], m_comparedPoints[e], units);
+        WriteCompareCsv(out, m_plans, m_maps, units);
         // The boiler-limited curve drawn over the IHP chart has a row per speed, not per
         // point: a table of its own after a blank line, as envelope --csv writes it.
         if (!m_supplyRows.empty()) {
@@ -580,9 +570,7 @@ void TMapForm::ExportChart(const std::filesystem::path& file) const {
     QChart* chart = CurrentChart();
     if (chart == nullptr)
         throw std::runtime_error("No chart to export");
-    std::vector<TSweepPlan> plans = {m_plan};
-    plans.insert(plans.end(), m_comparedPlans.begin(), m_comparedPlans.end());
-    SaveCharts({chart}, file, m_comparedPlans.empty() ? MapTitle(m_plan) : CompareTitle(plans));
+    SaveCharts({chart}, file, ComparedPlans().empty() ? MapTitle(m_plan) : CompareTitle(m_plans));
 }
 
 void TMapForm::ExportCsvClick() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "sweep/Sweep.h"
@@ -47,7 +48,7 @@ class TMapForm : public QWidget {
     // The last map: its plan and its points in plan order (empty before the first, and
     // while a map runs).
     const TSweepPlan& Plan() const { return m_plan; }
-    const std::vector<TPointResult>& Points() const { return m_points; }
+    const std::vector<TPointResult>& Points() const;
     // The boiler-limited curve of the form's engine over the last map's speeds, when a
     // steam supply was entered (no rows otherwise); drawn over the IHP chart, the
     // comparison's too.
@@ -63,8 +64,12 @@ class TMapForm : public QWidget {
     // a click on a point overlays the cards of every engine at that point.
     void SetCompared(std::vector<std::string> names);
     const std::vector<std::string>& Compared() const { return m_model.Compared; }
-    const std::vector<TSweepPlan>& ComparedPlans() const { return m_comparedPlans; }
-    const std::vector<std::vector<TPointResult>>& ComparedPoints() const { return m_comparedPoints; }
+    std::span<const TSweepPlan> ComparedPlans() const {
+        return std::span(m_plans).subspan(m_plans.empty() ? 0 : 1);
+    }
+    std::span<const std::vector<TPointResult>> ComparedPoints() const {
+        return std::span(m_maps).subspan(m_maps.empty() ? 0 : 1);
+    }
     const std::vector<TCompareChart>& CompareCharts() const { return m_compareCharts; }
     // The cards of every engine at point `index` of the plan, overlaid.
     void ShowComparedCards(std::size_t index);
@@ -121,8 +126,6 @@ class TMapForm : public QWidget {
     // A speed on a chart's axis (mph or km/h) as the points hold it.
     double AxisSpeed(double x) const;
     void CompareClick();
-    // The points of engine `engine` of the last map: 0 the form's, then the compared ones.
-    const std::vector<TPointResult>& ComparedMap(std::size_t engine) const;
     void PointHovered(std::size_t index, bool entered);
     void PointClicked(std::size_t index);
     void ExportCsvClick();
@@ -134,13 +137,13 @@ class TMapForm : public QWidget {
     QLabel* m_conditions = nullptr;
     QLabel* m_supplyLabel = nullptr;
     std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
-    TSweepPlan m_plan;
-    std::vector<TPointResult> m_points;
+    TSweepPlan m_plan;                  // the form's engine's plan of the last map, kept while the next runs
+    // The last map's plans and points of every engine: the form's, then the compared ones.
+    std::vector<TSweepPlan> m_plans;
+    std::vector<std::vector<TPointResult>> m_maps;
     TEnvelopePlan m_supplyPlan;
     std::vector<TEnvelopeRow> m_supplyRows;
     std::vector<TMapChart> m_charts;
-    std::vector<TSweepPlan> m_comparedPlans;
-    std::vector<std::vector<TPointResult>> m_comparedPoints;
     std::vector<TCompareChart> m_compareCharts;
     std::vector<std::size_t> m_cardPoints;
 };
