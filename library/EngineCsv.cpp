@@ -111,15 +111,17 @@ TImportedEngines ParseEnginesCsv(std::string_view text) {
         if (named.Field == nullptr && name != kEngineNameField)
             result.Problems.push_back(where + QuotedValue(name) + " is not a field of an engine");
         else if (const auto [at, added] = column.emplace(key, i); !added)
-            result.Problems.push_back(
-                where + QuotedValue(name) + " is given twice" +
-                (header.Fields[at->second] == name ? "" : " (as " + QuotedValue(header.Fields[at->second]) + ")"));
+            result.Problems.push_back(where + QuotedValue(name) + " is given twice" +
+                                      (header.Fields[at->second] == name
+                                           ? ""
+                                           : " (as " + QuotedValue(header.Fields[at->second]) + ")"));
         else
             unitsOf[key] = named.Units;
     }
     for (const std::string& name : names)
         if (column.count(name) == 0)
-            result.Problems.push_back("line " + std::to_string(header.Line) + ": no column " + QuotedValue(name));
+            result.Problems.push_back("line " + std::to_string(header.Line) + ": no column " +
+                                      QuotedValue(name));
     if (!result.Problems.empty())
         return result;
 

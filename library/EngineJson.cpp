@@ -86,7 +86,8 @@ bool HasMetricKey(const LongJson& document) {
     for (const LongJson& engine : document["engines"])
         if (engine.is_object())
             for (const auto& [key, value] : engine.items())
-                if (NamedEngineField(key).Field != nullptr && NamedEngineField(key).Units == TUnitSystem::Metric)
+                if (NamedEngineField(key).Field != nullptr &&
+                    NamedEngineField(key).Units == TUnitSystem::Metric)
                     return true;
     return false;
 }

@@ -1,7 +1,5 @@
 // The engine definition form's "Get  Performance" and valve events on its plain model: the
 // operating point read and checked, the calculation run and logged, the gear worked out.
-#include "ui/forms/MainModel.h"
-
 #include <exception>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "display/NumberFormat.h"
 #include "present/ResultsLog.h"
 #include "present/ShownPoint.h"
+#include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
 #include "ui/forms/PlotModels.h"
 

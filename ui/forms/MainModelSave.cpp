@@ -1,12 +1,11 @@
 // The engine definition form's saving on its plain model: the slots stored as the shown
 // engine or a variant, an engine made elsewhere stored, and an engine deleted.
-#include "ui/forms/MainModel.h"
-
 #include <algorithm>
 #include <optional>
 
 #include "calc/InputChecks.h"
 #include "library/EngineVariant.h"
+#include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
 
 void TMainFormModel::BtnSaveClick() {

@@ -1,9 +1,8 @@
 // The engine definition form's selector on its plain model: picking a stored engine shows it
 // in the slots and opens the result files; typing a new engine's name starts it afresh.
-#include "ui/forms/MainModel.h"
-
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
+#include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
 
 void TMainFormModel::CbEngineClick() {

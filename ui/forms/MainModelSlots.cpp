@@ -1,7 +1,5 @@
 // The engine definition form's boxes on its plain model: a value typed in the units shown read
 // as the record stores it, a stored value shown in its slot, and the slots read into a record.
-#include "ui/forms/MainModel.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
+#include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
 
 static_assert(static_cast<std::size_t>(kDataSlotCount) == kEngineFieldCount);

@@ -1,12 +1,11 @@
 // The engine definition form's units and engine kind on its plain model: the slots shown in
 // imperial or metric, and the slots a locomotive or a stationary engine takes.
-#include "ui/forms/MainModel.h"
-
 #include <functional>
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
+#include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
 
 void TMainFormModel::ApplyLocoRules(std::int32_t loco) {
