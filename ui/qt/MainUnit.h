@@ -89,6 +89,8 @@ class TMainForm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    static constexpr int kMaxBoxChars = 29;  // a name must fit its record
+
     void CreateControls();
     // Ctrl+S saves, Ctrl+P prints the form, Ctrl+Q exits: the buttons' own handlers.
     void CreateShortcuts();

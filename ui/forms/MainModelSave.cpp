@@ -1,0 +1,111 @@
+// The engine definition form's saving on its plain model: the slots stored as the shown
+// engine or a variant, an engine made elsewhere stored, and an engine deleted.
+#include <algorithm>
+#include <optional>
+
+#include "calc/InputChecks.h"
+#include "library/EngineVariant.h"
+#include "ui/forms/MainModel.h"
+#include "ui/forms/MainModelText.h"
+
+void TMainFormModel::BtnSaveClick() {
+    // A save stores the engine: the operating point and the blast coefficient are not read.
+    if (ReadEngineSlots() == 1) {
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    // The library as the file holds it now. A read-only one is refused by the store's own
+    // box, without a question first.
+    ReloadEngineItems();
+    if (!Shed->ReadOnly()) {
+        const std::string name = RecordName(CurrentEngine);
+        const bool stored = std::any_of(Shed->Engines().begin(), Shed->Engines().end(),
+                                        [&name](const INDATA& e) { return RecordName(e) == name; });
+        if (stored && m_messages.Show("Engine \"" + name + "\" is already stored. Replace it?", "Message",
+                                      TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+            return;
+        // An engine the calculation would refuse can still be stored, to be finished later;
+        // the user hears which box is wrong, and a Cancel puts the focus there.
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine, m_units)) {
+            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+                                TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
+                FocusBox = BoxOfField(problem->Field);
+                return;
+            }
+        }
+    }
+    CbEngineText.clear();
+    Shed->SaveEngine(CurrentEngine);
+    ReloadEngineItems();
+    SetEnterNewText("");
+}
+
+void TMainFormModel::SaveAsVariant(const std::string& name) {
+    // The variant starts from the shown engine's record, so that what the slots do not show
+    // (the other kind's fields) comes along; nothing of the shown engine's name does.
+    INDATA variant = DeriveEngine(CurrentEngine, {}, TakeText(name));
+    if (ReadSlots(false, variant, TakeText(name)) == 1) {
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    StoreNewEngine(variant, true);
+}
+
+void TMainFormModel::SaveEngineAs(const INDATA& engine, const std::string& name) {
+    const INDATA stored = DeriveEngine(engine, {}, TakeText(name));
+    if (RecordName(stored).empty()) {
+        m_messages.Show("Engine name required", "Message", TButtons::Ok);
+        return;
+    }
+    StoreNewEngine(stored, false);
+}
+
+void TMainFormModel::StoreNewEngine(const INDATA& variant, bool slotsShowIt) {
+    const std::string stored = RecordName(variant);
+    ReloadEngineItems();
+    if (!Shed->ReadOnly()) {
+        if (LibraryHolds(*Shed, stored) &&
+            m_messages.Show("Engine \"" + stored + "\" is already stored. Replace it?", "Message",
+                            TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+            return;
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(variant, m_units)) {
+            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+                                TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
+                if (slotsShowIt)
+                    FocusBox = BoxOfField(problem->Field);
+                return;
+            }
+        }
+    }
+    const bool done = StoreVariant(*Shed, variant);
+    ReloadEngineItems();
+    if (!done)
+        return;
+    SetEnterNewText("");
+    CbEngineText = stored;
+    CbEngineClick();
+}
+
+void TMainFormModel::BtnDeleteClick() {
+    // The engine that would go: the name in EdName, unless a new engine is being typed,
+    // whose name is emptied first. Without a stored engine of that name there is nothing to
+    // ask about and the file is left alone.
+    const std::string doomed = Ed_EnterNew.empty() ? TakeText(EdName.Text) : std::string();
+    const bool stored =
+        !doomed.empty() && std::any_of(Shed->Engines().begin(), Shed->Engines().end(),
+                                       [&doomed](const INDATA& e) { return RecordName(e) == doomed; });
+    if (!stored) {
+        m_messages.Show("Engine not found", "Message", TButtons::Ok);
+        return;
+    }
+    if (m_messages.Show("Delete the engine \"" + doomed + "\" from the library?", "Message",
+                        TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
+        return;
+    SetEnterNewText("");
+    CbEngineText.clear();
+    ClearDataSlots();
+    SetRecordName(CurrentEngine, TakeText(EdName.Text));
+    Shed->DeleteEngine(CurrentEngine);
+    ReloadEngineItems();
+    EdName.Text.clear();
+}
