@@ -1,5 +1,7 @@
 // Indicator cards: pressure against the stroke, both sides of the piston over one axis,
 // the valve events marked.
+#include "ui/charts/CardChart.h"
+
 #include <QChart>
 #include <QLegend>
 #include <QLegendMarker>
@@ -11,7 +13,6 @@
 
 #include "base/Units.h"
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/MapCharts.h"
 
 namespace {
 

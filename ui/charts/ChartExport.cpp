@@ -1,5 +1,7 @@
 // Charts drawn into PNG or SVG files, one below the other, for the windows' exports and
 // for the command line's drawings of maps, comparisons and boiler-limited curves.
+#include "ui/charts/ChartExport.h"
+
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -14,8 +16,11 @@
 #include "base/Errors.h"
 #include "base/FileAccess.h"
 #include "ui/charts/ChartParts.h"
+#include "ui/charts/ChartStyle.h"
+#include "ui/charts/CompareChart.h"
 #include "ui/charts/DrawingApplication.h"
-#include "ui/charts/MapCharts.h"
+#include "ui/charts/EnvelopeChart.h"
+#include "ui/charts/MapChart.h"
 
 void SaveCharts(const std::vector<QChart*>& charts, const std::filesystem::path& file, const QString& title,
                 int width, int height) {

@@ -11,6 +11,7 @@
 #include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
 #include "present/ShownPoint.h"
+#include "ui/charts/ChartStyle.h"
 
 QString SpeedAxisTitle(const INDATA& engine, TUnitSystem units) {
     return QStringLiteral("Speed (%1)").arg(QString::fromStdString(SpeedUnit(engine, units)));

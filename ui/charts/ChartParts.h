@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "base/Units.h"
-#include "ui/charts/MapCharts.h"
+#include "ui/charts/MapChart.h"
+#include "ui/charts/MapLegend.h"
 
 class QChart;
 class QLineSeries;

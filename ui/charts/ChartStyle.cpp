@@ -1,5 +1,7 @@
 // The style of a performance map's charts: their titles, the curves' pens and line
 // styles, and the hollow markers of points whose cylinders had not settled.
+#include "ui/charts/ChartStyle.h"
+
 #include <QChart>
 #include <QScatterSeries>
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "calc/Convergence.h"
 #include "display/NumberFormat.h"
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/MapCharts.h"
 #include "ui/charts/PlotPlugin.h"
 #include "ui/charts/QtText.h"
 

@@ -1,11 +1,13 @@
 // A comparison of engines: every engine's map in one chart, a colour per engine and a
 // line style per cut-off.
+#include "ui/charts/CompareChart.h"
+
 #include <QChart>
 #include <QStringList>
 
 #include "display/NumberFormat.h"
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/MapCharts.h"
+#include "ui/charts/ChartStyle.h"
 #include "ui/charts/QtText.h"
 
 namespace {

@@ -1,11 +1,14 @@
 // The boiler-limited curve's charts: IHP and the cut-off found against speed.
+#include "ui/charts/EnvelopeChart.h"
+
 #include <QChart>
 #include <QLegend>
 #include <QLineSeries>
 #include <optional>
 
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/MapCharts.h"
+#include "ui/charts/ChartStyle.h"
+#include "ui/charts/MapChart.h"
 
 QChart* BuildEnvelopeChart(bool cutoff, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
                            TUnitSystem units) {

@@ -1,5 +1,7 @@
 // A performance map's charts: a figure against speed, a curve per cut-off, with the
 // boiler-limited curve over them, and a point's figures in the words of a tooltip.
+#include "ui/charts/MapChart.h"
+
 #include <QChart>
 #include <QLineSeries>
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include "display/NumberFormat.h"
 #include "present/ShownPoint.h"
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/MapCharts.h"
+#include "ui/charts/ChartStyle.h"
 #include "ui/charts/QtText.h"
 
 namespace {

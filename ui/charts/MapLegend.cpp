@@ -1,4 +1,6 @@
 // The legend drawn inside a map's chart, laid out for the chart's size.
+#include "ui/charts/MapLegend.h"
+
 #include <QChart>
 #include <QFontMetricsF>
 #include <QLegend>
@@ -8,7 +10,6 @@
 #include <cmath>
 
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/MapCharts.h"
 
 namespace {
 
