@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/charts/ChartParts.h"
 #include "ui/charts/QtText.h"
 
 namespace {
@@ -61,12 +62,7 @@ QChart* BuildPortOpeningChart(const TValveGearFigures& f, TUnitSystem units) {
                         .arg(ToQt(std::string(UnitText("in", TQuantity::Length, units)))));
     y->setRange(0, highest > 0 ? highest * 1.1 : 1);
     y->applyNiceNumbers();
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
+    AddAxes(*chart, x, y);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
