@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library/EngineFields.h"
+#include "sweep/BoxSearch.h"
 #include "sweep/Sweep.h"
 
 enum class TOptimiseObjective {
@@ -44,13 +45,6 @@ struct TDutyPoint {
     double Target = 0;  // SteamRate: the cut-off, percent; SteamForPower: the IHP wanted
     double Weight = 1;  // its share of the objective (> 0)
 };
-
-// How the best few samples are refined.
-enum class TLocalMethod { Sbplx, Bobyqa };
-
-// The local method's name as the benchmark and the note give it: "sbplx", "bobyqa".
-const char* LocalMethodName(TLocalMethod method);
-
 struct TOptimisePlan {
     INDATA Engine{};                   // the engine as stored: the start
     std::vector<TOptimiseBound> Vary;  // at least one, each field once
@@ -112,15 +106,6 @@ struct TCandidate {
     std::vector<TDutyFigures> Duty;  // one per duty point, in plan order
 };
 
-enum class TOptimiseStop {
-    Converged,       // the local searches met their tolerances within the evaluations allowed
-    MaxEvaluations,  // the evaluations allowed were used
-    Stopped,         // a stop request: the best so far is kept
-};
-
-// "converged", "max_evaluations", "stopped".
-const char* OptimiseStopName(TOptimiseStop stop);
-
 struct TOptimiseResult {
     TCandidate Start;  // the engine as stored (it may lie outside the bounds)
     // The best feasible candidate found; when none was found (Found false) the start.
@@ -138,10 +123,6 @@ struct TOptimiseResult {
 // no figures.
 double DutyPower(const TCandidate& candidate, std::size_t duty);
 
-// Told after each candidate, on the thread that runs the search; calls never overlap.
-// `bestObjective` is the best feasible objective so far, not a number while there is none.
-using TOptimiseProgress = std::function<void(int evaluations, int maxEvaluations, double bestObjective)>;
-
 // The plan's engine with the candidate's values set: what --save stores under a new name.
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values);
 
@@ -152,43 +133,3 @@ INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& val
 // point runs.
 TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& options,
                             const TOptimiseProgress& progress = {}, std::stop_token stop = {});
-
-// The search itself, on any objective over a box.
-
-// The outcome of one candidate of a batch.
-struct TBoxValue {
-    enum Kind { Feasible, Infeasible, Cancelled } State = Infeasible;
-    double Value = 0;  // when Feasible
-};
-
-// Evaluates the candidates of a batch (points of the box, each one value per dimension),
-// one outcome per candidate in order; may calculate them in parallel.
-using TBatchObjective =
-    std::function<std::vector<TBoxValue>(const std::vector<std::vector<double>>& candidates)>;
-
-struct TBoxSearch {
-    std::vector<double> Low, High;  // the box, Low < High in each dimension
-    int MaxEvaluations = 200;
-    // Candidates of the coarse sample; 0: chosen from the dimensions and MaxEvaluations.
-    int Samples = 0;
-    int Refinements = 3;  // the best feasible samples refined locally, at most
-    // Candidates handed to the objective at once while sampling; 0: the whole sample.
-    int BatchSize = 0;
-    // A point calculated first, with the sample (the engine as stored), when inside the box.
-    std::vector<double> Start;
-    TLocalMethod Method = TLocalMethod::Sbplx;
-};
-
-struct TBoxResult {
-    std::vector<double> Best;  // empty when no candidate was feasible
-    double Value = 0;          // the objective at Best
-    int Evaluations = 0;
-    TOptimiseStop Stop = TOptimiseStop::Converged;
-};
-
-// Minimises the objective over the box: the coarse sample in one batch, then the local
-// searches one candidate at a time. An infeasible candidate never becomes the best; a
-// cancelled one ends the search (Stopped). `progress` is told after each candidate with
-// the evaluations so far and the best value (not a number while none is feasible).
-TBoxResult SearchBox(const TBoxSearch& search, const TBatchObjective& objective,
-                     const TOptimiseProgress& progress = {}, std::stop_token stop = {});

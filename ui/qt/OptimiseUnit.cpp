@@ -3,7 +3,6 @@
 // result table, and the optimum stored through the engine definition form's model.
 #include "ui/qt/OptimiseUnit.h"
 
-#include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,18 +13,17 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
+#include "ui/charts/OptimiseCharts.h"
 #include "ui/charts/QtText.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/MainUnit.h"
@@ -46,15 +44,6 @@ QTableWidgetItem* FixedItem(const QString& text) {
 QString CellText(const QTableWidget& table, int row, int column) {
     const QTableWidgetItem* item = table.item(row, column);
     return item != nullptr ? item->text() : QString();
-}
-
-// The tick step of an axis of evaluations from 0 to `most`: 1, 2 or 5 times a power of ten,
-// the smallest that gives at most 10 steps, so that every tick is a whole number.
-double EvaluationStep(int most) {
-    for (double scale = 1;; scale *= 10)
-        for (const double multiple : {1.0, 2.0, 5.0})
-            if (most <= 10 * multiple * scale)
-                return multiple * scale;
 }
 
 }  // namespace
@@ -147,21 +136,9 @@ void TOptimiseForm::CreateControls() {
     run->addWidget(Progress, 1);
     run->addWidget(Status, 1);
 
-    BestChart = new QChart;
-    BestChart->setTitle(QStringLiteral("Best objective found"));
-    BestChart->legend()->hide();
-    BestSeries = new QLineSeries(BestChart);
-    BestChart->addSeries(BestSeries);
-    m_axisX = new QValueAxis(BestChart);
-    m_axisX->setTitleText(QStringLiteral("Evaluations"));
-    m_axisX->setLabelFormat(QStringLiteral("%d"));
-    m_axisX->setTickType(QValueAxis::TicksDynamic);
-    m_axisX->setTickAnchor(0);
-    m_axisY = new QValueAxis(BestChart);
-    BestChart->addAxis(m_axisX, Qt::AlignBottom);
-    BestChart->addAxis(m_axisY, Qt::AlignLeft);
-    BestSeries->attachAxis(m_axisX);
-    BestSeries->attachAxis(m_axisY);
+    m_bestChart = std::make_unique<TBestObjectiveChart>();
+    BestChart = m_bestChart->Chart();
+    BestSeries = m_bestChart->Series();
     auto* chartView = new QChartView(BestChart, this);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setMinimumHeight(260);
@@ -246,7 +223,7 @@ void TOptimiseForm::ShowInputs() {
     EdMinPowerRatio->setText(ToQt(m_model.MinPowerRatio));
     ShowTargetCaption();
     if (m_best.empty() && !Running())
-        SetEvaluationAxis(EdMaxEvaluations->text().toInt());
+        m_bestChart->SetEvaluationAxis(EdMaxEvaluations->text().toInt());
     m_showing = false;
 }
 
@@ -258,12 +235,6 @@ void TOptimiseForm::ShowEngine() {
         VaryTable->setItem(r, kStored,
                            FixedItem(ToQt(m_model.StoredText(m_model.Vary[static_cast<std::size_t>(r)]))));
     m_showing = showing;
-}
-
-void TOptimiseForm::SetEvaluationAxis(int most) {
-    most = std::max(most, 1);
-    m_axisX->setTickInterval(EvaluationStep(most));
-    m_axisX->setRange(0, most);
 }
 
 void TOptimiseForm::ShowTargetCaption() {
@@ -340,11 +311,11 @@ void TOptimiseForm::Start() {
     ShowInputs();
     BtnSave->setEnabled(false);
     Status->clear();
-    BestSeries->clear();
+    m_bestChart->Clear();
     m_best.clear();
     m_bestObjective = plan.Objective;
-    SetEvaluationAxis(plan.MaxEvaluations);
-    m_axisY->setTitleText(ToQt(OptimiseObjectiveTitle(plan.Objective, m_model.Units())));
+    m_bestChart->SetEvaluationAxis(plan.MaxEvaluations);
+    m_bestChart->SetObjectiveTitle(ToQt(OptimiseObjectiveTitle(plan.Objective, m_model.Units())));
 
     const TSweepOptions options = m_model.Options();
     m_job->Run<TOptimiseResult>(
@@ -380,7 +351,7 @@ void TOptimiseForm::SetUnits(TUnitSystem units) {
     m_model.SetUnits(units);
     ShowInputs();
     if (!m_best.empty()) {
-        m_axisY->setTitleText(ToQt(OptimiseObjectiveTitle(m_bestObjective, units)));
+        m_bestChart->SetObjectiveTitle(ToQt(OptimiseObjectiveTitle(m_bestObjective, units)));
         DrawBest();
     }
     if (m_hasResult && !Running())
@@ -389,41 +360,16 @@ void TOptimiseForm::SetUnits(TUnitSystem units) {
 
 void TOptimiseForm::DrawBest() {
     QList<QPointF> points;
-    for (const auto& [evaluations, best] : m_best) {
-        const double shown = OptimiseObjectiveIn(m_bestObjective, best, m_model.Units());
-        if (points.empty()) {
-            m_lowest = shown;
-            m_highest = shown;
-        }
-        m_lowest = std::min(m_lowest, shown);
-        m_highest = std::max(m_highest, shown);
-        points.append(QPointF(evaluations, shown));
-    }
-    BestSeries->replace(points);
-    if (points.empty())
-        return;
-    const double last = points.back().y();
-    const double margin =
-        m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(last) / 100);
-    m_axisY->setRange(m_lowest - margin, m_highest + margin);
-    m_axisY->applyNiceNumbers();
+    for (const auto& [evaluations, best] : m_best)
+        points.append(QPointF(evaluations, OptimiseObjectiveIn(m_bestObjective, best, m_model.Units())));
+    m_bestChart->Draw(points);
 }
 
 void TOptimiseForm::ShowProgress(int evaluations, double best) {
     if (std::isfinite(best)) {
         const double shown = OptimiseObjectiveIn(m_bestObjective, best, m_model.Units());
-        if (m_best.empty()) {
-            m_lowest = shown;
-            m_highest = shown;
-        }
         m_best.emplace_back(evaluations, best);
-        m_lowest = std::min(m_lowest, shown);
-        m_highest = std::max(m_highest, shown);
-        BestSeries->append(evaluations, shown);
-        const double margin =
-            m_highest > m_lowest ? (m_highest - m_lowest) / 10 : std::max(1e-3, std::fabs(shown) / 100);
-        m_axisY->setRange(m_lowest - margin, m_highest + margin);
-        m_axisY->applyNiceNumbers();
+        m_bestChart->Append(evaluations, shown);
         Status->setText(QStringLiteral("Best so far %1 after %2 evaluations")
                             .arg(ToQt(FormatReadable(shown, 5)), QString::number(evaluations)));
     } else {

@@ -16,6 +16,7 @@
 #include "ui/qt/WindowJob.h"
 
 class QChart;
+class TBestObjectiveChart;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,7 +25,6 @@ class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class QValueAxis;
 class TMainForm;
 
 class TOptimiseForm : public QWidget {
@@ -98,8 +98,6 @@ class TOptimiseForm : public QWidget {
     void ShowTargetCaption();
     // The form's engine: its name in the title, its values in the "Stored" column.
     void ShowEngine();
-    // The x axis from 0 to `most` evaluations, its ticks on whole numbers.
-    void SetEvaluationAxis(int most);
     void VaryItemChanged(int row, int column);
     void ShowProgress(int evaluations, double best);
     // The chart's points and range from m_best in the units shown.
@@ -116,9 +114,7 @@ class TOptimiseForm : public QWidget {
     TOptimisePlan m_plan;
     TOptimiseResult m_result;
     QGroupBox* m_varyBox = nullptr;  // its title says the units of the bounds
-    QValueAxis* m_axisX = nullptr;
-    QValueAxis* m_axisY = nullptr;
-    double m_lowest = 0, m_highest = 0;  // of the chart's points, in the units shown
+    std::unique_ptr<TBestObjectiveChart> m_bestChart;  // BestChart's axes and range
     // The chart's points as calculated (evaluations, best objective) and their objective.
     std::vector<std::pair<int, double>> m_best;
     TOptimiseObjective m_bestObjective = TOptimiseObjective::SteamRate;
