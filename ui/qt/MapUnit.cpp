@@ -1,38 +1,26 @@
 // The "Performance map" window: RunSweep on a worker thread with its progress and its
-// result posted back to the interface thread, the charts of MapCharts, and the exports.
+// result posted back to the interface thread; its charts are drawn in MapPlot and
+// MapCompare, its exports written in MapExport.
 #include "ui/qt/MapUnit.h"
 
 #include <QChartView>
-#include <QCloseEvent>
-#include <QCursor>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <optional>
-#include <stdexcept>
 
 #include "display/NumberFormat.h"
-#include "present/EnvelopeCsv.h"
 #include "present/Notices.h"
-#include "present/SweepCsv.h"
+#include "present/ShownPoint.h"
 #include "sweep/Compare.h"
 #include "ui/forms/PlanQuestion.h"
 #include "ui/qt/FormLayout.h"
@@ -40,30 +28,6 @@
 #include "ui/qt/ResultsWindow.h"
 
 namespace {
-
-// The point of `indices` nearest in speed (as the points hold it) to where the mouse is on
-// a series.
-std::size_t Nearest(const std::vector<TPointResult>& points, const std::vector<std::size_t>& indices,
-                    double speed) {
-    std::size_t best = indices.front();
-    for (const std::size_t i : indices)
-        if (std::fabs(points[i].Speed - speed) < std::fabs(points[best].Speed - speed))
-            best = i;
-    return best;
-}
-
-QString CardLabel(const TSweepPlan& plan, const TPointResult& point, TUnitSystem units) {
-    return ToQt(PlaceText(plan.Engine, point.Speed, point.CutoffPercent, units));
-}
-
-// The series a curve is drawn with, whose points tell their figures and cards: its pieces,
-// and the hollow markers over them.
-std::vector<QXYSeries*> CurveSeries(const TMapCurve& curve) {
-    std::vector<QXYSeries*> series(curve.Pieces.begin(), curve.Pieces.end());
-    if (curve.Unsettled != nullptr)
-        series.push_back(curve.Unsettled);
-    return series;
-}
 
 // A speed converted to the other units, "128.74752" km/h for 80 mph.
 const QString kWidestSpeed = QStringLiteral("000.00000");
@@ -87,16 +51,15 @@ QString SupplyCaption(TUnitSystem units) {
 }  // namespace
 
 TMapForm::TMapForm(TMainFormModel& form, IMessageService& messages, QWidget* parent)
-    : QWidget(parent), m_form(form), m_model(form), m_messages(messages) {
+    : TToolWindow(messages, parent), m_form(form), m_model(form) {
     setWindowTitle(QStringLiteral("Performance map"));
     CreateControls();
     ShowInputs();
-    CloseOnEscape(*this);
     resize(1100, 700);
 }
 
 TMapForm::~TMapForm() {
-    m_job->Stop();
+    Job().Stop();
 }
 
 void TMapForm::CreateControls() {
@@ -120,15 +83,14 @@ void TMapForm::CreateControls() {
     EdSteamSupply->setToolTip(QStringLiteral(
         "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
         "chart. Leave empty for none."));
-    BtnStart = new QPushButton(QStringLiteral("Start"), this);
-    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    BtnCancel->setEnabled(false);
+    const TRunControls run = CreateRunControls(QStringLiteral("Cancel"), [this] { Start(); }, [this] { Cancel(); });
+    BtnStart = run.Start;
+    BtnCancel = run.Cancel;
+    Progress = run.Progress;
     BtnCompare = new QPushButton(QStringLiteral("Compare with..."), this);
     inputs->addWidget(BtnStart);
     inputs->addWidget(BtnCancel);
     inputs->addWidget(BtnCompare);
-    Progress = new QProgressBar(this);
-    Progress->setValue(0);
     inputs->addWidget(Progress, 1);
 
     // The conditions wrap, and the status stands beside them: neither widens the window.
@@ -161,9 +123,6 @@ void TMapForm::CreateControls() {
     layout->addWidget(splitter, 1);
     layout->addLayout(footer.Layout);
 
-    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
-    connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
-    connect(BtnCancel, &QPushButton::clicked, this, &TMapForm::Cancel);
     connect(BtnCompare, &QPushButton::clicked, this, &TMapForm::CompareClick);
     connect(BtnExportCsv, &QPushButton::clicked, this, &TMapForm::ExportCsvClick);
     connect(BtnExportChart, &QPushButton::clicked, this, &TMapForm::ExportChartClick);
@@ -244,7 +203,7 @@ void TMapForm::Start() {
         std::vector<TEnvelopeRow> SupplyRows;
     };
     // One engine's map after another, each on every worker, then the curve.
-    m_job->Run<TMapRun>(
+    Job().Run<TMapRun>(
         mapPoints + supplyPlan.Speeds.size(),
         [plans, supplyPlan, mapPoints, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
             const auto progressFrom = [&progress](std::size_t before) {
@@ -266,7 +225,7 @@ void TMapForm::Start() {
 }
 
 void TMapForm::Cancel() {
-    m_job->Cancel();
+    Job().Cancel();
 }
 
 void TMapForm::ClearResults() {
@@ -312,12 +271,6 @@ void TMapForm::SetUnits(TUnitSystem units) {
 
 double TMapForm::AxisSpeed(double x) const {
     return ToImperial(x, SpeedQuantity(m_plan.Engine), m_model.Units());
-}
-
-void TMapForm::closeEvent(QCloseEvent* event) {
-    // The point being calculated ends at its next pass; its map arrives as cancelled.
-    m_job->Stop();
-    QWidget::closeEvent(event);
 }
 
 void TMapForm::Finish(std::vector<TSweepPlan> plans, std::vector<std::vector<TPointResult>> maps,
@@ -379,212 +332,8 @@ void TMapForm::ListFaults() {
     }
 }
 
-void TMapForm::DrawCharts() {
-    ClearChartTabs(*Tabs);
-    m_charts.clear();
-    m_compareCharts.clear();
-    if (!ComparedPlans().empty()) {
-        DrawCompareCharts();
-        return;
-    }
-    const TUnitSystem units = m_model.Units();
-    for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
-        TMapChart map = BuildMapChart(figure, m_plan, Points(), units);
-        auto* view = new QChartView(map.Chart);
-        view->setRenderHint(QPainter::Antialiasing);
-        for (const TMapCurve& curve : map.Curves) {
-            const std::vector<std::size_t> indices = curve.Points;
-            for (QXYSeries* series : CurveSeries(curve)) {
-                connect(series, &QXYSeries::hovered, this, [this, indices](const QPointF& at, bool entered) {
-                    PointHovered(Nearest(Points(), indices, AxisSpeed(at.x())), entered);
-                });
-                connect(series, &QXYSeries::clicked, this, [this, indices](const QPointF& at) {
-                    PointClicked(Nearest(Points(), indices, AxisSpeed(at.x())));
-                });
-            }
-        }
-        if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
-            AddSteamSupplyCurve(map, m_supplyPlan, m_supplyRows, units);
-        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).TitleIn(units)));
-        m_charts.push_back(std::move(map));
-    }
-}
-
-void TMapForm::DrawCompareCharts() {
-    const TUnitSystem units = m_model.Units();
-    const auto summary = [this, units](std::size_t engine, std::size_t index) {
-        const TSweepPlan& plan = m_plans[engine];
-        return ToQt(RecordName(plan.Engine)) + QStringLiteral("\n") +
-               PointSummary(plan, m_maps[engine][index], units);
-    };
-    const auto hovered = [summary, this](std::size_t engine, std::size_t index, bool entered) {
-        if (entered)
-            QToolTip::showText(QCursor::pos(), summary(engine, index), this);
-        else
-            QToolTip::hideText();
-    };
-    for (const TMapFigure figure : MapFiguresFor(m_plan.Engine)) {
-        TCompareChart compare = BuildCompareChart(figure, m_plans, m_maps, units);
-        auto* view = new QChartView(compare.Chart);
-        view->setRenderHint(QPainter::Antialiasing);
-        for (std::size_t e = 0; e < compare.Curves.size(); ++e) {
-            for (const TMapCurve& curve : compare.Curves[e]) {
-                const std::vector<std::size_t> indices = curve.Points;
-                for (QXYSeries* series : CurveSeries(curve)) {
-                    connect(series, &QXYSeries::hovered, this,
-                            [this, hovered, indices, e](const QPointF& at, bool entered) {
-                                hovered(e, Nearest(m_maps[e], indices, AxisSpeed(at.x())), entered);
-                            });
-                    connect(series, &QXYSeries::clicked, this, [this, indices, e](const QPointF& at) {
-                        ShowComparedCards(Nearest(m_maps[e], indices, AxisSpeed(at.x())));
-                    });
-                }
-            }
-        }
-        if (figure == TMapFigure::Ihp && !m_supplyRows.empty())
-            AddSteamSupplyCurve(compare, m_supplyPlan, m_supplyRows, units);
-        Tabs->addTab(view, QString::fromLatin1(MapFigureInfo(figure).TitleIn(units)));
-        m_compareCharts.push_back(std::move(compare));
-    }
-}
-
 const std::vector<TPointResult>& TMapForm::Points() const {
     static const std::vector<TPointResult> kNone;
     return m_maps.empty() ? kNone : m_maps.front();
 }
 
-void TMapForm::ShowComparedCards(std::size_t index) {
-    if (index >= Points().size())
-        return;
-    m_cardPoints = {index};
-    std::vector<TCardTrace> traces;
-    for (std::size_t e = 0; e < m_plans.size(); ++e) {
-        const TSweepPlan& plan = m_plans[e];
-        const TPointResult& point = m_maps[e][index];
-        if (point.Card)
-            traces.push_back({ToQt(RecordName(plan.Engine)) + QStringLiteral(", ") +
-                                  CardLabel(plan, point, m_model.Units()),
-                              point.Card});
-    }
-    if (traces.empty())
-        return;
-    QChart* previous = CardView->chart();
-    CardView->setChart(BuildCardChart(traces, m_model.Units()).release());
-    delete previous;
-}
-
-void TMapForm::SetCompared(std::vector<std::string> names) {
-    m_model.Compared = std::move(names);
-    BtnCompare->setText(m_model.Compared.empty()
-                            ? QStringLiteral("Compare with...")
-                            : QStringLiteral("Compare with... (%1)").arg(m_model.Compared.size()));
-}
-
-void TMapForm::CompareClick() {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Compare with"));
-    auto* list = new QListWidget(&dialog);
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
-    const std::string current = RecordName(m_form.CurrentEngine);
-    for (const std::string& name : m_model.CompareCandidates(m_messages)) {
-        auto* item = new QListWidgetItem(ToQt(name), list);
-        item->setSelected(std::find(m_model.Compared.begin(), m_model.Compared.end(), name) !=
-                          m_model.Compared.end());
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Up to %1 engines to map with %2 (none: the engine alone)")
-                                     .arg(TMapModel::kMaxCompared)
-                                     .arg(ToQt(current)),
-                                 &dialog));
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    std::vector<std::string> names;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            names.push_back(FromQt(list->item(i)->text()));
-    if (names.size() > TMapModel::kMaxCompared) {
-        m_messages.Show("At most " + std::to_string(TMapModel::kMaxCompared) + " engines can be compared",
-                        "Message", TButtons::Ok);
-        return;
-    }
-    SetCompared(std::move(names));
-}
-
-void TMapForm::PointHovered(std::size_t index, bool entered) {
-    if (entered)
-        QToolTip::showText(QCursor::pos(), PointSummary(m_plan, Points()[index], m_model.Units()), this);
-    else
-        QToolTip::hideText();
-}
-
-void TMapForm::PointClicked(std::size_t index) {
-    ShowCard(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-}
-
-void TMapForm::ShowCard(std::size_t index, bool add) {
-    if (index >= Points().size() || !Points()[index].Card)
-        return;
-    if (!add)
-        m_cardPoints.clear();
-    if (std::find(m_cardPoints.begin(), m_cardPoints.end(), index) == m_cardPoints.end())
-        m_cardPoints.push_back(index);
-    std::vector<TCardTrace> traces;
-    for (const std::size_t i : m_cardPoints)
-        traces.push_back({CardLabel(m_plan, Points()[i], m_model.Units()), Points()[i].Card});
-    QChart* previous = CardView->chart();
-    CardView->setChart(BuildCardChart(traces, m_model.Units()).release());
-    delete previous;  // the view lets go of the chart it showed
-}
-
-QChart* TMapForm::CardChart() const {
-    return CardView->chart();
-}
-
-QChart* TMapForm::CurrentChart() const {
-    const int tab = Tabs->currentIndex();
-    if (tab < 0)
-        return nullptr;
-    return m_compareCharts.empty() ? m_charts[static_cast<std::size_t>(tab)].Chart
-                                   : m_compareCharts[static_cast<std::size_t>(tab)].Chart;
-}
-
-void TMapForm::ExportCsv(const std::filesystem::path& file) const {
-    const TUnitSystem units = m_model.Units();
-    WriteExport(file, [this, units](std::ostream& out) {
-        WriteCompareCsv(out, m_plans, m_maps, units);
-        // The boiler-limited curve drawn over the IHP chart has a row per speed, not per
-        // point: a table of its own after a blank line, as envelope --csv writes it.
-        if (!m_supplyRows.empty()) {
-            out << "\r\n";
-            WriteEnvelopeCsv(out, m_supplyPlan, m_supplyRows, units);
-        }
-    });
-}
-
-void TMapForm::ExportChart(const std::filesystem::path& file) const {
-    QChart* chart = CurrentChart();
-    if (chart == nullptr)
-        throw std::runtime_error("No chart to export");
-    SaveCharts({chart}, file, ComparedPlans().empty() ? MapTitle(m_plan) : CompareTitle(m_plans));
-}
-
-void TMapForm::ExportCsvClick() {
-    const QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export the map's points"),
-                                     QStringLiteral("map.csv"), QStringLiteral("CSV (*.csv)"));
-    if (!file.isEmpty())
-        RunHandler(m_messages, [&] { ExportCsv(file.toStdString()); });
-}
-
-void TMapForm::ExportChartClick() {
-    const QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export the chart"), QStringLiteral("map.png"),
-                                     QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!file.isEmpty())
-        RunHandler(m_messages, [&] { ExportChart(file.toStdString()); });
-}

@@ -3,7 +3,6 @@
 // speed, with indicator cards of chosen points and export as CSV, PNG and SVG.
 #pragma once
 
-#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -12,7 +11,7 @@
 #include "sweep/Sweep.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/forms/MapModel.h"
-#include "ui/qt/WindowJob.h"
+#include "ui/qt/ToolWindow.h"
 
 class QChartView;
 class QLabel;
@@ -22,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-class TMapForm : public QWidget {
+class TMapForm : public TToolWindow {
     Q_OBJECT
 
   public:
@@ -36,7 +35,6 @@ class TMapForm : public QWidget {
     void Start();
     // Asks a running map to stop: the point being calculated ends at its next pass.
     void Cancel();
-    bool Running() const { return m_job->Running(); }
 
     // The units the boxes are read in and the charts, cards, list and CSV are shown in, at
     // first the form's. A switch converts the numbers of the boxes and draws the last map
@@ -108,7 +106,6 @@ class TMapForm : public QWidget {
     void Finished();
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -133,10 +130,8 @@ class TMapForm : public QWidget {
 
     TMainFormModel& m_form;
     TMapModel m_model;
-    IMessageService& m_messages;
     QLabel* m_conditions = nullptr;
     QLabel* m_supplyLabel = nullptr;
-    std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TSweepPlan m_plan;                  // the form's engine's plan of the last map, kept while the next runs
     // The last map's plans and points of every engine: the form's, then the compared ones.
     std::vector<TSweepPlan> m_plans;

@@ -49,7 +49,7 @@ QString CellText(const QTableWidget& table, int row, int column) {
 }  // namespace
 
 TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget* parent)
-    : QWidget(parent), m_main(form), m_model(form.Model()), m_messages(messages) {
+    : TToolWindow(messages, parent), m_main(form), m_model(form.Model()) {
     ChooseEngineName = [this](const QString& proposed) {
         bool ok = false;
         const QString name = QInputDialog::getText(this, QStringLiteral("Save as engine"),
@@ -62,12 +62,11 @@ TOptimiseForm::TOptimiseForm(TMainForm& form, IMessageService& messages, QWidget
     connect(&form, &TMainForm::UnitsChanged, this, &TOptimiseForm::SetUnits);
     // An engine selected or stored on the form ("Save as engine..." selects the optimum).
     connect(&form, &TMainForm::Handled, this, &TOptimiseForm::ShowEngine);
-    CloseOnEscape(*this);
     resize(1100, 760);
 }
 
 TOptimiseForm::~TOptimiseForm() {
-    m_job->Stop();
+    Job().Stop();
 }
 
 void TOptimiseForm::CreateControls() {
@@ -124,11 +123,10 @@ void TOptimiseForm::CreateControls() {
     inputs->addWidget(varyBox, 1);
     inputs->addWidget(dutyBox, 1);
 
-    BtnStart = new QPushButton(QStringLiteral("Start"), this);
-    BtnStop = new QPushButton(QStringLiteral("Stop"), this);
-    BtnStop->setEnabled(false);
-    Progress = new QProgressBar(this);
-    Progress->setValue(0);
+    const TRunControls controls = CreateRunControls(QStringLiteral("Stop"), [this] { Start(); }, [this] { Stop(); });
+    BtnStart = controls.Start;
+    BtnStop = controls.Cancel;
+    Progress = controls.Progress;
     Status = new QLabel(this);
     auto* run = new QHBoxLayout;
     run->addWidget(BtnStart);
@@ -170,9 +168,6 @@ void TOptimiseForm::CreateControls() {
     layout->addLayout(run);
     layout->addLayout(outputs, 3);
 
-    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnStop, *Progress);
-    connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
-    connect(BtnStop, &QPushButton::clicked, this, &TOptimiseForm::Stop);
     connect(BtnSave, &QPushButton::clicked, this,
             [this] { RunHandler(m_messages, [this] { SaveAsEngine(); }); });
     connect(BtnAddDuty, &QPushButton::clicked, this, [this] {
@@ -318,7 +313,7 @@ void TOptimiseForm::Start() {
     m_bestChart->SetObjectiveTitle(ToQt(OptimiseObjectiveTitle(plan.Objective, m_model.Units())));
 
     const TSweepOptions options = m_model.Options();
-    m_job->Run<TOptimiseResult>(
+    Job().Run<TOptimiseResult>(
         static_cast<std::size_t>(plan.MaxEvaluations),
         [this, plan, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
             // The bar moves with the evaluations; the chart and the status line take the best
@@ -336,12 +331,7 @@ void TOptimiseForm::Start() {
 }
 
 void TOptimiseForm::Stop() {
-    m_job->Cancel();
-}
-
-void TOptimiseForm::closeEvent(QCloseEvent* event) {
-    m_job->Stop();
-    QWidget::closeEvent(event);
+    Job().Cancel();
 }
 
 void TOptimiseForm::SetUnits(TUnitSystem units) {

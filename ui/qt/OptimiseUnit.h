@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -13,7 +12,7 @@
 
 #include "sweep/Optimise.h"
 #include "ui/forms/OptimiseModel.h"
-#include "ui/qt/WindowJob.h"
+#include "ui/qt/ToolWindow.h"
 
 class QChart;
 class TBestObjectiveChart;
@@ -27,7 +26,7 @@ class QPushButton;
 class QTableWidget;
 class TMainForm;
 
-class TOptimiseForm : public QWidget {
+class TOptimiseForm : public TToolWindow {
     Q_OBJECT
 
   public:
@@ -40,7 +39,6 @@ class TOptimiseForm : public QWidget {
     // Asks a running search to stop: it ends after the candidate being calculated, keeping
     // the best found so far.
     void Stop();
-    bool Running() const { return m_job->Running(); }
 
     // View > Units: the numbers typed are shown in the new units, the captions, the chart
     // and the result table are drawn again in them; nothing is calculated.
@@ -88,7 +86,6 @@ class TOptimiseForm : public QWidget {
     void Progressed(int evaluations);
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -107,9 +104,7 @@ class TOptimiseForm : public QWidget {
 
     TMainForm& m_main;
     TOptimiseModel m_model;
-    IMessageService& m_messages;
     bool m_showing = false;  // the tables are being filled from the model
-    std::unique_ptr<TWindowJob> m_job;
     bool m_hasResult = false;
     TOptimisePlan m_plan;
     TOptimiseResult m_result;

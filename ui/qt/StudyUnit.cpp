@@ -46,16 +46,15 @@ QString NoteText(TUnitSystem units) {
 }  // namespace
 
 TStudyForm::TStudyForm(TMainFormModel& form, IMessageService& messages, QWidget* parent)
-    : QWidget(parent), m_form(form), m_model(form), m_messages(messages) {
+    : TToolWindow(messages, parent), m_form(form), m_model(form) {
     setWindowTitle(QStringLiteral("Design study"));
     CreateControls();
     ShowInputs();
-    CloseOnEscape(*this);
     resize(1000, 680);
 }
 
 TStudyForm::~TStudyForm() {
-    m_job->Stop();
+    Job().Stop();
 }
 
 void TStudyForm::CreateControls() {
@@ -73,13 +72,12 @@ void TStudyForm::CreateControls() {
     EdValues = edit(QStringLiteral("Values"), 140);
     EdSpeeds = edit(QStringLiteral("Speeds"), 90);
     EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 90);
-    BtnStart = new QPushButton(QStringLiteral("Start"), this);
-    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    BtnCancel->setEnabled(false);
+    const TRunControls run = CreateRunControls(QStringLiteral("Cancel"), [this] { Start(); }, [this] { Cancel(); });
+    BtnStart = run.Start;
+    BtnCancel = run.Cancel;
+    Progress = run.Progress;
     inputs->addWidget(BtnStart);
     inputs->addWidget(BtnCancel);
-    Progress = new QProgressBar(this);
-    Progress->setValue(0);
     inputs->addWidget(Progress, 1);
 
     Tabs = new QTabWidget(this);
@@ -95,9 +93,6 @@ void TStudyForm::CreateControls() {
     layout->addWidget(Tabs, 1);
     layout->addLayout(footer.Layout);
 
-    m_job = std::make_unique<TWindowJob>(*this, m_messages, *BtnStart, *BtnCancel, *Progress);
-    connect(BtnStart, &QPushButton::clicked, this, [this] { RunHandler(m_messages, [this] { Start(); }); });
-    connect(BtnCancel, &QPushButton::clicked, this, &TStudyForm::Cancel);
     connect(BtnExportCsv, &QPushButton::clicked, this, &TStudyForm::ExportCsvClick);
     connect(BtnExportChart, &QPushButton::clicked, this, &TStudyForm::ExportChartClick);
     // A field chosen by the user gets values around the engine's own, in its own unit.
@@ -148,7 +143,7 @@ void TStudyForm::Start() {
                          KeptPointBytes(m_model.Options().KeepCards)))
         return;
     const TSweepOptions options = m_model.Options();
-    m_job->Run<std::vector<TPointResult>>(
+    Job().Run<std::vector<TPointResult>>(
         plan.PointCount(),
         [plan, options](std::stop_token stop, const TWindowJob::TProgress& progress) {
             return RunStudy(
@@ -159,7 +154,7 @@ void TStudyForm::Start() {
 }
 
 void TStudyForm::Cancel() {
-    m_job->Cancel();
+    Job().Cancel();
 }
 
 void TStudyForm::SetUnits(TUnitSystem units) {
@@ -175,11 +170,6 @@ void TStudyForm::SetUnits(TUnitSystem units) {
     DrawCharts();
     Tabs->setCurrentIndex(tab);
     ListFaults();
-}
-
-void TStudyForm::closeEvent(QCloseEvent* event) {
-    m_job->Stop();
-    QWidget::closeEvent(event);
 }
 
 void TStudyForm::Finish(const TStudyPlan& plan, std::vector<TPointResult> points) {

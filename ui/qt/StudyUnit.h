@@ -11,7 +11,7 @@
 
 #include "sweep/Study.h"
 #include "ui/forms/StudyModel.h"
-#include "ui/qt/WindowJob.h"
+#include "ui/qt/ToolWindow.h"
 
 class QChart;
 class QComboBox;
@@ -22,7 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-class TStudyForm : public QWidget {
+class TStudyForm : public TToolWindow {
     Q_OBJECT
 
   public:
@@ -33,7 +33,6 @@ class TStudyForm : public QWidget {
     // Reads the plan and starts the study on a worker thread; the boxes' errors are shown.
     void Start();
     void Cancel();
-    bool Running() const { return m_job->Running(); }
 
     // The units the boxes are read in and the charts, list and CSV are shown in, at first
     // the form's. A switch converts the numbers of the boxes and draws the last study again
@@ -66,7 +65,6 @@ class TStudyForm : public QWidget {
     void Finished();
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -82,9 +80,7 @@ class TStudyForm : public QWidget {
 
     TMainFormModel& m_form;
     TStudyModel m_model;
-    IMessageService& m_messages;
     QLabel* m_note = nullptr;           // what the boxes hold
-    std::unique_ptr<TWindowJob> m_job;  // on the buttons and bar of CreateControls
     TStudyPlan m_plan;
     std::vector<TPointResult> m_points;
     std::vector<QChart*> m_charts;  // owned by their views in the tabs
