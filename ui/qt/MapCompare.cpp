@@ -1,7 +1,5 @@
 // The map window's comparison: the engines chosen to map with the form's, their charts
 // drawn together and their cards overlaid at a point.
-#include "ui/qt/MapUnit.h"
-
 #include <QChartView>
 #include <QCursor>
 #include <QDialog>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "ui/qt/MapSeries.h"
+#include "ui/qt/MapUnit.h"
 
 void TMapForm::DrawCompareCharts() {
     const TUnitSystem units = m_model.Units();

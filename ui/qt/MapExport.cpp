@@ -1,6 +1,4 @@
 // The map window's exports: its points as CSV and the chart shown as PNG or SVG.
-#include "ui/qt/MapUnit.h"
-
 #include <QChartView>
 #include <QFileDialog>
 #include <QTabWidget>
@@ -8,6 +6,7 @@
 
 #include "present/EnvelopeCsv.h"
 #include "present/SweepCsv.h"
+#include "ui/qt/MapUnit.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/ResultsWindow.h"
 

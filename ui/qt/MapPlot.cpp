@@ -1,7 +1,5 @@
 // The map window's charts of the form's engine alone, and the cards of the points clicked
 // on them.
-#include "ui/qt/MapUnit.h"
-
 #include <QChartView>
 #include <QCursor>
 #include <QGuiApplication>
@@ -10,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/qt/MapSeries.h"
+#include "ui/qt/MapUnit.h"
 #include "ui/qt/ResultsWindow.h"
 
 void TMapForm::DrawCharts() {

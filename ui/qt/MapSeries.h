@@ -2,9 +2,9 @@
 // the series a curve is drawn with, and the label of a point's card.
 #pragma once
 
-#include <QString>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QString>
 #include <QXYSeries>
 #include <cmath>
 #include <cstddef>
@@ -18,7 +18,7 @@
 // The point of `indices` nearest in speed (as the points hold it) to where the mouse is on
 // a series.
 inline std::size_t Nearest(const std::vector<TPointResult>& points, const std::vector<std::size_t>& indices,
-                    double speed) {
+                           double speed) {
     std::size_t best = indices.front();
     for (const std::size_t i : indices)
         if (std::fabs(points[i].Speed - speed) < std::fabs(points[best].Speed - speed))

@@ -83,7 +83,8 @@ void TMapForm::CreateControls() {
     EdSteamSupply->setToolTip(QStringLiteral(
         "The boiler's steam supply: the cut-off that uses it at each speed is drawn over the IHP "
         "chart. Leave empty for none."));
-    const TRunControls run = CreateRunControls(QStringLiteral("Cancel"), [this] { Start(); }, [this] { Cancel(); });
+    const TRunControls run = CreateRunControls(
+        QStringLiteral("Cancel"), [this] { Start(); }, [this] { Cancel(); });
     BtnStart = run.Start;
     BtnCancel = run.Cancel;
     Progress = run.Progress;
@@ -336,4 +337,3 @@ const std::vector<TPointResult>& TMapForm::Points() const {
     static const std::vector<TPointResult> kNone;
     return m_maps.empty() ? kNone : m_maps.front();
 }
-

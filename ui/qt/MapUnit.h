@@ -132,7 +132,7 @@ class TMapForm : public TToolWindow {
     TMapModel m_model;
     QLabel* m_conditions = nullptr;
     QLabel* m_supplyLabel = nullptr;
-    TSweepPlan m_plan;                  // the form's engine's plan of the last map, kept while the next runs
+    TSweepPlan m_plan;  // the form's engine's plan of the last map, kept while the next runs
     // The last map's plans and points of every engine: the form's, then the compared ones.
     std::vector<TSweepPlan> m_plans;
     std::vector<std::vector<TPointResult>> m_maps;

@@ -1,12 +1,10 @@
 // The "Optimise" window: RunOptimise on a worker thread with each candidate's progress and
 // the result posted back to the interface thread, the chart of the best objective, the
-// result table, and the optimum stored through the engine definition form's model.
+// result (OptimiseResultTable), and the optimum stored through the engine definition form's model.
 #include "ui/qt/OptimiseUnit.h"
 
 #include <QChartView>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +25,7 @@
 #include "ui/charts/QtText.h"
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/MainUnit.h"
+#include "ui/qt/OptimiseResultTable.h"
 #include "ui/qt/QtServices.h"
 
 namespace {
@@ -123,7 +122,8 @@ void TOptimiseForm::CreateControls() {
     inputs->addWidget(varyBox, 1);
     inputs->addWidget(dutyBox, 1);
 
-    const TRunControls controls = CreateRunControls(QStringLiteral("Stop"), [this] { Start(); }, [this] { Stop(); });
+    const TRunControls controls = CreateRunControls(
+        QStringLiteral("Stop"), [this] { Start(); }, [this] { Stop(); });
     BtnStart = controls.Start;
     BtnStop = controls.Cancel;
     Progress = controls.Progress;
@@ -141,11 +141,7 @@ void TOptimiseForm::CreateControls() {
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setMinimumHeight(260);
 
-    ResultTable = new QTableWidget(0, 3, this);
-    ResultTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Start"), QStringLiteral("Optimum")});
-    ResultTable->verticalHeader()->hide();
-    ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ResultTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ResultTable = CreateResultTable(*this);
     BtnSave = new QPushButton(QStringLiteral("Save as engine..."), this);
     BtnSave->setEnabled(false);
     auto* resultLayout = new QVBoxLayout;
@@ -377,37 +373,8 @@ void TOptimiseForm::Finish(const TOptimisePlan& plan, TOptimiseResult result) {
 }
 
 void TOptimiseForm::ShowResult() {
-    const TUnitSystem units = m_model.Units();
-    const std::vector<TOptimiseRow> rows = OptimiseResultRows(m_plan, m_result, units);
-    ResultTable->clearSpans();
-    ResultTable->setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TOptimiseRow& row = rows[i];
-        const int r = static_cast<int>(i);
-        auto* item = new QTableWidgetItem(ToQt(row.Item));
-        if (row.Heading) {
-            QFont bold = item->font();
-            bold.setBold(true);
-            item->setFont(bold);
-        }
-        ResultTable->setItem(r, 0, item);
-        ResultTable->setItem(r, 1, new QTableWidgetItem(ToQt(row.Start)));
-        ResultTable->setItem(r, 2, new QTableWidgetItem(ToQt(row.Optimum)));
-        if (row.Heading)
-            ResultTable->setSpan(r, 0, 1, 3);
-    }
-    ResultTable->resizeColumnToContents(1);
-    ResultTable->resizeColumnToContents(2);
-    const QString ended = ToQt(OptimiseStopText(m_result.Stop, TStopReader::Window));
-    if (m_result.Found)
-        Status->setText(
-            QStringLiteral("Best %1 after %2 evaluations: %3")
-                .arg(ToQt(FormatReadable(
-                         OptimiseObjectiveIn(m_plan.Objective, m_result.Best.Objective, units), 5)),
-                     QString::number(m_result.Evaluations), ended));
-    else
-        Status->setText(QStringLiteral("No feasible candidate in %1 evaluations: %2")
-                            .arg(QString::number(m_result.Evaluations), ended));
+    ShowResultRows(*ResultTable, OptimiseResultRows(m_plan, m_result, m_model.Units()));
+    Status->setText(ResultStatus(m_plan, m_result, m_model.Units()));
 }
 
 void TOptimiseForm::SaveAsEngine() {

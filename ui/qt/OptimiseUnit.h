@@ -108,7 +108,7 @@ class TOptimiseForm : public TToolWindow {
     bool m_hasResult = false;
     TOptimisePlan m_plan;
     TOptimiseResult m_result;
-    QGroupBox* m_varyBox = nullptr;  // its title says the units of the bounds
+    QGroupBox* m_varyBox = nullptr;                    // its title says the units of the bounds
     std::unique_ptr<TBestObjectiveChart> m_bestChart;  // BestChart's axes and range
     // The chart's points as calculated (evaluations, best objective) and their objective.
     std::vector<std::pair<int, double>> m_best;

@@ -5,7 +5,6 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -72,7 +71,8 @@ void TStudyForm::CreateControls() {
     EdValues = edit(QStringLiteral("Values"), 140);
     EdSpeeds = edit(QStringLiteral("Speeds"), 90);
     EdCutoffs = edit(QStringLiteral("Cut-offs (%)"), 90);
-    const TRunControls run = CreateRunControls(QStringLiteral("Cancel"), [this] { Start(); }, [this] { Cancel(); });
+    const TRunControls run = CreateRunControls(
+        QStringLiteral("Cancel"), [this] { Start(); }, [this] { Cancel(); });
     BtnStart = run.Start;
     BtnCancel = run.Cancel;
     Progress = run.Progress;

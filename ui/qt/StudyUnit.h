@@ -80,7 +80,7 @@ class TStudyForm : public TToolWindow {
 
     TMainFormModel& m_form;
     TStudyModel m_model;
-    QLabel* m_note = nullptr;           // what the boxes hold
+    QLabel* m_note = nullptr;  // what the boxes hold
     TStudyPlan m_plan;
     std::vector<TPointResult> m_points;
     std::vector<QChart*> m_charts;  // owned by their views in the tabs

@@ -9,7 +9,8 @@
 #include "ui/qt/FormLayout.h"
 #include "ui/qt/QtServices.h"
 
-TToolWindow::TToolWindow(IMessageService& messages, QWidget* parent) : QWidget(parent), m_messages(messages) {}
+TToolWindow::TToolWindow(IMessageService& messages, QWidget* parent)
+    : QWidget(parent), m_messages(messages) {}
 
 TToolWindow::~TToolWindow() = default;
 
@@ -22,7 +23,8 @@ TToolWindow::TRunControls TToolWindow::CreateRunControls(const QString& cancelCa
     controls.Cancel->setEnabled(false);
     controls.Progress = new QProgressBar(this);
     controls.Progress->setValue(0);
-    m_job = std::make_unique<TWindowJob>(*this, m_messages, *controls.Start, *controls.Cancel, *controls.Progress);
+    m_job = std::make_unique<TWindowJob>(*this, m_messages, *controls.Start, *controls.Cancel,
+                                         *controls.Progress);
     connect(controls.Start, &QPushButton::clicked, this,
             [this, start = std::move(start)] { RunHandler(m_messages, start); });
     connect(controls.Cancel, &QPushButton::clicked, this, std::move(cancel));
