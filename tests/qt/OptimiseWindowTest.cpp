@@ -365,6 +365,27 @@ INSTANTIATE_TEST_SUITE_P(Window, OptimiseStop, ::testing::Values(false, true),
                              return std::string(way.param ? "Closed" : "Stopped");
                          });
 
+// Escape closes the window as a close does: the search stops after its candidate, and Stop
+// is off and Start on again.
+TEST_F(OptimiseWindow, EscapeStopsARunningSearch) {
+    TOptimiseForm& window = Open(QStringLiteral("2000"));
+    for (const char* key : {"pw_in", "db_in"}) {
+        ASSERT_GE(VaryRow(window, key), 0) << key;
+        window.VaryTable->item(VaryRow(window, key), 0)->setCheckState(Qt::Checked);
+    }
+    QSignalSpy finished(&window, &TOptimiseForm::Finished);
+    QTest::mouseClick(window.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(window.Running());
+    EXPECT_TRUE(window.BtnStop->isEnabled());
+    StopRunning(window, *window.BtnStop, TStopWay::Escape);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.Result().Stop, TOptimiseStop::Stopped);
+    EXPECT_LT(window.Result().Evaluations, 2000);
+    EXPECT_TRUE(window.BtnStart->isEnabled());
+    EXPECT_FALSE(window.BtnStop->isEnabled());
+}
+
 // Before any search the chart is empty, its axis already in whole evaluations up to the
 // most allowed; the title names the form's engine, or none while it holds none.
 TEST_F(OptimiseWindow, EmptyChartCountsWholeEvaluationsAndTheTitleNamesTheEngine) {

@@ -63,6 +63,26 @@ inline QImage Shown(TCanvasView* view) {
 
 using Purpose = TMainForm::TLibraryFile;
 
+// How a user stops a window's running calculation: its stop button, closing the window
+// (which returns once the workers have stopped), or Escape, which closes it.
+enum class TStopWay { Button, Close, Escape };
+inline void StopRunning(QWidget& window, QPushButton& stop, TStopWay way) {
+    switch (way) {
+        case TStopWay::Button:
+            QTest::mouseClick(&stop, Qt::LeftButton);
+            break;
+        case TStopWay::Close:
+            window.close();
+            break;
+        case TStopWay::Escape:
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_FALSE(window.isVisible());
+            break;
+    }
+}
+
 class WindowsFixture : public ::testing::Test {
   protected:
     // The units chosen are kept between runs: every test starts from no saved choice and

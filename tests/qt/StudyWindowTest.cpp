@@ -180,6 +180,34 @@ const TMapLegend* LegendOf(const QChart& chart) {
 // Five speeds and ten cut-offs: every cut-off has its colour at every speed, every speed its
 // line, all of the same width, and the legend lists each once, whole inside the chart
 // beside the plot; the title names the conditions.
+// Cancel, closing the window and Escape each stop a running study within a point: the
+// study ends with the points calculated before, the rest cancelled, and Start back on.
+TEST_F(StudyWindow, CancelCloseAndEscapeStopARunningStudy) {
+    TStudyForm& study = Open();
+    study.CbField->setCurrentIndex(study.CbField->findData(QStringLiteral("dp_in")));
+    study.EdValues->setText(QStringLiteral("14, 15, 16, 17, 18, 19, 20, 21"));
+    study.EdSpeeds->setText(QStringLiteral("10, 20, 30, 40, 50, 60, 70, 80"));
+    study.EdCutoffs->setText(QStringLiteral("15, 25, 35, 45"));
+    for (const TStopWay way : {TStopWay::Button, TStopWay::Close, TStopWay::Escape}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        study.show();
+        QSignalSpy finished(&study, &TStudyForm::Finished);
+        QTest::mouseClick(study.BtnStart, Qt::LeftButton);
+        ASSERT_TRUE(study.Running());
+        EXPECT_FALSE(study.BtnStart->isEnabled());
+        EXPECT_TRUE(study.BtnCancel->isEnabled());
+        StopRunning(study, *study.BtnCancel, way);
+        ASSERT_TRUE(finished.wait(60000));
+        EXPECT_FALSE(study.Running());
+        EXPECT_TRUE(study.BtnStart->isEnabled());
+        EXPECT_FALSE(study.BtnCancel->isEnabled());
+        std::size_t cancelled = 0;
+        for (const TPointResult& point : study.Points()) cancelled += point.Status == TPointStatus::Cancelled;
+        EXPECT_EQ(study.Points().size(), 256u);
+        EXPECT_GT(cancelled, 0u);
+    }
+}
+
 TEST(StudyCharts, CutoffsByColourSpeedsByLineInAMapsLegend) {
     const std::vector<double> speeds = {20, 40, 60, 80, 100};
     const std::vector<double> cutoffs = {10, 15, 20, 25, 30, 35, 40, 50, 60, 70};
