@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/ProgramFiles.h"
-#include "ui/charts/PlotPlugin.h"
+#include "present/PlotEntries.h"
 
 // The folders the plugin is looked for in, in order, for a program in `exeDir`; empty
 // when `exeDir` is.

@@ -10,7 +10,7 @@
 #include "calc/Convergence.h"
 #include "display/NumberFormat.h"
 #include "ui/charts/ChartParts.h"
-#include "ui/charts/PlotPlugin.h"
+#include "present/PlotEntries.h"
 #include "ui/charts/QtText.h"
 
 namespace {

@@ -40,7 +40,7 @@ QScatterSeries* AddUnsettledMarks(QChart& chart, const QColor& colour, const QLi
 TMapLegend::TEntry UnsettledEntry();
 
 // The colour of each of `count` engines: well apart, dark enough to read on white; at
-// most kMaxPlottedEngines (PlotPlugin.h) differ.
+// most kMaxPlottedEngines (present/PlotEntries.h) differ.
 std::vector<QColor> EngineColours(std::size_t count);
 // The line style of each value (the cut-offs of a comparison, the speeds of a study), in
 // the order given; equal values share one; at most kMaxPlottedCutoffs differ.

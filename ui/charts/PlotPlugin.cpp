@@ -1,6 +1,6 @@
 // The entries of the chart plugin: the charts drawn by PlotMap, PlotCompare, PlotEnvelope and
 // PlotStudy, every failure as text.
-#include "ui/charts/PlotPlugin.h"
+#include "present/PlotEntries.h"
 
 #include <exception>
 

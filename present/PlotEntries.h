@@ -1,5 +1,6 @@
-// The chart plugin of steamcard-cli: a shared library, loaded only when charts are asked
-// for, so that the program links no Qt library. It draws with the windows' chart code.
+// The entries of the chart plugin of steamcard-cli: a shared library, loaded only when
+// charts are asked for, so that the program links no Qt library. It draws with the
+// windows' chart code.
 // The plugin and the program are built together from one tree; the entry's name carries
 // the version of its arguments, so a plugin of another build is refused, not misread.
 #pragma once
