@@ -56,16 +56,18 @@ py::bytes RecordBytes(const TPyEngine& engine) {
 }
 
 // The engine with the field of `key` read from `text` in the key's unit, checked as an
-// import reads the cell and then against the field's own rule; InputError naming the key.
+// import reads the cell and then against the field's own rule (as derive words it);
+// InputError naming the key.
 TPyEngine WithField(const TPyEngine& engine, const std::string& key, const std::string& text) {
     const TFieldSettings settings = ParseFieldSettings({key + "=" + text});
     if (!settings.Problems.empty())
         throw InputCheckError(key, settings.Problems.front());
     TPyEngine variant = engine;
     variant.Record = DeriveEngine(engine.Record, settings.Settings, RecordName(engine.Record));
+    // The rule in the words derive uses, whichever system the key is of.
     TUnitSystem units = TUnitSystem::Imperial;
     const TEngineField* field = FindEngineFieldInUnits(key, units);
-    if (const std::optional<TInputProblem> problem = FindEngineProblem(variant.Record, units);
+    if (const std::optional<TInputProblem> problem = FindEngineProblem(variant.Record);
         problem && problem->Field == field->RecordName)
         throw InputCheckError(key, problem->Message);
     return variant;

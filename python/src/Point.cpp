@@ -105,6 +105,16 @@ py::tuple RunOnePoint(const TPyEngine& engine, double speed, double cutoff, doub
     }
     if (outcome.Problem)
         throw InputCheckError(outcome.Problem->Field, outcome.Problem->Message);
+    // A steam table that could not be read is a file error here; any other fault is thrown
+    // below as "run" throws it.
+    if (outcome.Fault) {
+        try {
+            std::rethrow_exception(outcome.Fault);
+        } catch (const SteamFileError&) {
+            throw SteamFileError(outcome.FaultMessage, outcome.FaultDetails);
+        } catch (...) {  // thrown again below
+        }
+    }
     if (!outcome.FaultDetails.empty())
         throw CalculationFailure(outcome.FaultMessage, outcome.FaultDetails);
     if (outcome.Fault)

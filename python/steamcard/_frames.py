@@ -16,7 +16,7 @@ def values(given, what):
         try:
             return _steamcard.parse_list(given)
         except InputError as error:
-            raise InputError(f"{what}: {error}", what) from None
+            raise InputError(str(error), what) from None
     if isinstance(given, numbers.Real):
         return [float(given)]
     return [float(value) for value in given]
@@ -27,11 +27,11 @@ def vary_of(vary):
     if isinstance(vary, str):
         key, equals, listed = vary.partition("=")
         if not equals or not key:
-            raise InputError(f"vary: '{vary}' is not KEY=LIST (lap_in=0.875,1,1.125)", "vary")
+            raise InputError(f"'{vary}' is not KEY=LIST (lap_in=0.875,1,1.125)", "vary")
         return key, values(listed, "vary")
     if isinstance(vary, dict):
         if len(vary) != 1:
-            raise InputError("vary: a study varies one field", "vary")
+            raise InputError("a study varies one field", "vary")
         (key, listed), = vary.items()
         return key, values(listed, "vary")
     key, listed = vary
