@@ -61,6 +61,12 @@ CASES = [
                    tcover=150),
      ["-e", "Mill engine 14x28 slide valve", "--vary", "nc=1,2", "--speeds", "0,150", "--cutoffs", "30",
       "-t", "150"]),
+    ("envelope", dict(engine="LMS Black Five 4-6-0", steam=18000, speeds="0,20,50,80", tcover=150),
+     ["-e", "LMS Black Five 4-6-0", "--steam", "18000", "--speeds", "0,20,50,80", "-t", "150"]),
+    ("envelope", dict(engine="Mill engine 14x28 slide valve", steam=1500, speeds=[60, 150.5], tcover=150,
+                      units="metric", threads=1),
+     ["-e", "Mill engine 14x28 slide valve", "--steam", "1500", "--speeds", "60,150.5", "-t", "150",
+      "--units", "metric"]),
 ]
 
 
