@@ -69,3 +69,4 @@ void BindErrors(py::module_& module);
 void BindEngines(py::module_& module);
 void BindPoint(py::module_& module);
 void BindMaps(py::module_& module);
+void BindSearches(py::module_& module);

@@ -23,8 +23,16 @@ py::tuple TFrameColumns::Release() {
         names.append(m_columns[i].Name);
         switch (m_columns[i].Kind) {
         case TCellKind::Text: {
-            py::list texts;
-            for (const std::string& text : m_texts[i]) texts.append(py::str(text));
+            // A text as the row before has it (the engine, the unit, "ok", an empty message)
+            // is the same object: a large frame holds each repeated text once.
+            py::list texts(static_cast<py::ssize_t>(m_rows));
+            py::str previous;
+            for (std::size_t r = 0; r < m_rows; ++r) {
+                const std::string& text = m_texts[i][r];
+                if (r == 0 || text != m_texts[i][r - 1])
+                    previous = py::str(text);
+                texts[static_cast<py::ssize_t>(r)] = previous;
+            }
             std::vector<std::string>().swap(m_texts[i]);
             columns.append(texts);
             break;

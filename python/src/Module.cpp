@@ -8,4 +8,5 @@ PYBIND11_MODULE(_steamcard, module) {
     BindEngines(module);
     BindPoint(module);
     BindMaps(module);
+    BindSearches(module);
 }

@@ -14,8 +14,9 @@ A distributed layer calls steamcard._chunks.run_chunk for each chunk of a plan (
 from ._steamcard import Cancel
 from ._engines import Engine, Library
 from ._point import Point, run
-from ._frames import compare, study, sweep
+from ._frames import compare, envelope, study, sweep
+from ._optimise import Optimum, optimise
 from .errors import CalculationError, Cancelled, Error, FileError, InputError
 
 __all__ = ["Cancel", "CalculationError", "Cancelled", "Engine", "Error", "FileError", "InputError", "Library",
-           "Point", "compare", "run", "study", "sweep"]
+           "Optimum", "Point", "compare", "envelope", "optimise", "run", "study", "sweep"]

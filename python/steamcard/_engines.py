@@ -106,6 +106,10 @@ class Engine:
             record = record.with_field(key, _value_text(value))
         object.__setattr__(self, "_record", record)
 
+    def renamed(self, name):
+        """The same engine under another name (1 to 29 Latin-1 characters), to be saved."""
+        return Engine(self._record.derive(name, []))
+
     def __setattr__(self, key, value):
         self.set(**{key: value})
 

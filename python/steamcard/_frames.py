@@ -82,3 +82,11 @@ def study(engine, vary, speeds, cutoffs, tcover, cb=0.9, units="imperial", threa
     return frame(*_steamcard.study_frame(_record(engine), key, listed, values(speeds, "speeds"),
                                          values(cutoffs, "cutoffs"), float(tcover), float(cb), units,
                                          threads or 0, progress, cancel))
+
+
+def envelope(engine, steam, speeds, tcover, cb=0.9, units="imperial", threads=None, progress=None, cancel=None):
+    """The boiler-limited curve, as ``steamcard-cli envelope --csv``: at each speed the
+    cut-off at which the engine uses the steam supply `steam` (lb/h, metric kg/h), and its
+    figures there; a speed without one is a row with its status and message."""
+    return frame(*_steamcard.envelope_frame(_record(engine), float(steam), values(speeds, "speeds"), float(tcover),
+                                            float(cb), units, threads or 0, progress, cancel))

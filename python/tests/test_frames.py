@@ -61,6 +61,12 @@ CASES = [
                    tcover=150),
      ["-e", "Mill engine 14x28 slide valve", "--vary", "nc=1,2", "--speeds", "0,150", "--cutoffs", "30",
       "-t", "150"]),
+    ("envelope", dict(engine="LMS Black Five 4-6-0", steam=18000, speeds="0,20,50,80", tcover=150),
+     ["-e", "LMS Black Five 4-6-0", "--steam", "18000", "--speeds", "0,20,50,80", "-t", "150"]),
+    ("envelope", dict(engine="Mill engine 14x28 slide valve", steam=1500, speeds=[60, 150.5], tcover=150,
+                      units="metric", threads=1),
+     ["-e", "Mill engine 14x28 slide valve", "--steam", "1500", "--speeds", "60,150.5", "-t", "150",
+      "--units", "metric"]),
 ]
 
 
@@ -145,3 +151,33 @@ def test_progress_callable_error_stops_the_call_and_is_raised(library):
 
     with pytest.raises(KeyError, match="stop here"):
         steamcard.sweep(library["LMS Black Five 4-6-0"], "20:80:5", "15,25", 150, threads=2, progress=progress)
+
+
+# A plan cut along its order: a sweep by speeds, a study by values and by one value's speeds.
+CHUNKED = [
+    ("sweep", dict(speeds=[30, 50, 70], cutoffs=[20, 30]),
+     [dict(speeds=[30], cutoffs=[20, 30]), dict(speeds=[50, 70], cutoffs=[20, 30])]),
+    ("study", dict(key="lap_in", values=[1.25, 1.5, 1.75], speeds=[30, 50], cutoffs=[20, 30]),
+     [dict(key="lap_in", values=[1.25], speeds=[30, 50], cutoffs=[20, 30]),
+      dict(key="lap_in", values=[1.5], speeds=[30], cutoffs=[20, 30]),
+      dict(key="lap_in", values=[1.5], speeds=[50], cutoffs=[20, 30]),
+      dict(key="lap_in", values=[1.75], speeds=[30, 50], cutoffs=[20, 30])]),
+]
+
+
+@pytest.mark.parametrize("kind,whole,chunks", CHUNKED)
+def test_chunks_with_the_steam_tables_bytes_give_the_whole_frame(library, work, kind, whole, chunks):
+    import os
+
+    import pandas
+    from steamcard import _chunks
+
+    engine = library["LMS Black Five 4-6-0"]
+    with open(os.path.join(work, "BINPSTM.BIN"), "rb") as file:
+        table = file.read()
+    common = dict(tcover=150, cb=0.9)
+    parts = [_chunks.run_chunk(kind, engine.record, table, {**chunk, **common}, threads=1) for chunk in chunks]
+    local = _chunks.run_chunk(kind, engine.record, work, {**whole, **common})
+    joined = pandas.concat(parts, ignore_index=True)
+    pandas.testing.assert_frame_equal(joined, local, check_exact=True)
+    assert len(local) == len(whole.get("values", [1])) * len(whole["speeds"]) * len(whole["cutoffs"])
