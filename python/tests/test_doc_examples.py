@@ -1,7 +1,8 @@
 """The Python examples of docs/python.md, run as a reader runs them from the top of the
 source tree (`work` holding the steam table and the sample library): each ```python block
-runs as a script, prints what the ```text block after it shows, and the lap study draws a
-picture of the size of docs/python_lap.png."""
+that the document follows with a ```text block is a script that prints that text (the lap
+study draws a picture of the size of docs/python_lap.png); the others, the reference's
+fragments, run in order as one session."""
 
 import os
 import re
@@ -20,41 +21,59 @@ DOCUMENT = os.path.join(SOURCE, "docs", "python.md")
 FENCE = re.compile(r"^```(\w*)\n(.*?)^```\n", re.MULTILINE | re.DOTALL)
 
 
-def examples():
-    """(line, code, shown output or None) of each python block."""
+def blocks():
+    """(line, language, text) of each fenced block of the document."""
     with open(DOCUMENT, encoding="utf-8") as file:
         text = file.read()
-    blocks = [(text.count("\n", 0, m.start()) + 1, m.group(1), m.group(2)) for m in FENCE.finditer(text)]
-    found = []
-    for i, (line, language, body) in enumerate(blocks):
-        if language != "python":
-            continue
-        after = blocks[i + 1] if i + 1 < len(blocks) else None
-        found.append((line, body, after[2] if after and after[1] == "text" else None))
-    return found
+    return [(text.count("\n", 0, m.start()) + 1, m.group(1), m.group(2)) for m in FENCE.finditer(text)]
 
 
-EXAMPLES = examples()
+def python_blocks():
+    """(line, code, shown) of each python block: `shown` is the text block after it, the
+    output of a script, or None for a fragment of the reference, which runs in order with
+    the other fragments as one session."""
+    found = blocks()
+    return [(line, body, found[i + 1][2] if i + 1 < len(found) and found[i + 1][1] == "text" else None)
+            for i, (line, language, body) in enumerate(found) if language == "python"]
 
 
-def test_the_document_has_its_examples():
-    assert len(EXAMPLES) >= 2 and all(shown for _, _, shown in EXAMPLES)
+SCRIPTS = [block for block in python_blocks() if block[2] is not None]
+FRAGMENTS = [block for block in python_blocks() if block[2] is None]
 
 
-@pytest.mark.parametrize("line, code, shown", EXAMPLES, ids=[f"line_{line}" for line, _, _ in EXAMPLES])
-def test_an_example_prints_what_the_document_shows(tmp_path, line, code, shown):
+@pytest.fixture
+def top(tmp_path):
+    """A top folder as the source tree's for the examples: work/ with the steam table and
+    the sample library, and docs/."""
     os.makedirs(tmp_path / "work")
     os.makedirs(tmp_path / "docs")
     shutil.copy(os.path.join(SOURCE, "data", "BINPSTM.BIN"), tmp_path / "work" / "BINPSTM.BIN")
     shutil.copy(os.path.join(SOURCE, "data", "sample_eng_cyl.dat"), tmp_path / "work" / "eng_cyl.dat")
-    script = tmp_path / "example.py"
+    return tmp_path
+
+
+def run_script(top, code):
+    script = top / "example.py"
     script.write_text(code, encoding="utf-8")
-    done = subprocess.run([sys.executable, str(script)], cwd=tmp_path, capture_output=True, text=True,
+    done = subprocess.run([sys.executable, str(script)], cwd=top, capture_output=True, text=True,
                           env={**os.environ, "MPLBACKEND": "Agg", "PYTHONPATH": PACKAGE_PATH})
     assert done.returncode == 0, done.stderr
-    assert done.stdout == shown
+    return done.stdout
+
+
+def test_the_document_has_its_examples():
+    assert len(SCRIPTS) >= 2 and FRAGMENTS
+
+
+@pytest.mark.parametrize("line, code, shown", SCRIPTS, ids=[f"line_{line}" for line, _, _ in SCRIPTS])
+def test_a_script_prints_what_the_document_shows(top, line, code, shown):
+    assert run_script(top, code) == shown
     for picture in re.findall(r'savefig\("([^"]+)"', code):
         import matplotlib.image
 
-        drawn = matplotlib.image.imread(str(tmp_path / picture))
+        drawn = matplotlib.image.imread(str(top / picture))
         assert drawn.shape == matplotlib.image.imread(os.path.join(SOURCE, picture)).shape
+
+
+def test_the_reference_runs_in_order_as_one_session(top):
+    run_script(top, "\n".join(code for _, code, _ in FRAGMENTS))
