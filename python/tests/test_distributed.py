@@ -162,5 +162,7 @@ def test_a_worker_killed_mid_study_loses_and_repeats_nothing(library, tmp_path):
         pids = set(client.run(os.getpid).values())
         client.register_worker_plugin(kill_once(str(marker)))
         got = dsc.study(client, engine, "lap_in=1,1.25,1.5,1.75", [25, 50, 75], [15, 30], 180, chunk=3)
+        # The nanny starts the worker again; the cluster closes once it is back.
+        client.wait_for_workers(2, timeout=120)
     assert marker.exists() and int(marker.read_text()) in pids
     assert_same_frame(got, steamcard.study(engine, "lap_in=1,1.25,1.5,1.75", [25, 50, 75], [15, 30], 180))
