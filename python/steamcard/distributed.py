@@ -28,26 +28,19 @@ import uuid
 import pandas
 
 from . import _chunks, _frames
-from ._engines import Engine
+from ._engines import _TABLE, Engine
 from . import errors
-
-_TABLE = "BINPSTM.BIN"
 
 
 def _steam_table_bytes(engine):
+    """The bytes of the engine's steam table, which the plan's check has found."""
     folder = engine.steam_table
     try:
-        names = [name for name in os.listdir(folder) if name.upper() == _TABLE]
-    except OSError:
-        names = []
-    if not names:
-        raise errors.FileError(f"Cannot open steam table {_TABLE}", f"looked for in {folder}")
-    path = os.path.join(folder, names[0])
-    try:
-        with open(path, "rb") as file:
+        name = next((name for name in os.listdir(folder) if name.upper() == _TABLE), _TABLE)
+        with open(os.path.join(folder, name), "rb") as file:
             return file.read()
     except OSError as error:
-        raise errors.FileError(f"Cannot open steam table {path}", str(error)) from None
+        raise errors.FileError(f"Failed to open steam file, '{os.path.join(folder, _TABLE)}'", str(error)) from None
 
 
 def _table(data):

@@ -105,6 +105,15 @@ def test_a_refused_study_raises_as_the_local_one(client, library, vary, field, w
     assert got.value.field == field and words in str(got.value)
 
 
+def test_a_missing_steam_table_raises_as_the_local_call(client, library, tmp_path):
+    engine = steamcard.Engine.from_record(library[BLACK_FIVE].record, str(tmp_path))
+    with pytest.raises(steamcard.FileError) as local:
+        steamcard.sweep(engine, [30], [20], 180)
+    with pytest.raises(steamcard.FileError) as got:
+        dsc.sweep(client, engine, [30], [20], 180)
+    assert (str(got.value), got.value.details) == (str(local.value), local.value.details)
+
+
 @pytest.mark.parametrize("chunk", [0, -3, 2.5])
 def test_a_chunk_must_be_a_whole_number_of_points(client, library, chunk):
     with pytest.raises(steamcard.InputError) as refused:
