@@ -130,6 +130,24 @@ def test_progress_counts_every_point_once(client, library):
     assert told[-1][0] == 12 and len(told) == 4
 
 
+def chunks_on_the_scheduler(client):
+    return client.run_on_scheduler(
+        lambda dask_scheduler: [key for key in dask_scheduler.tasks if str(key).startswith("steamcard-chunk-")])
+
+
+def test_a_stopped_study_leaves_no_chunk_on_the_cluster(client, library):
+    class Stop(Exception):
+        pass
+
+    def stop(done, total):
+        raise Stop()
+
+    with pytest.raises(Stop):
+        dsc.study(client, library[BLACK_FIVE], "lap_in=1:2:0.1", "20:80:10", "15:45:5", 180, chunk=7,
+                  progress=stop)
+    assert chunks_on_the_scheduler(client) == []
+
+
 CUTS = [(3, 4, 5, chunk) for chunk in (1, 2, 3, 4, 5, 7, 19, 20, 21, 40, 60, 61)] + [(1, 1, 1, 1), (2, 1, 3, 2)]
 
 
