@@ -37,14 +37,15 @@ class TCancel {
 };
 
 // One long call: its stop token (asked to stop by the caller's TCancel, or by an exception
-// of the progress callable) and the progress told to the callable with the GIL taken.
+// of the progress callable or of a signal handler) and the progress told to the callable
+// with the GIL taken.
 class TLongCall {
   public:
     TLongCall(py::object progress, TCancel* cancel);
     TLongCall(const TLongCall&) = delete;
     TLongCall& operator=(const TLongCall&) = delete;
     std::stop_token Token() const { return m_stop.get_token(); }
-    // Empty when there is no callable.
+    // Told after each point: the callable, when there is one, and the interpreter's signals.
     TSweepProgress Progress();
     // With the GIL taken, once the core has returned: the callable's exception again, or
     // CalculationCancelled when the call was asked to stop.

@@ -11,12 +11,15 @@ TLongCall::TLongCall(py::object progress, TCancel* cancel) : m_progress(std::mov
 }
 
 TSweepProgress TLongCall::Progress() {
-    if (m_progress.is_none())
-        return {};
     return [this](std::size_t done, std::size_t total) {
         py::gil_scoped_acquire gil;
         try {
-            m_progress(done, total);
+            if (!m_progress.is_none())
+                m_progress(done, total);
+            // Ctrl-C: the interpreter's handler runs here when the point was the main
+            // thread's (always so with one thread), and its KeyboardInterrupt stops the call.
+            if (PyErr_CheckSignals() != 0)
+                throw py::error_already_set();
         } catch (...) {
             const std::lock_guard<std::mutex> hold(m_lock);
             if (!m_error)

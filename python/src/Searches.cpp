@@ -112,8 +112,7 @@ py::tuple Optimise(const TPyEngine& engine, const TBounds& bounds, const TDuty& 
     {
         py::gil_scoped_release free;
         const TOptimiseProgress each = [&told](int done, int total, double) {
-            if (told)
-                told(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+            told(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
         };
         result = RunOptimise(plan, options, each, call.Token());
     }

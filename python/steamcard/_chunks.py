@@ -16,8 +16,10 @@ it by speeds), a study value-major, then speed-major (cut it by values, or one v
 speeds).
 """
 
+import atexit
 import hashlib
 import os
+import shutil
 import tempfile
 import threading
 
@@ -26,6 +28,12 @@ from . import _frames
 
 _folders = {}
 _lock = threading.Lock()
+
+
+@atexit.register
+def _remove_folders():
+    for folder in _folders.values():
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def steam_table_folder(steam_table):

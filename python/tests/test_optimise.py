@@ -19,7 +19,7 @@ def command(work, name, bounds, duty, objective, units, evaluations):
     args = ["optimise", "-d", work, "-e", name, "--objective", objective, "-t", "150", "--max-evals",
             str(evaluations), "--units", units]
     for text in listed:
-        args += ["--vary", text]
+        args += ["--bounds", text]
     return args + ["--duty", ",".join(":".join(repr(x) for x in point) for point in duty)]
 
 
@@ -50,4 +50,4 @@ def test_refused_plan_is_told_as_the_command_line_tells_it(library, work, bounds
     assert code == 2
     with pytest.raises(steamcard.InputError) as refused:
         steamcard.optimise(library["LMS Black Five 4-6-0"], bounds, duty, 150, max_evaluations=12)
-    assert expected["error"] in (str(refused.value), f"--vary: {refused.value}")
+    assert expected["error"] in (str(refused.value), f"--bounds: {refused.value}")
