@@ -3,6 +3,8 @@ gives, bit for bit, however the plan is cut, and when a worker dies mid-study.""
 
 import os
 import shutil
+import socket
+import subprocess
 
 import numpy
 import pytest
@@ -193,3 +195,47 @@ def test_a_worker_killed_mid_study_loses_and_repeats_nothing(library, tmp_path):
         client.wait_for_workers(2, timeout=120)
     assert marker.exists() and int(marker.read_text()) in pids
     assert_same_frame(got, steamcard.study(engine, "lap_in=1,1.25,1.5,1.75", [25, 50, 75], [15, 30], 180))
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def test_a_cluster_of_dask_command_line_processes(library, tmp_path):
+    """As docs/python.md sets up a cluster of machines: `dask scheduler`, then `dask worker`
+    started in a folder of its own (no library, no steam table), and the client by address.
+    Their messages are in scheduler.log and worker.log of the test's folder."""
+    dask = shutil.which("dask")
+    if dask is None:
+        pytest.skip("no dask command (python3-distributed)")
+    port = free_port()
+    address = f"tcp://127.0.0.1:{port}"
+    (tmp_path / "worker").mkdir()
+    processes = []
+    try:
+        with open(tmp_path / "scheduler.log", "wb") as log:
+            processes.append(subprocess.Popen([dask, "scheduler", "--port", str(port), "--no-dashboard"],
+                                              stdout=log, stderr=subprocess.STDOUT))
+        with open(tmp_path / "worker.log", "wb") as log:
+            processes.append(subprocess.Popen([dask, "worker", address, "--nworkers", "2", "--nthreads", "1",
+                                               "--no-dashboard"], cwd=tmp_path / "worker", stdout=log,
+                                              stderr=subprocess.STDOUT))
+        with distributed.Client(address, timeout=120) as client:
+            client.wait_for_workers(2, timeout=120)
+            engine = library[BLACK_FIVE]
+            got = dsc.study(client, engine, "lap_in=1,1.5", [30, 60], [15, 25], 180, chunk=2)
+            folders = set(client.run(os.getcwd).values())
+            client.shutdown()
+        assert folders == {str(tmp_path / "worker")}
+        assert_same_frame(got, steamcard.study(engine, "lap_in=1,1.5", [30, 60], [15, 25], 180))
+    finally:
+        for process in reversed(processes):
+            process.terminate()
+        for process in processes:
+            try:
+                process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
