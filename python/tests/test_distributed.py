@@ -43,11 +43,13 @@ def assert_same_frame(got, expected):
 # Each plan under several cuttings: whole variants, one variant's speeds, one speed's
 # cut-offs, a chunk that does not divide the plan, the default; faulted rows among them.
 STUDIES = [
-    ("lap in three variants", BLACK_FIVE, "lap_in=1,1.25,1.5", "20,45,70", "15,25", "imperial", [1, 2, 4, 5, 6, 13, None]),
-    ("faults of no lap and of a narrow blast pipe", BLACK_FIVE, "db_in=0.1,5.125", "30,60", "15,75", "imperial", [1, 3, 8]),
+    ("lap in three variants", BLACK_FIVE, "lap_in=1,1.25,1.5", "20,45,70", "15,25", "imperial",
+     [1, 2, 4, 5, 6, 13, None]),
+    ("faults of a narrow blast pipe", BLACK_FIVE, "db_in=0.1,5.125", "30,60", "15,75", "imperial", [1, 3, 8]),
     ("no lap faults", BLACK_FIVE, "lap_in=0,1.5", "30,60", "25", "imperial", [1, 2]),
     ("warnings of each variant", BLACK_FIVE, "suptemp_degc=100,150,320", "40", "20,30", "imperial", [1, 2, 5]),
-    ("metric, a stationary engine", "Mill engine 14x28 slide valve", "lap_mm=10,20", "60,90", "20,40", "metric", [1, 3]),
+    ("metric, a stationary engine", "Mill engine 14x28 slide valve", "lap_mm=10,20", "60,90", "20,40", "metric",
+     [1, 3]),
 ]
 
 
