@@ -13,6 +13,12 @@ TLongCall::TLongCall(py::object progress, TCancel* cancel) : m_progress(std::mov
 TSweepProgress TLongCall::Progress() {
     return [this](std::size_t done, std::size_t total) {
         py::gil_scoped_acquire gil;
+        {
+            // Once the callable has raised, the call is stopping: it is not told again.
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (m_error)
+                return;
+        }
         try {
             if (!m_progress.is_none())
                 m_progress(done, total);

@@ -81,3 +81,11 @@ def test_engine_travels_pickled_with_its_steam_table(library):
     copy = pickle.loads(pickle.dumps(engine))
     assert copy == engine and copy.steam_table == engine.steam_table
     assert steamcard.run(copy, 40, 25, 180).to_dict() == steamcard.run(engine, 40, 25, 180).to_dict()
+
+
+def test_folder_without_a_library_is_a_file_error(tmp_path):
+    code, expected = cli_json("run", "-d", str(tmp_path), "-e", "Any", "-s", "45", "-c", "25", "-t", "150")
+    assert code == 1
+    with pytest.raises(steamcard.FileError) as missing:
+        steamcard.Library(tmp_path)
+    assert str(missing.value) == expected["error"]

@@ -118,7 +118,24 @@ def test_refused_study_names_its_field(library, work, key, listed, field):
     assert refused.value.field == field
 
 
-def test_cancel_from_another_thread_stops_the_study(library):
+# Every long call, each on one thread so that no point but the first has run when the
+# stop request comes.
+LONG_CALLS = {
+    "sweep": lambda library, **kw: steamcard.sweep(library["LMS Black Five 4-6-0"], "20:80:5", "15,25,35", 150,
+                                                   **kw),
+    "compare": lambda library, **kw: steamcard.compare([library["LMS Black Five 4-6-0"], library["GWR Castle 4-6-0"]],
+                                                       "20:80:10", "15,25", 150, **kw),
+    "study": lambda library, **kw: steamcard.study(library["LMS Black Five 4-6-0"], "lap_in=1.25,1.5", "20:80:5",
+                                                   "15,25,35", 150, **kw),
+    "envelope": lambda library, **kw: steamcard.envelope(library["LMS Black Five 4-6-0"], 18000, "20:80:10", 150,
+                                                         **kw),
+    "optimise": lambda library, **kw: steamcard.optimise(library["LMS Black Five 4-6-0"], {"lap_in": (1.25, 1.75)},
+                                                         [(45, 25)], 150, max_evaluations=40, **kw),
+}
+
+
+@pytest.mark.parametrize("kind", sorted(LONG_CALLS))
+def test_cancel_from_another_thread_stops_the_call(library, kind):
     cancel = steamcard.Cancel()
     first_point, cancelled = threading.Event(), threading.Event()
     outcome = {}
@@ -128,29 +145,33 @@ def test_cancel_from_another_thread_stops_the_study(library):
             first_point.set()
             cancelled.wait()
 
-    def study():
+    def calculate():
         try:
-            steamcard.study(library["LMS Black Five 4-6-0"], "lap_in=1.25,1.5", "20:80:5", "15,25,35", 150,
-                            threads=1, progress=progress, cancel=cancel)
+            outcome["result"] = LONG_CALLS[kind](library, threads=1, progress=progress, cancel=cancel)
         except BaseException as error:  # noqa: B902 - handed to the test's thread
             outcome["error"] = error
 
-    worker = threading.Thread(target=study)
+    worker = threading.Thread(target=calculate)
     worker.start()
     assert first_point.wait(60)
     cancel.cancel()
     cancelled.set()
     worker.join(60)
-    assert isinstance(outcome.get("error"), steamcard.Cancelled)
+    assert isinstance(outcome.get("error"), steamcard.Cancelled), outcome
     assert cancel.cancelled
 
 
-def test_progress_callable_error_stops_the_call_and_is_raised(library):
+@pytest.mark.parametrize("kind", sorted(LONG_CALLS))
+def test_progress_callable_error_stops_the_call_and_is_raised(library, kind):
+    told = []
+
     def progress(done, total):
+        told.append(done)
         raise KeyError("stop here")
 
     with pytest.raises(KeyError, match="stop here"):
-        steamcard.sweep(library["LMS Black Five 4-6-0"], "20:80:5", "15,25", 150, threads=2, progress=progress)
+        LONG_CALLS[kind](library, threads=2, progress=progress)
+    assert told == [1]
 
 
 # A plan cut along its order: a sweep by speeds, a study by values and by one value's speeds.
