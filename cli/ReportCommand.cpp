@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ namespace {
 struct TReportArgs {
     std::string Engine;
     std::string Output;
-    std::string Points;
-    std::string Speeds;
-    std::string Cutoffs;
+    // Given or not: an empty list given is a bad argument, not a missing part.
+    std::optional<std::string> Points;
+    std::optional<std::string> Speeds;
+    std::optional<std::string> Cutoffs;
+    std::string PointsText, SpeedsText, CutoffsText;
     double Steam = 0;
     bool SteamGiven = false;
     double Tcover = 0;
@@ -74,13 +77,13 @@ std::string ReportDate() {
 }
 
 void CheckArgs(const TReportArgs& args) {
-    if (args.Points.empty() && args.Speeds.empty())
-        throw UsageError("a report needs --points or --speeds: there is nothing to calculate");
-    if (!args.Cutoffs.empty() && args.Speeds.empty())
+    if (args.Cutoffs && !args.Speeds)
         throw UsageError("--cutoffs needs --speeds: a map is every speed at every cut-off");
-    if (args.SteamGiven && args.Speeds.empty())
+    if (args.SteamGiven && !args.Speeds)
         throw UsageError("--steam needs --speeds: the boiler-limited curve is worked out at each speed");
-    if (!args.Speeds.empty() && args.Cutoffs.empty() && !args.SteamGiven)
+    if (!args.Points && !args.Speeds)
+        throw UsageError("a report needs --points or --speeds: there is nothing to calculate");
+    if (args.Speeds && !args.Cutoffs && !args.SteamGiven)
         throw UsageError("--speeds needs --cutoffs for a map, or --steam for the boiler-limited curve");
     if (args.SteamGiven && (!(args.Steam > 0) || !std::isfinite(args.Steam)))
         throw UsageError("--steam: the steam supply must be a number of " +
@@ -97,10 +100,9 @@ int Report(const TReportArgs& args, TCliContext& context) {
         throw UsageError(std::string("--paper: ") + e.what());
     }
     std::vector<TOperatingPoint> points =
-        args.Points.empty() ? std::vector<TOperatingPoint>{} : ParsePoints(args.Points, args.Tcover, args.Cb);
-    const std::vector<double> speeds = args.Speeds.empty() ? std::vector<double>{} : ListOf("--speeds", args.Speeds);
-    const std::vector<double> cutoffs =
-        args.Cutoffs.empty() ? std::vector<double>{} : ListOf("--cutoffs", args.Cutoffs);
+        args.Points ? ParsePoints(*args.Points, args.Tcover, args.Cb) : std::vector<TOperatingPoint>{};
+    const std::vector<double> speeds = args.Speeds ? ListOf("--speeds", *args.Speeds) : std::vector<double>{};
+    const std::vector<double> cutoffs = args.Cutoffs ? ListOf("--cutoffs", *args.Cutoffs) : std::vector<double>{};
     // Before anything is calculated: the file's folder, then the plugin that draws it.
     RequireWritable(args.Output);
     const TReportPdfEntry draw = LoadReportPlugin();
@@ -117,7 +119,7 @@ int Report(const TReportArgs& args, TCliContext& context) {
         point.Speed = GivenToImperial(point.Speed, SpeedQuantity(plan.Engine), args.Units);
     plan.Points = points;
     const std::vector<double> calculated = CalculatedSpeeds(speeds, plan.Engine, args.Units);
-    if (!cutoffs.empty())
+    if (args.Cutoffs)
         plan.Map = TSweepPlan{plan.Engine, calculated, cutoffs, args.Tcover, args.Cb};
     if (args.SteamGiven)
         plan.Envelope = TEnvelopePlan{plan.Engine, GivenToImperial(args.Steam, TQuantity::SteamFlow, args.Units),
@@ -174,13 +176,13 @@ std::function<int()> SetUpReport(CLI::App& command, TCliContext& context) {
     command.add_option("-o,--output", args->Output, "Write the report to FILE (PDF).")
         ->required()
         ->type_name("FILE");
-    command.add_option("--points", args->Points, "Operating points, each a page: SPEED:CUTOFF,... (30:25,45:15).")
+    CLI::Option* points = command.add_option("--points", args->PointsText, "Operating points, each a page: SPEED:CUTOFF,... (30:25,45:15).")
         ->type_name("LIST");
-    command.add_option("--speeds", args->Speeds,
+    CLI::Option* speeds = command.add_option("--speeds", args->SpeedsText,
                        "Speeds of the map and the curve: mph (metric: km/h) for a locomotive, rev/min for a "
                        "stationary engine.")
         ->type_name("LIST");
-    command.add_option("--cutoffs", args->Cutoffs, "Cut-offs of the map in percent of the stroke.")
+    CLI::Option* cutoffs = command.add_option("--cutoffs", args->CutoffsText, "Cut-offs of the map in percent of the stroke.")
         ->type_name("LIST");
     const CLI::Option* steam =
         AddRealOption(command, "--steam", args->Steam,
@@ -195,7 +197,13 @@ std::function<int()> SetUpReport(CLI::App& command, TCliContext& context) {
     AddJobsOption(command, args->Jobs);
     AddDirOption(command, args->Dir);
     AddUnitsOption(command, args->Units);
-    return [args, steam, &context] {
+    return [args, points, speeds, cutoffs, steam, &context] {
+        const auto given = [](const CLI::Option* option, const std::string& text) {
+            return option->count() != 0 ? std::optional<std::string>(text) : std::nullopt;
+        };
+        args->Points = given(points, args->PointsText);
+        args->Speeds = given(speeds, args->SpeedsText);
+        args->Cutoffs = given(cutoffs, args->CutoffsText);
         args->SteamGiven = steam->count() != 0;
         return Report(*args, context);
     };
