@@ -64,7 +64,7 @@ double TReportPainter::Lines(const std::vector<TReportLine>& lines, double left,
     const QFontMetricsF metrics(m_painter.font());
     double captions = 0, values = 0;
     for (const TReportLine& line : lines) {
-        captions = std::max(captions, metrics.horizontalAdvance(Utf8(line.Caption)));
+        captions = std::max(captions, metrics.horizontalAdvance(Utf8(line.Caption)) + 1);
         values = std::max(values, metrics.horizontalAdvance(Utf8(line.Value)));
     }
     constexpr double kGap = 8;
