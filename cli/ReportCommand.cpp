@@ -1,10 +1,7 @@
 // steamcard-cli report: one PDF an engineer can hand on: the engine's data, a page per
 // operating point, the map and the boiler-limited curve, drawn by the chart plugin and
 // written whole or not at all.
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,19 +58,6 @@ std::vector<TOperatingPoint> ParsePoints(const std::string& text, double tcover,
         from = comma + 1;
     }
     return points;
-}
-
-// The date of the report, YYYY-MM-DD in UTC: of SOURCE_DATE_EPOCH when it is set, so that
-// a build of the same inputs gives the same file, else of today.
-std::string ReportDate() {
-    std::time_t when = std::time(nullptr);
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0')
-        when = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
-    std::tm utc{};
-    gmtime_r(&when, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-    return text;
 }
 
 void CheckArgs(const TReportArgs& args) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 
 #include "base/Errors.h"
@@ -43,6 +45,17 @@ std::string ShortHash(std::string_view bytes) {
 
 std::string RecordHash(const INDATA& engine) {
     return ShortHash(std::string_view(reinterpret_cast<const char*>(&engine), sizeof engine));
+}
+
+std::string ReportDate() {
+    std::time_t when = std::time(nullptr);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0')
+        when = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+    return text;
 }
 
 std::string PageFooter(std::size_t page, std::size_t pages) {

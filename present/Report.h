@@ -127,5 +127,9 @@ std::string RecordHash(const INDATA& engine);
 // The report of `input`, every text in UTF-8 and in input.Units; the record is read only.
 TReport MakeReport(const TReportInput& input);
 
+// The date of a report made now, YYYY-MM-DD in UTC: of SOURCE_DATE_EPOCH when it is set, so
+// that the same inputs give the same file, else of today.
+std::string ReportDate();
+
 // "Page 3 of 7".
 std::string PageFooter(std::size_t page, std::size_t pages);

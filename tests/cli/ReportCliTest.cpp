@@ -17,6 +17,7 @@
 #include "display/NumberFormat.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
@@ -28,57 +29,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a command prints on its standard output; empty when it cannot be run.
-std::string Output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string text;
-    if (!pipe)
-        return text;
-    std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-        text.append(buffer.data(), n);
-    return text;
-}
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-// Runs of blanks as one space, each line trimmed: the columns of the page as one line each.
-std::string Squeezed(const std::string& text) {
-    std::string squeezed;
-    for (const std::string& line : testsupport::Lines(text)) {
-        std::string one = std::regex_replace(line, std::regex("[ \\t]+"), " ");
-        one = std::regex_replace(one, std::regex("^ | $"), "");
-        if (!one.empty())
-            squeezed += one + '\n';
-    }
-    return squeezed;
-}
-
-// The text of page `page` (from 1) as pdftotext lays it out, squeezed; of the band from
-// `left` points, `width` wide, when width is given.
-std::string PageText(const fs::path& pdf, int page, int left = 0, int width = 0) {
-    const std::string p = std::to_string(page);
-    const std::string crop = width == 0 ? std::string()
-                                        : " -r 72 -x " + std::to_string(left) + " -y 0 -W " + std::to_string(width) +
-                                              " -H 900";
-    return Squeezed(
-        Output("pdftotext -layout" + crop + " -f " + p + " -l " + p + " " + Quoted(pdf) + " - 2>/dev/null"));
-}
+using testsupport::CommandOutput;
+using testsupport::PdfInfo;
+using testsupport::PdfPageText;
+using testsupport::ShellQuoted;
+using testsupport::Squeezed;
 
 // A point's page as its two columns one after the other: the figures of `run` on the left,
 // the card and the further figures on the right.
 std::string PointPageText(const fs::path& pdf, int page) {
-    return PageText(pdf, page, 0, 290) + PageText(pdf, page, 290, 320);
-}
-
-// A line of pdfinfo, "Pages:", "Page size:".
-std::string Info(const fs::path& pdf, const std::string& key) {
-    for (const std::string& line : testsupport::Lines(Output("pdfinfo " + Quoted(pdf) + " 2>/dev/null")))
-        if (line.rfind(key, 0) == 0)
-            return testsupport::Lines(Squeezed(line.substr(key.size()))).front();
-    return {};
+    return PdfPageText(pdf, page, 0, 290) + PdfPageText(pdf, page, 290, 320);
 }
 
 constexpr const char* kLoco = "Test 2-cyl loco";
@@ -87,7 +47,7 @@ constexpr const char* kMill = "Test mill engine";
 class ReportCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(Output("command -v pdftotext pdfinfo").empty()) << "poppler-utils (tools/deps.sh) is missing";
+        ASSERT_TRUE(testsupport::HasPdfTools()) << "poppler-utils (tools/deps.sh) is missing";
         const INDATA records[] = {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine(kMill)};
         std::FILE* file = std::fopen((dir / "eng_cyl.dat").c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -121,7 +81,7 @@ TEST_F(ReportCommand, PageOneHoldsTheEngineItsValveEventsAndWhoMadeIt) {
     const testsupport::CliRun report =
         Cli("report", {"-e", kLoco, "-o", pdf.string(), "--points", "40:30,60:20", "-t", "150", "--title", "Trials"});
     ASSERT_EQ(report.code, 0) << report.err;
-    const std::string page = PageText(pdf, 1);
+    const std::string page = PdfPageText(pdf, 1);
     EXPECT_NE(page.find(std::string(kLoco) + " \u2014 Trials"), std::string::npos) << page;
 
     // Every field as `show` prints it.
@@ -152,7 +112,7 @@ TEST_F(ReportCommand, PageOneHoldsTheEngineItsValveEventsAndWhoMadeIt) {
     const fs::path other = dir / "mill.pdf";
     ASSERT_EQ(Cli("report", {"-e", kMill, "-o", other.string(), "--points", "120:30", "-t", "150"}).code, 0);
     std::smatch loco, mill;
-    const std::string millPage = PageText(other, 1);
+    const std::string millPage = PdfPageText(other, 1);
     ASSERT_TRUE(std::regex_search(page, loco, std::regex("Record hash ([0-9a-f]{12})")));
     ASSERT_TRUE(std::regex_search(millPage, mill, std::regex("Record hash ([0-9a-f]{12})")));
     EXPECT_NE(loco[1], mill[1]);
@@ -181,13 +141,13 @@ TEST_F(ReportCommand, PointPagesEqualRunInTheUnitsChosen) {
                                                           "150", "--units", c.units, "--speeds", "30,60",
                                                           "--cutoffs", "20,40"});
         ASSERT_EQ(report.code, 0) << report.err;
-        EXPECT_EQ(Info(pdf, "Pages:"), std::to_string(2 + c.points.size()));
+        EXPECT_EQ(PdfInfo(pdf, "Pages:"), std::to_string(2 + c.points.size()));
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             const std::string page = PointPageText(pdf, static_cast<int>(i) + 2);
             for (const std::string& line : RunLines(c.engine, c.points[i].first, c.points[i].second, c.units))
                 EXPECT_NE(page.find(line + "\n"), std::string::npos) << line << "\n---\n" << page;
         }
-        const std::string all = Output("pdftotext -layout " + Quoted(pdf) + " - 2>/dev/null");
+        const std::string all = PdfPageText(pdf, 0);
         for (const char* unit : c.foreign) EXPECT_EQ(all.find(unit), std::string::npos) << unit;
         EXPECT_EQ(testsupport::ReadText(dir / "eng_cyl.dat"), record);
     }
@@ -216,12 +176,12 @@ TEST_F(ReportCommand, CountsItsPagesOnThePaperAsked) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const testsupport::CliRun report = Cli("report", args);
         ASSERT_EQ(report.code, 0) << report.err;
-        EXPECT_EQ(Info(pdf, "Pages:"), c.pages) << c.args.front();
-        EXPECT_EQ(Info(pdf, "Page size:"), c.size);
-        const std::string last = PageText(pdf, std::stoi(c.pages));
+        EXPECT_EQ(PdfInfo(pdf, "Pages:"), c.pages) << c.args.front();
+        EXPECT_EQ(PdfInfo(pdf, "Page size:"), c.size);
+        const std::string last = PdfPageText(pdf, std::stoi(c.pages));
         EXPECT_NE(last.find("Page " + std::string(c.pages) + " of " + c.pages), std::string::npos) << last;
     }
-    const std::string fonts = Output("pdffonts " + Quoted(pdf) + " 2>/dev/null");
+    const std::string fonts = CommandOutput("pdffonts " + ShellQuoted(pdf) + " 2>/dev/null");
     const std::vector<std::string> lines = testsupport::Lines(fonts);
     ASSERT_GT(lines.size(), 2u) << fonts;
     for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_NE(lines[i].find(" yes "), std::string::npos) << lines[i];
@@ -237,12 +197,12 @@ TEST_F(ReportCommand, AFaultingPointIsReportedOnItsPage) {
                                                       "150", "--speeds", "0,40", "--cutoffs", "30"});
     EXPECT_EQ(report.code, 1);
     EXPECT_NE(report.err.find("fault: 40 mph, 0.5 %: " + message), std::string::npos) << report.err;
-    ASSERT_EQ(Info(pdf, "Pages:"), "5");
-    EXPECT_NE(PageText(pdf, 2).find("Indicated horsepower"), std::string::npos);
-    const std::string faulted = PageText(pdf, 3);
+    ASSERT_EQ(PdfInfo(pdf, "Pages:"), "5");
+    EXPECT_NE(PdfPageText(pdf, 2).find("Indicated horsepower"), std::string::npos);
+    const std::string faulted = PdfPageText(pdf, 3);
     EXPECT_NE(faulted.find("Fault: " + message), std::string::npos) << faulted;
     EXPECT_EQ(faulted.find("Indicated horsepower"), std::string::npos);
-    EXPECT_NE(PageText(pdf, 5).find("0 mph, 30 %: Speed must be greater than 0"), std::string::npos);
+    EXPECT_NE(PdfPageText(pdf, 5).find("0 mph, 30 %: Speed must be greater than 0"), std::string::npos);
 }
 
 // Bad arguments (exit 2) and failures before the report is drawn (exit 1) leave no file.

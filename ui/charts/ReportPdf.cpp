@@ -7,8 +7,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <stdexcept>
 
+#include "base/Errors.h"
 #include "ui/charts/ReportPage.h"
 
 namespace {
@@ -52,18 +52,18 @@ QByteArray DrawReportPdf(const TReport& report) {
         writer.setCreator(QStringLiteral("steamcard"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw std::runtime_error("The PDF writer could not start the report");
+            throw FileError("The PDF writer could not start the report");
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF paper(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
         TReportPainter page(painter, paper);
         for (std::size_t i = 0; i < report.Pages.size(); ++i) {
             if (i != 0 && !writer.newPage())
-                throw std::runtime_error("The PDF writer could not start page " + std::to_string(i + 1));
+                throw FileError("The PDF writer could not start page " + std::to_string(i + 1));
             page.BeginPage(report, i + 1, report.Pages.size());
             DrawPage(page, report, report.Pages[i]);
         }
         if (!painter.end())
-            throw std::runtime_error("The PDF writer could not finish the report");
+            throw FileError("The PDF writer could not finish the report");
     }
     return bytes;
 }

@@ -7,5 +7,5 @@
 #include "present/Report.h"
 
 // The PDF of `report`, every page of report.Pages in order. Needs a QApplication (the
-// charts are laid out in scenes); throws std::runtime_error when the writer fails.
+// charts are laid out in scenes); throws FileError when the writer fails.
 QByteArray DrawReportPdf(const TReport& report);
