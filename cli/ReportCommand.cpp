@@ -78,11 +78,7 @@ int Report(const TReportArgs& args, TCliContext& context) {
     CheckArgs(args);
     TReportInput input;
     input.Units = args.Units;
-    try {
-        input.Paper = PaperFromText(args.Paper);
-    } catch (const ConversionError& e) {
-        throw UsageError(std::string("--paper: ") + e.what());
-    }
+    input.Paper = PaperFromText(args.Paper);  // checked as it was parsed
     std::vector<TOperatingPoint> points =
         args.Points ? ParsePoints(*args.Points, args.Tcover, args.Cb) : std::vector<TOperatingPoint>{};
     const std::vector<double> speeds = args.Speeds ? ListOf("--speeds", *args.Speeds) : std::vector<double>{};
@@ -175,7 +171,16 @@ std::function<int()> SetUpReport(CLI::App& command, TCliContext& context) {
     AddRealOption(command, "--cb", args->Cb, "Blast-pipe discharge coefficient (default 0.9).");
     command.add_option("--paper", args->Paper, "Paper size: a4 (default) or letter.")
         ->type_name("a4|letter")
-        ->check(CLI::IsMember({"a4", "letter"}));
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                try {
+                    PaperFromText(text);
+                    return std::string();
+                } catch (const ConversionError& e) {
+                    return std::string(e.what());
+                }
+            },
+            ""));
     command.add_option("--title", args->Title, "Title in the header of every page (default: Engine report).")
         ->type_name("TEXT");
     AddJobsOption(command, args->Jobs);
