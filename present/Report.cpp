@@ -180,27 +180,29 @@ std::vector<Line> PartOf(const std::vector<Line>& lines, std::size_t part) {
 // report of many points names them as one entry, so that the contents stay on page 1.
 void PlanPages(TReport& report) {
     constexpr std::size_t kPointsListed = 12;
-    const auto add = [&report](TReportPageKind kind, std::string heading, std::size_t item, bool listed) {
+    // A page, and the entry of the contents that names it (none when `entry` is empty).
+    const auto add = [&report](TReportPageKind kind, const std::string& heading, std::size_t item,
+                               const std::string& entry) {
         report.Pages.push_back({kind, heading, item});
-        if (listed)
-            report.Contents.push_back({std::move(heading), report.Pages.size()});
+        if (!entry.empty())
+            report.Contents.push_back({entry, report.Pages.size()});
     };
-    add(TReportPageKind::Engine, "The engine", 0, true);
+    add(TReportPageKind::Engine, "The engine", 0, "The engine");
     const bool each = report.Points.size() <= kPointsListed;
     for (std::size_t i = 0; i < report.Points.size(); ++i) {
-        const std::string heading =
-            each || i != 0 ? report.Points[i].Heading
-                           : "Operating points (" + std::to_string(report.Points.size()) + ")";
-        add(TReportPageKind::Point, heading, i, each || i == 0);
-        if (!each)
-            report.Pages.back().Heading = report.Points[i].Heading;
+        const std::string& heading = report.Points[i].Heading;
+        const std::string all = "Operating points (" + std::to_string(report.Points.size()) + ")";
+        add(TReportPageKind::Point, heading, i, each ? heading : i == 0 ? all : std::string());
     }
-    if (report.HasMap || report.HasEnvelope)
-        add(TReportPageKind::Map, report.HasMap ? "Performance map" : "Boiler-limited curve", 0, true);
+    if (report.HasMap || report.HasEnvelope) {
+        const std::string heading = report.HasMap ? "Performance map" : "Boiler-limited curve";
+        add(TReportPageKind::Map, heading, 0, heading);
+    }
+    const std::string curve = "Boiler-limited curve: the cut-off at each speed";
     for (std::size_t part = 0; part < PartsOf(report.EnvelopeTable.Rows.size()); ++part)
-        add(TReportPageKind::EnvelopeTable, "Boiler-limited curve: the cut-off at each speed", part, part == 0);
+        add(TReportPageKind::EnvelopeTable, curve, part, part == 0 ? curve : std::string());
     for (std::size_t part = 0; part < PartsOf(report.Faults.size()); ++part)
-        add(TReportPageKind::Faults, "Faults", part, part == 0);
+        add(TReportPageKind::Faults, "Faults", part, part == 0 ? "Faults" : std::string());
 }
 
 }  // namespace

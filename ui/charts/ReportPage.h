@@ -58,7 +58,7 @@ class TReportPainter {
     double m_y = 0;
 };
 
-// The pages of each kind.
+// The pages of each kind, below the heading of the page.
 void DrawEnginePage(TReportPainter& page, const TReport& report);
 void DrawPointPage(TReportPainter& page, const TReport& report, const TReportPoint& point);
 void DrawMapPage(TReportPainter& page, const TReport& report);

@@ -67,7 +67,6 @@ void DrawEnginePage(TReportPainter& page, const TReport& report) {
 }
 
 void DrawPointPage(TReportPainter& page, const TReport& report, const TReportPoint& point) {
-    page.Heading(point.Heading);
     const double top = page.Top();
     const double left = page.Width() * 0.46;
     double end = page.Lines(point.Conditions, page.Left(), left, top);
@@ -95,7 +94,6 @@ void DrawPointPage(TReportPainter& page, const TReport& report, const TReportPoi
 }
 
 void DrawMapPage(TReportPainter& page, const TReport& report) {
-    page.Heading(report.HasMap ? "Performance map" : "Boiler-limited curve");
     const double height = (page.Bottom() - page.Top() - kReportLine) / 2;
     const QRectF upper(page.Left(), page.Top(), page.Width(), height);
     const QRectF lower(page.Left(), upper.bottom() + kReportLine, page.Width(), height);
@@ -118,7 +116,6 @@ void DrawMapPage(TReportPainter& page, const TReport& report) {
 
 void DrawEnvelopeTablePage(TReportPainter& page, const TReport& report, std::size_t part) {
     const std::string supply = report.Units == TUnitSystem::Metric ? " kg/h" : " lb/h";
-    page.Heading("Boiler-limited curve: the cut-off at each speed" + std::string(part != 0 ? " (continued)" : ""));
     page.Paragraph("Steam supply " +
                    FormatReadable(FromImperial(report.EnvelopePlan.SteamLbPerH, TQuantity::SteamFlow, report.Units)) +
                    supply);
@@ -127,6 +124,5 @@ void DrawEnvelopeTablePage(TReportPainter& page, const TReport& report, std::siz
 }
 
 void DrawFaultsPage(TReportPainter& page, const TReport& report, std::size_t part) {
-    page.Heading(std::string("Faults") + (part != 0 ? " (continued)" : ""));
     for (const std::string& line : report.FaultLines(part)) page.Paragraph(line);
 }

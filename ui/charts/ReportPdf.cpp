@@ -14,6 +14,9 @@
 namespace {
 
 void DrawPage(TReportPainter& page, const TReport& report, const TReportPage& planned) {
+    // Page 1 is headed by the title; a table that runs over is said to go on.
+    if (planned.Kind != TReportPageKind::Engine)
+        page.Heading(planned.Heading + (planned.Item != 0 && planned.Kind != TReportPageKind::Point ? " (continued)" : ""));
     switch (planned.Kind) {
         case TReportPageKind::Engine:
             DrawEnginePage(page, report);
