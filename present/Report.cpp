@@ -179,7 +179,6 @@ std::vector<Line> PartOf(const std::vector<Line>& lines, std::size_t part) {
 // The pages in order, and an entry of the contents for the first page of each part. A
 // report of many points names them as one entry, so that the contents stay on page 1.
 void PlanPages(TReport& report) {
-    constexpr std::size_t kPointsListed = 12;
     // A page, and the entry of the contents that names it (none when `entry` is empty).
     const auto add = [&report](TReportPageKind kind, const std::string& heading, std::size_t item,
                                const std::string& entry) {
@@ -188,6 +187,10 @@ void PlanPages(TReport& report) {
             report.Contents.push_back({entry, report.Pages.size()});
     };
     add(TReportPageKind::Engine, "The engine", 0, "The engine");
+    const std::string events = "Valve events at each cut-off";
+    if (!report.ValveEventsOnPageOne())
+        for (std::size_t part = 0; part < PartsOf(report.ValveEvents.Rows.size()); ++part)
+            add(TReportPageKind::ValveEvents, events, part, part == 0 ? events : std::string());
     const bool each = report.Points.size() <= kPointsListed;
     for (std::size_t i = 0; i < report.Points.size(); ++i) {
         const std::string& heading = report.Points[i].Heading;
@@ -206,6 +209,10 @@ void PlanPages(TReport& report) {
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> TReport::ValveEventRows(std::size_t part) const {
+    return PartOf(ValveEvents.Rows, part);
+}
 
 std::vector<std::vector<std::string>> TReport::EnvelopeRows(std::size_t part) const {
     return PartOf(EnvelopeTable.Rows, part);

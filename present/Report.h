@@ -20,9 +20,10 @@ enum class TPaper { A4, Letter };
 // "a4" or "letter"; ConversionError for any other text.
 TPaper PaperFromText(const std::string& text);
 
-// Lines of a table on a page of its own (the faults, the boiler-limited curve's table):
-// chosen so that a page holds them on either paper at the report's type size.
-inline constexpr std::size_t kReportLinesPerPage = 44;
+// Lines of a table on a page of its own (the faults, the boiler-limited curve's table, the
+// valve events): chosen so that a page holds them on either paper at the report's type
+// size, a fault's message wrapped on two lines among them.
+inline constexpr std::size_t kReportLinesPerPage = 30;
 
 // A figure as the report prints it: caption, value at its printed precision, unit.
 struct TReportLine {
@@ -79,8 +80,14 @@ struct TContentsEntry {
     std::size_t Page = 0;  // from 1
 };
 
+// Page 1 holds the valve events of at most this many cut-offs, and the contents name at
+// most this many points one by one, so that its parts stay on it on either paper; the
+// valve events of more cut-offs take pages of their own after it.
+inline constexpr std::size_t kValveEventsOnPageOne = 5;
+inline constexpr std::size_t kPointsListed = 8;
+
 // The kinds of page, in the order they come.
-enum class TReportPageKind { Engine, Point, Map, EnvelopeTable, Faults };
+enum class TReportPageKind { Engine, ValveEvents, Point, Map, EnvelopeTable, Faults };
 
 struct TReportPage {
     TReportPageKind Kind = TReportPageKind::Engine;
@@ -114,6 +121,9 @@ struct TReport {
     std::vector<TContentsEntry> Contents;
 
     // The rows of a table page, kReportLinesPerPage of them from its part.
+    // Whether the valve events are on page 1 rather than on pages of their own.
+    bool ValveEventsOnPageOne() const { return ValveEvents.Rows.size() <= kValveEventsOnPageOne; }
+    std::vector<std::vector<std::string>> ValveEventRows(std::size_t part) const;
     std::vector<std::vector<std::string>> EnvelopeRows(std::size_t part) const;
     std::vector<std::string> FaultLines(std::size_t part) const;
 };

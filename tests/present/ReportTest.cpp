@@ -68,18 +68,24 @@ TEST(ReportPages, EachPartTakesItsPagesAndTheContentsPointAtThem) {
         {0, 0, full + 1, {K::Engine, K::Map, K::EnvelopeTable, K::EnvelopeTable}, {1, 2, 3}},
         {0, full, full, {K::Engine, K::Map, K::EnvelopeTable, K::Faults}, {1, 2, 3, 4}},
         // Too many points to list: one entry for them all.
-        {13, 1, 0, {K::Engine, K::Point, K::Point, K::Point, K::Point, K::Point, K::Point, K::Point, K::Point,
-                    K::Point, K::Point, K::Point, K::Point, K::Point, K::Map, K::Faults},
-         {1, 2, 15, 16}},
+        {kPointsListed + 1, 1, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.mapFaults) + " faults, " +
                      std::to_string(c.curveSpeeds) + " speeds");
         const TReport report = MakeReport(Input(c.points, c.mapFaults, c.curveSpeeds));
-        EXPECT_EQ(Kinds(report), c.kinds);
+        std::vector<K> kinds = c.kinds;
+        std::vector<std::size_t> contents = c.contents;
+        if (c.points > kPointsListed) {
+            kinds.assign(1, K::Engine);
+            kinds.insert(kinds.end(), c.points, K::Point);
+            kinds.insert(kinds.end(), {K::Map, K::Faults});
+            contents = {1, 2, c.points + 2, c.points + 3};
+        }
+        EXPECT_EQ(Kinds(report), kinds);
         std::vector<std::size_t> pages;
         for (const TContentsEntry& entry : report.Contents) pages.push_back(entry.Page);
-        EXPECT_EQ(pages, c.contents);
+        EXPECT_EQ(pages, contents);
         // Every line of a table is on one page and one only, in order.
         std::size_t faults = 0, rows = 0;
         for (const TReportPage& page : report.Pages) {
@@ -97,8 +103,8 @@ TEST(ReportPages, EachPartTakesItsPagesAndTheContentsPointAtThem) {
         EXPECT_EQ(faults, c.mapFaults);
         EXPECT_EQ(rows, c.curveSpeeds);
     }
-    const TReport many = MakeReport(Input(13, 0, 0));
-    EXPECT_EQ(many.Contents[1].Text, "Operating points (13)");
+    const TReport many = MakeReport(Input(kPointsListed + 1, 0, 0));
+    EXPECT_EQ(many.Contents[1].Text, "Operating points (" + std::to_string(kPointsListed + 1) + ")");
     EXPECT_EQ(many.Pages[1].Heading, many.Points[0].Heading);
 }
 
@@ -139,6 +145,25 @@ TEST(ReportPages, ValveEventsAtEachCutoffAsked) {
         ASSERT_EQ(cells.size(), 9u);
         EXPECT_EQ(std::stod(cells[2]), std::round(figures.Front[1].PistonPercent * 100) / 100);
         EXPECT_EQ(std::stod(cells[8]), std::round(figures.Back[3].PistonPercent * 100) / 100);
+    }
+}
+
+// The valve events of more cut-offs than page 1 holds take a page of their own after it,
+// named in the contents; page 1 then holds none.
+TEST(ReportPages, ManyCutoffsTakeAValveEventsPage) {
+    for (const std::size_t cutoffs : {kValveEventsOnPageOne, kValveEventsOnPageOne + 1}) {
+        TReportInput input = Input(0, 0, 0);
+        for (std::size_t i = 0; i < cutoffs; ++i) input.Points.push_back(Faulted(30, 20 + 5.0 * static_cast<double>(i), "x"));
+        const TReport report = MakeReport(input);
+        const bool own = cutoffs > kValveEventsOnPageOne;
+        EXPECT_EQ(report.ValveEventsOnPageOne(), !own);
+        std::vector<K> kinds = {K::Engine};
+        if (own)
+            kinds.push_back(K::ValveEvents);
+        kinds.insert(kinds.end(), cutoffs, K::Point);
+        EXPECT_EQ(Kinds(report), kinds) << cutoffs;
+        EXPECT_EQ(report.Contents.size() > 1 && report.Contents[1].Text == "Valve events at each cut-off", own);
+        EXPECT_EQ(report.ValveEventRows(0).size(), cutoffs);
     }
 }
 

@@ -60,6 +60,7 @@ class TReportPainter {
 
 // The pages of each kind, below the heading of the page.
 void DrawEnginePage(TReportPainter& page, const TReport& report);
+void DrawValveEventsPage(TReportPainter& page, const TReport& report, std::size_t part);
 void DrawPointPage(TReportPainter& page, const TReport& report, const TReportPoint& point);
 void DrawMapPage(TReportPainter& page, const TReport& report);
 void DrawEnvelopeTablePage(TReportPainter& page, const TReport& report, std::size_t part);

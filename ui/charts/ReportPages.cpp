@@ -59,11 +59,17 @@ void DrawEnginePage(TReportPainter& page, const TReport& report) {
     page.Heading("Engine data", 10);
     page.MoveTo(page.Lines(report.Fields, page.Left(), page.Width() * 0.75, page.Top()) + kReportLine / 2);
     for (const std::string& warning : report.InputWarnings) page.Paragraph("Warning: " + warning);
-    if (!report.ValveEvents.Rows.empty()) {
+    if (!report.ValveEvents.Rows.empty() && report.ValveEventsOnPageOne()) {
         page.MoveTo(page.Top() + kReportLine / 2);
         page.Heading("Valve events: piston travel from each side's dead centre, % of the stroke", 10);
         page.Table(report.ValveEvents.Headings, report.ValveEvents.Rows);
     }
+}
+
+void DrawValveEventsPage(TReportPainter& page, const TReport& report, std::size_t part) {
+    page.Paragraph("Piston travel from each side's dead centre, % of the stroke");
+    page.MoveTo(page.Top() + kReportLine / 2);
+    page.Table(report.ValveEvents.Headings, report.ValveEventRows(part));
 }
 
 void DrawPointPage(TReportPainter& page, const TReport& report, const TReportPoint& point) {

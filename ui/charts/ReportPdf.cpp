@@ -21,6 +21,9 @@ void DrawPage(TReportPainter& page, const TReport& report, const TReportPage& pl
         case TReportPageKind::Engine:
             DrawEnginePage(page, report);
             break;
+        case TReportPageKind::ValveEvents:
+            DrawValveEventsPage(page, report, planned.Item);
+            break;
         case TReportPageKind::Point:
             DrawPointPage(page, report, report.Points[planned.Item]);
             break;
