@@ -63,6 +63,17 @@ void ReportWhole(benchmark::State& state) {
     std::filesystem::remove(file);
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
+
+// The pages laid out and drawn alone, of points and a map calculated once.
+void ReportDrawing(benchmark::State& state) {
+    const TDrawingApplication app;
+    TReportInput input;
+    CalculateReport(Report3And100(), Options(), input);
+    for (auto _ : state) {
+        const QByteArray pdf = DrawReportPdf(MakeReport(input));
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
 #endif
 
 }  // namespace
@@ -70,4 +81,5 @@ void ReportWhole(benchmark::State& state) {
 BENCHMARK(ReportCalculations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 #ifdef STEAMCARD_BENCH_REPORT
 BENCHMARK(ReportWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(ReportDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 #endif

@@ -89,6 +89,38 @@ TEST_F(ReportExport, HoldsTheFormsPointAndTheOpenMap) {
         << card;
 }
 
+// The pressure, flow and film plots of a point's page are the pixels the three plot windows
+// show after "Get  Performance" at that point, stored without loss.
+TEST_F(ReportExport, PlotsAreThePixelsOfThePlotWindows) {
+    TSteamcardWindows& w = Start();
+    FormPoint();
+    QTest::mouseClick(Main().BtnPerform, Qt::LeftButton);
+    w.ValveForm->Plot();
+    w.FlowForm->Plot();
+    w.FilmForm->Plot();
+    ExportReport(m_pdf);
+    const fs::path prefix = m_dir / "plot";
+    ASSERT_TRUE(testsupport::CommandOutput("pdfimages -png -f 2 -l 2 " + testsupport::ShellQuoted(m_pdf) + " " +
+                                           testsupport::ShellQuoted(prefix) + " && echo done")
+                    .find("done") != std::string::npos);
+    const TCanvas* canvases[] = {&w.ValveForm->Model().Card, &w.FlowForm->Model().FlowCard,
+                                 &w.FilmForm->Model().ImFilm};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QImage image(QString::fromStdString(prefix.string() + "-00" + std::to_string(i) + ".png"));
+        const TCanvas& canvas = *canvases[i];
+        ASSERT_EQ(image.size(), QSize(canvas.Width(), canvas.Height()));
+        int differ = 0;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x) {
+                const TColor c = canvas.Pixel(x, y);
+                differ += image.pixel(x, y) != qRgb(c.r, c.g, c.b);
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_FALSE(AllWhite(image));
+    }
+}
+
 class ReplacingReport : public ReportExport, public ::testing::WithParamInterface<ReplaceCase> {};
 
 // A file of that name is replaced only when the user says OK to a question whose default is

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QImage>
 #include <algorithm>
 
 namespace {
@@ -143,11 +144,13 @@ void TReportPainter::Chart(QChart& chart, const QRectF& target) const {
     scene.removeItem(&chart);  // the caller keeps its chart
 }
 
-void TReportPainter::Image(const QImage& image, const QRectF& target) const {
+void TReportPainter::Pixels(const TCanvas& canvas, const QRectF& target) const {
+    const QImage view(canvas.Rgb().data(), canvas.Width(), canvas.Height(), 3 * canvas.Width(),
+                      QImage::Format_RGB888);
     m_painter.save();
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_painter.drawImage(target, image);
-    m_painter.setPen(Qt::black);
+    m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    m_painter.drawImage(target, view);
     m_painter.restore();
 }
 

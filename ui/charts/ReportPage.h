@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QFont>
-#include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "display/Canvas.h"
 #include "present/Report.h"
 
 class QChart;
@@ -39,8 +39,9 @@ class TReportPainter {
     void Table(const std::vector<std::string>& headings, const std::vector<std::vector<std::string>>& rows);
     // The chart drawn as vector into `target`; the chart's scene is its own for the drawing.
     void Chart(QChart& chart, const QRectF& target) const;
-    // The image into `target`, pixels kept sharp.
-    void Image(const QImage& image, const QRectF& target) const;
+    // The canvas's pixels into `target` as an image stored losslessly (not as JPEG): exactly
+    // the pixels its window shows.
+    void Pixels(const TCanvas& canvas, const QRectF& target) const;
     // A caption in small type centred under or over a part.
     void Caption(const std::string& text, const QRectF& over) const;
 

@@ -13,13 +13,6 @@
 
 namespace {
 
-// The pixels of a plot's canvas, as its window shows them.
-QImage CanvasImage(const TCanvas& canvas) {
-    const QImage view(canvas.Rgb().data(), canvas.Width(), canvas.Height(), 3 * canvas.Width(),
-                      QImage::Format_RGB888);
-    return view.copy();
-}
-
 // The three detail plots of the point in a row, each drawn by its window's own plot.
 void DrawPlots(TReportPainter& page, const TPointPlots& plots) {
     TValvePlot pressure;
@@ -35,11 +28,11 @@ void DrawPlots(TReportPainter& page, const TPointPlots& plots) {
     const QRectF flowBox(pressureBox.right() + gap, top, square, square * 233 / 265);
     const double filmWidth = page.Left() + page.Width() - flowBox.right() - gap;
     const QRectF filmBox(flowBox.right() + gap, top, filmWidth, filmWidth * 209 / 449);
-    page.Image(CanvasImage(pressure.Card), pressureBox);
+    page.Pixels(pressure.Card, pressureBox);
     page.Caption("Pressure near front & back DC", pressureBox);
-    page.Image(CanvasImage(flow.FlowCard), flowBox);
+    page.Pixels(flow.FlowCard, flowBox);
     page.Caption("Steam admitted near front & back DC", flowBox);
-    page.Image(CanvasImage(film.ImFilm), filmBox);
+    page.Pixels(film.ImFilm, filmBox);
     page.Caption("Water film, both strokes", filmBox);
     page.MoveTo(pressureBox.bottom() + kReportLine);
 }
