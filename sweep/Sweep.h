@@ -19,6 +19,7 @@
 #include "calc/OperatingPoint.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultFields.h"
+#include "display/DisplaySlots.h"
 #include "library/Record.h"
 
 // What to calculate: every speed with every cut-off, speed-major.
@@ -37,6 +38,7 @@ struct TSweepOptions {
     std::filesystem::path SteamTableDir = ".";
     bool SteamTableBesideExe = true;
     bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
+    bool KeepPlots = false;  // keep each point's pressure, flow and film plot data (for a report)
     // The units of the points' refusals and warnings; the figures are the same either way.
     TUnitSystem Units = TUnitSystem::Imperial;
     // 0: the passes end when the back pressure settles, as every command and window has
@@ -57,6 +59,14 @@ struct TPointCard {
     double XadmB = 0, XcutB = 0, XrelB = 0, XcomB = 0;
 };
 
+// The data of the three detail plots of a converged point, as the display form's plot
+// windows draw them.
+struct TPointPlots {
+    TPressurePlotData Pressure;
+    TFlowPlotData Flow;
+    TFilmPlotData Film;
+};
+
 struct TPointResult {
     double Speed = 0;
     double CutoffPercent = 0;
@@ -71,6 +81,7 @@ struct TPointResult {
     std::vector<double> Values;              // one per ResultFields() entry, when Ok
     std::vector<double> Derived;             // one per DerivedFields() entry, when Ok
     std::shared_ptr<const TPointCard> Card;  // when Ok and TSweepOptions::KeepCards
+    std::shared_ptr<const TPointPlots> Plots;  // when Ok and TSweepOptions::KeepPlots
 };
 
 // Told after every point, from whichever thread finished it; calls never overlap and
