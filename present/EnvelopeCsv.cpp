@@ -3,7 +3,7 @@
 
 #include "base/CsvText.h"
 #include "base/Units.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "present/ShownPoint.h"
 
 namespace {

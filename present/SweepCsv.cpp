@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/CsvText.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "display/NumberFormat.h"
 #include "present/EnvelopeCsv.h"
+#include "present/InputTexts.h"
 #include "present/StudyCsv.h"
 #include "present/SweepCsv.h"
 #include "sweep/Envelope.h"
@@ -68,6 +69,7 @@ class MetricResults : public WindowsFixture {
         TSweepOptions options;
         options.SteamTableDir = m_dir;
         options.Units = units;
+        options.Texts = &NoticeTexts(units);
         return options;
     }
 };

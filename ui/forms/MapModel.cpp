@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "library/Shed.h"
+#include "present/InputTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
@@ -72,6 +73,7 @@ TSweepOptions TMapModel::Options() const {
     options.SteamTableDir = m_form.WorkDir();
     options.KeepCards = true;
     options.Units = m_units;
+    options.Texts = &NoticeTexts(m_units);
     return options;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
@@ -129,5 +130,6 @@ TSweepOptions TStudyModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
     options.Units = m_units;
+    options.Texts = &NoticeTexts(m_units);
     return options;
 }

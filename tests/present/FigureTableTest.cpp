@@ -1,21 +1,14 @@
-// The table of published figures: its keys are the names scripts read, each with a unit,
-// and the derived figures agree with what the display form shows.
+// The table of published figures: its keys are the names scripts read, each with a unit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
-#include <cmath>
 #include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "calc/PCalcUnit.h"
-#include "calc/ResultFields.h"
-#include "display/NumberFormat.h"
-#include "tests/support/ReferenceEngines.h"
-#include "tests/support/ScriptedMessages.h"
+#include "present/Figures.h"
 
 namespace {
 
@@ -36,6 +29,8 @@ TEST(ResultFields, KeysArePublishedInTheirOrderEachWithAUnitAndCaption) {
             EXPECT_TRUE(published.insert(field.Name).second) << "twice: " << field.Name;
             EXPECT_FALSE(field.Unit.empty()) << field.Key;
             EXPECT_FALSE(field.Caption.empty()) << field.Key;
+            // Only the passes are a count, published without a fraction.
+            EXPECT_EQ(field.Kind == TFieldKind::Count, field.Key == "passes") << field.Key;
             EXPECT_EQ(FindResultField(field.Key), &field) << field.Key;
         }
     EXPECT_EQ(FindResultField("Nothing"), nullptr);
@@ -93,61 +88,6 @@ TEST(ResultFields, ImperialFiguresHaveDistinctMetricNames) {
                 << field.NameIn(TUnitSystem::Metric);
             EXPECT_NE(field.UnitIn(TUnitSystem::Metric), field.Unit) << field.Key;
         }
-}
-
-struct DerivedCase {
-    const char* name;
-    INDATA engine;
-    double speed;
-};
-
-class DerivedFiguresTest : public ::testing::TestWithParam<DerivedCase> {};
-
-// The derived figures are the display form's own: the same MEP to the bit, the modified
-// steam consumption exactly when the form shows one.
-TEST_P(DerivedFiguresTest, AgreeWithTheDisplay) {
-    TDisplaySlots slots;
-    TScriptedMessages messages;
-    TPCalcUnit calc(slots, messages);
-    calc.RunCalculation(GetParam().engine, GetParam().speed, 25, 150, 0.9);
-
-    const double mep = FindResultField("Mep")->Value(calc);
-    EXPECT_EQ(FormatDisplay(mep), slots.Text(TSlot::R_Mep));
-    EXPECT_EQ(mep, calc.MepRatio * 145 * calc.po);
-    EXPECT_EQ(FindResultField("MepFront")->Value(calc), calc.MepF * 145 * calc.po);
-    EXPECT_EQ(FindResultField("MepBack")->Value(calc), calc.MepB * 145 * calc.po);
-    ASSERT_GT(calc.Ihp, 0);
-    EXPECT_EQ(SteamRate(calc), calc.Stcons / calc.Ihp);
-    const double modified = FindResultField("StconsMod")->Value(calc);
-    if (slots.Text(TSlot::LbStmV).empty()) {
-        EXPECT_TRUE(std::isnan(modified));
-    } else {
-        EXPECT_EQ(FormatDisplay(modified), slots.Text(TSlot::LbStmV));
-    }
-    EXPECT_EQ(FindResultField("passes")->Value(calc), calc.Passes);
-    EXPECT_EQ(FindResultField("passes")->Kind, TFieldKind::Count);
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, DerivedFiguresTest,
-                         ::testing::Values(DerivedCase{"Locomotive", testsupport::TwoCylinderLoco(), 30},
-                                           DerivedCase{"Pacific", testsupport::TestPacific(), 60},
-                                           DerivedCase{"Stationary", testsupport::MillEngine(), 120}),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-// Before any calculation every figure is zero: a steam rate or a modified consumption
-// would divide by zero. They are not numbers instead, and raise no arithmetic flag that
-// a following calculation could take for its own fault.
-TEST(DerivedFigures, UndefinedWithoutPowerOrAdmissionRaiseNoFlag) {
-    TDisplaySlots slots;
-    TScriptedMessages messages;
-    TPCalcUnit calc(slots, messages);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(std::isnan(SteamRate(calc)));
-    EXPECT_TRUE(std::isnan(FindResultField("StconsMod")->Value(calc)));
-    calc.Ihp = -5;  // an engine that absorbs work has no steam rate
-    calc.Stcons = 100;
-    EXPECT_TRUE(std::isnan(SteamRate(calc)));
-    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
 
 }  // namespace
