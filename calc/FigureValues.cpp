@@ -1,6 +1,7 @@
 // The figures of a finished calculation, read by handle in the record's units.
 #include "calc/FigureValues.h"
 
+#include <iterator>
 #include <limits>
 
 #include "base/Units.h"
@@ -26,7 +27,7 @@ double StconsModified(const TPCalcUnit& c) {
 // The calculation's field of each figure's name, in handle order.
 #define STEAMCARD_FIELD(name) [](const TPCalcUnit& c) { return c.name; }
 
-constexpr TValue kValues[kFigureCount] = {
+constexpr TValue kValues[] = {
     STEAMCARD_FIELD(Stcons),
     STEAMCARD_FIELD(Ihp),
     MeaningfulEfficiency,
@@ -66,13 +67,8 @@ constexpr TValue kValues[kFigureCount] = {
 
 #undef STEAMCARD_FIELD
 
-constexpr bool EveryFigureHasAValue() {
-    for (const TValue value : kValues)
-        if (value == nullptr)
-            return false;
-    return true;
-}
-static_assert(EveryFigureHasAValue());
+// One value per handle, in handle order.
+static_assert(std::size(kValues) == kFigureCount);
 static_assert(kFigureKeys[kResultCount - 1] == "passes" && kFigureKeys[kFigureCount - 1] == "StconsMod");
 
 }  // namespace

@@ -86,7 +86,6 @@ TSweepOptions MapSweepOptions(const TMapArgs& args) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = args.Dir;
-    options.Units = args.Units;
     options.Texts = &NoticeTexts(args.Units);
     return options;
 }

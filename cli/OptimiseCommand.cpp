@@ -19,6 +19,7 @@
 #include "library/Shed.h"
 #include "present/InputTexts.h"
 #include "present/OptimiseTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/Optimise.h"
 #include "sweep/Study.h"
@@ -174,7 +175,6 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = dir;
-    options.Units = args.Units;
     options.Texts = &NoticeTexts(args.Units);
     TOptimiseResult result;
     {

@@ -14,6 +14,7 @@
 #include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
 #include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "present/StudyCsv.h"
 #include "present/StudyJson.h"

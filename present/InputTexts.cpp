@@ -7,16 +7,15 @@
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
 #include "present/Figures.h"
+#include "present/PlanTexts.h"
+#include "present/ShownPoint.h"
 
 namespace {
 
 constexpr const char* kNotMeaningful = ", so the steam rate and efficiency are not meaningful";
 
-// A number in a message as the user typed it: up to 6 significant digits, '.' decimal.
 std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+    return MessageNumber(value);
 }
 
 // The shortest cut-off of the valve gear, percent, rounded up to a tenth so that the
@@ -87,12 +86,28 @@ class TNoticeTexts final : public INoticeTexts {
         std::snprintf(text, sizeof text, "%.0f", FromImperial(value, field.Quantity, m_units));
         return text + (" " + std::string(field.UnitIn(m_units)));
     }
+    std::string Figure(TFigure figure, double value) const override {
+        const TResultField& field = ResultField(figure);
+        return Number(FromImperial(value, field.Quantity, m_units)) + " " + std::string(field.UnitIn(m_units));
+    }
+    std::string Speed(const INDATA& engine, double speed) const override {
+        return Number(FromImperial(speed, SpeedQuantity(engine), m_units));
+    }
+    std::string PlanProblem(const TOptimisePlan& plan, const TPlanProblem& problem) const override {
+        return PlanProblemText(plan, problem, m_units);
+    }
 
   private:
     TUnitSystem m_units;
 };
 
 }  // namespace
+
+std::string MessageNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
 
 std::string InputProblemText(const TInputProblem& problem, TUnitSystem units) {
     switch (problem.Rule) {

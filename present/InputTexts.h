@@ -15,6 +15,9 @@
 #include "library/Record.h"
 #include "sweep/Sweep.h"
 
+// A number in a message as the user typed it: up to 6 significant digits, '.' decimal.
+std::string MessageNumber(double value);
+
 // "Cut-off % must be at most 98", "Speed must be at most 98 km/h for this engine (...)".
 std::string InputProblemText(const TInputProblem& problem, TUnitSystem units = TUnitSystem::Imperial);
 

@@ -23,14 +23,24 @@
 #include "calc/ResultChecks.h"
 #include "library/Record.h"
 
-// The texts of what the checks found on a point, made where the units shown are known: the
-// maps compute and never format a figure for a person.
+struct TOptimisePlan;
+struct TPlanProblem;
+
+// The texts of what the checks found on a point, of the figures the searches name and of
+// a plan's problems, made where the units shown are known (present/InputTexts.h): the
+// maps compute and never convert a figure for a person.
 class INoticeTexts {
   public:
     virtual std::string Problem(const TInputProblem& problem) const = 0;
     virtual std::string Warning(const TFigureWarning& warning) const = 0;
     // A figure (in the record's units) rounded to a whole number, with its unit: "5443 kg/h".
     virtual std::string Amount(TFigure figure, double value) const = 0;
+    // A figure to six significant digits, with its unit: "1200 hp", "894.84 kW".
+    virtual std::string Figure(TFigure figure, double value) const = 0;
+    // A speed of `engine` (mph or rev/min) to six significant digits in the units shown.
+    virtual std::string Speed(const INDATA& engine, double speed) const = 0;
+    // A problem of a plan, its fields named by their keys (present/PlanTexts.h).
+    virtual std::string PlanProblem(const TOptimisePlan& plan, const TPlanProblem& problem) const = 0;
 
   protected:
     ~INoticeTexts() = default;
@@ -52,10 +62,9 @@ struct TSweepOptions {
     std::filesystem::path SteamTableDir = ".";
     bool SteamTableBesideExe = true;
     bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
-    // The units of the texts of curves and searches; the figures are the same either way.
-    TUnitSystem Units = TUnitSystem::Imperial;
-    // What makes the texts of the points' refusals and warnings, in the units shown
-    // (present/InputTexts.h: NoticeTexts). Every run that can meet one needs it: without
+    // What makes the texts of the points' refusals and warnings, and of the searches and
+    // plans, in the units shown (present/InputTexts.h: NoticeTexts); the figures are the
+    // same in every unit system. Every run that can meet one needs it: without
     // it that run ends in a std::logic_error (TextsOf) rather than in a point with no text.
     const INoticeTexts* Texts = nullptr;
     // 0: the passes end when the back pressure settles, as every command and window has

@@ -68,7 +68,6 @@ class MetricResults : public WindowsFixture {
     TSweepOptions Options(TUnitSystem units) const {
         TSweepOptions options;
         options.SteamTableDir = m_dir;
-        options.Units = units;
         options.Texts = &NoticeTexts(units);
         return options;
     }

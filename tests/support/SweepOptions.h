@@ -19,7 +19,7 @@ inline TSweepOptions SweepOptions(unsigned threads, bool keepCards = false) {
     options.SteamTableDir = kSampleDataDir;
     options.SteamTableBesideExe = false;
     options.KeepCards = keepCards;
-    options.Texts = &NoticeTexts(options.Units);
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     return options;
 }
 

@@ -72,7 +72,6 @@ TSweepOptions TMapModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
     options.KeepCards = true;
-    options.Units = m_units;
     options.Texts = &NoticeTexts(m_units);
     return options;
 }

@@ -1,5 +1,6 @@
 // The optimiser's plan from the engine definition form and the window's tables, and its
 // result as the rows of the window's table.
+#include "present/PlanTexts.h"
 #include "ui/forms/OptimiseModel.h"
 
 #include <algorithm>
@@ -226,7 +227,6 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
 TSweepOptions TOptimiseModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
-    options.Units = m_units;
     options.Texts = &NoticeTexts(m_units);
     return options;
 }

@@ -1,4 +1,5 @@
 // The plan of a design study from the engine definition form and the study's boxes.
+#include "present/PlanTexts.h"
 #include "ui/forms/StudyModel.h"
 
 #include <algorithm>
@@ -129,7 +130,6 @@ TStudyPlan TStudyModel::ReadPlan() {
 TSweepOptions TStudyModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
-    options.Units = m_units;
     options.Texts = &NoticeTexts(m_units);
     return options;
 }
