@@ -33,7 +33,7 @@ struct TFigureWarning {
 
 // Warnings about figures no engine can deliver (the cylinders absorb power, steam goes
 // back into the chest, an efficiency above 40 %), one per thing that happened; the texts a
-// person reads are made from them where the units shown are known (present/PointTexts.h).
+// person reads are made from them where the units shown are known (present/InputTexts.h).
 std::vector<TFigureWarning> FigureWarnings(const TPCalcUnit& calc);
 
 // The warnings about the figures of the calculation that RunCalculation has just finished:

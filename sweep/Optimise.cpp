@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/Units.h"
 #include "sweep/DutyEvaluation.h"
 #include "sweep/Study.h"
 

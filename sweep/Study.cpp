@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/CsvText.h"
-#include "base/Units.h"
 
 std::optional<TStudyFieldRule> FindStudyFieldProblem(const INDATA& engine, std::string_view key) {
     const TEngineField* field = FindEngineField(key);

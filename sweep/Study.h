@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Units.h"
 #include "library/EngineFields.h"
 #include "sweep/Sweep.h"
 

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Units.h"
 #include "calc/FigureValues.h"
 #include "calc/InputChecks.h"
 #include "calc/OperatingPoint.h"

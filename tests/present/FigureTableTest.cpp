@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -87,6 +90,88 @@ TEST(ResultFields, ImperialFiguresHaveDistinctMetricNames) {
             EXPECT_TRUE(names.insert(field.NameIn(TUnitSystem::Metric)).second)
                 << field.NameIn(TUnitSystem::Metric);
             EXPECT_NE(field.UnitIn(TUnitSystem::Metric), field.Unit) << field.Key;
+        }
+}
+
+// The rows of the Markdown table of a page of docs/ whose header is `header`, each cell
+// trimmed and without backticks.
+std::vector<std::vector<std::string>> DocumentTable(const char* page, std::string_view header) {
+    std::ifstream in(std::filesystem::path(STEAMCARD_SOURCE_DIR) / "docs" / page);
+    std::vector<std::vector<std::string>> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!inTable) {
+            inTable = line == header;
+            continue;
+        }
+        if (!line.starts_with("|"))
+            break;
+        if (line.starts_with("|---") || line.starts_with("| ---"))
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream cellsOf(line.substr(1));
+        for (std::string cell; std::getline(cellsOf, cell, '|');) {
+            std::erase(cell, '`');
+            const auto first = cell.find_first_not_of(' ');
+            const auto last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The imperial name and unit of every figure are those the page of published names lists
+// for its key, in the same order: a name or unit changed in the table, or on the page
+// alone, fails here.
+TEST(ResultFields, ImperialNamesAndUnitsAreThoseThePageOfNamesLists) {
+    const std::vector<std::vector<std::string>> rows =
+        DocumentTable("names.md", "| Before 1.2.0 | From 1.2.0 | Unit |");
+    std::vector<const TResultField*> fields;
+    for (const auto table : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : table) fields.push_back(&field);
+    ASSERT_EQ(rows.size(), fields.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TResultField& field = *fields[i];
+        ASSERT_GE(rows[i].size(), 3u);
+        EXPECT_EQ(rows[i][0], field.Key);
+        std::string name = rows[i][1];
+        if (const auto unchanged = name.find(" (unchanged)"); unchanged != std::string::npos)
+            name.erase(unchanged);
+        EXPECT_EQ(name, field.NameIn(TUnitSystem::Imperial)) << field.Key;
+        // A count has no unit: the page says what it is.
+        EXPECT_EQ(rows[i][2], field.Kind == TFieldKind::Count ? "count" : std::string(field.UnitIn(TUnitSystem::Imperial)))
+            << field.Key;
+    }
+}
+
+// In metric each figure takes the unit the command line's page gives for its imperial one,
+// that of the row naming the figure where an imperial unit has more than one (psig: the
+// blast-pipe pressure in kPa g); a unit the page does not convert stays.
+TEST(ResultFields, MetricUnitsAreThoseTheCommandLinePageGives) {
+    const std::vector<std::vector<std::string>> conversions =
+        DocumentTable("cli.md", "| Imperial | Metric | for |");
+    ASSERT_FALSE(conversions.empty());
+    for (const std::vector<std::string>& row : conversions) ASSERT_EQ(row.size(), 3u);
+    for (const auto table : {ResultFields(), DerivedFields()})
+        for (const TResultField& field : table) {
+            std::string caption(field.CaptionIn(TUnitSystem::Imperial));
+            std::transform(caption.begin(), caption.end(), caption.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            std::vector<const std::vector<std::string>*> matches;
+            for (const std::vector<std::string>& row : conversions)
+                if (row[0] == field.Unit)
+                    matches.push_back(&row);
+            if (matches.size() > 1)
+                std::erase_if(matches, [&](const auto* row) { return (*row)[2].find(caption) == std::string::npos; });
+            const std::string metric(field.UnitIn(TUnitSystem::Metric));
+            if (matches.empty()) {
+                EXPECT_EQ(metric, field.Unit) << field.Key;
+                EXPECT_FALSE(Converts(field.Quantity)) << field.Key;
+            } else {
+                ASSERT_EQ(matches.size(), 1u) << field.Key;
+                EXPECT_EQ(metric, (*matches.front())[1]) << field.Key;
+            }
         }
 }
 
