@@ -39,6 +39,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps may not see them from the programs: the package names them (NLopt 2.7 has the
 # error messages the optimiser reports).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnlopt-cxx0 (>= 2.7.0), libpng16-16")
+# The Python module is built for the one interpreter of the release (its ABI) and imports
+# numpy and pandas.
+if(STEAMCARD_WITH_PYTHON)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+         ", python3 (>= ${STEAMCARD_PYTHON_VERSION}~)"
+         ", python3 (<< ${STEAMCARD_PYTHON_VERSION}.99~), python3-numpy, python3-pandas")
+endif()
 # Stripped, and without the compiler's notes, as Debian strips its packages.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_STEAMCARD_OBJCOPY ${CMAKE_OBJCOPY})

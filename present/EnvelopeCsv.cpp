@@ -1,7 +1,8 @@
 // The CSV of the boiler-limited curve, written alike by the command line and the windows.
 #include "present/EnvelopeCsv.h"
 
-#include "base/CsvText.h"
+#include <limits>
+
 #include "base/Units.h"
 #include "present/Figures.h"
 #include "present/ShownPoint.h"
@@ -27,29 +28,42 @@ std::string EnvelopeSupplyName(TUnitSystem units) {
     return UnitName("steam_supply_lb_per_h", TQuantity::SteamFlow, units);
 }
 
+std::vector<TCsvColumn> EnvelopeCsvColumns(TUnitSystem units) {
+    std::vector<TCsvColumn> columns = {
+        {"engine", TCellKind::Text},       {"speed", TCellKind::Exact}, {"speed_unit", TCellKind::Text},
+        {EnvelopeSupplyName(units), TCellKind::Exact}, {"tcover_degc", TCellKind::Exact},
+        {"cb", TCellKind::Exact},          {"status", TCellKind::Text}, {"message", TCellKind::Text},
+        {"cutoff_percent", TCellKind::Figure}};
+    for (const TFigure figure : kEnvelopeFigures) columns.push_back({ResultField(figure).NameIn(units), TCellKind::Figure});
+    columns.push_back({"calculations", TCellKind::Whole});
+    return columns;
+}
+
+std::vector<TCsvCell> EnvelopeCsvCells(const TEnvelopePlan& plan, const TEnvelopeRow& row, TUnitSystem units) {
+    const bool found = row.Status == TEnvelopeStatus::Found;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    std::vector<TCsvCell> cells = {TextCell(Latin1ToUtf8(RecordName(plan.Engine))),
+                                   NumberCell(ShownValue(row.Speed, SpeedQuantity(plan.Engine), units)),
+                                   TextCell(SpeedUnit(plan.Engine, units)),
+                                   NumberCell(ShownValue(plan.SteamLbPerH, TQuantity::SteamFlow, units)),
+                                   NumberCell(plan.TcoverC),
+                                   NumberCell(plan.Cb),
+                                   TextCell(EnvelopeStatusName(row.Status)),
+                                   TextCell(Latin1ToUtf8(MessageOf(row))),
+                                   NumberCell(found ? row.Point.CutoffPercent : none)};
+    for (const TFigure figure : kEnvelopeFigures)
+        cells.push_back(NumberCell(found && EnvelopeFigureApplies(plan.Engine, figure)
+                                       ? PointFigure(row.Point, figure, units)
+                                       : none));
+    cells.push_back(NumberCell(row.Calculations));
+    return cells;
+}
+
 void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
                       TUnitSystem units) {
-    out << "engine,speed,speed_unit," << EnvelopeSupplyName(units)
-        << ",tcover_degc,cb,status,message,cutoff_percent";
-    for (const TFigure figure : kEnvelopeFigures) out << ',' << ResultField(figure).NameIn(units);
-    out << ",calculations\r\n";
-
-    const std::string engine = CsvField(Latin1ToUtf8(RecordName(plan.Engine)));
-    const std::string unit = SpeedUnit(plan.Engine, units);
-    const std::string supply = ExactNumber(ShownValue(plan.SteamLbPerH, TQuantity::SteamFlow, units));
-    for (const TEnvelopeRow& row : rows) {
-        if (row.Status == TEnvelopeStatus::Cancelled)
-            continue;
-        const bool found = row.Status == TEnvelopeStatus::Found;
-        out << engine << ',' << ExactNumber(ShownValue(row.Speed, SpeedQuantity(plan.Engine), units)) << ','
-            << unit << ',' << supply << ',' << ExactNumber(plan.TcoverC) << ',' << ExactNumber(plan.Cb) << ','
-            << EnvelopeStatusName(row.Status) << ',' << CsvField(Latin1ToUtf8(MessageOf(row))) << ','
-            << (found ? ExactNumber(row.Point.CutoffPercent) : std::string());
-        for (const TFigure figure : kEnvelopeFigures)
-            out << ','
-                << (found && EnvelopeFigureApplies(plan.Engine, figure)
-                        ? CsvFigure(PointFigure(row.Point, figure, units))
-                        : std::string());
-        out << ',' << row.Calculations << "\r\n";
-    }
+    const std::vector<TCsvColumn> columns = EnvelopeCsvColumns(units);
+    WriteCsvHeader(out, columns);
+    for (const TEnvelopeRow& row : rows)
+        if (row.Status != TEnvelopeStatus::Cancelled)
+            WriteCsvRow(out, columns, EnvelopeCsvCells(plan, row, units));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Units.h"
+#include "present/CsvTable.h"
 #include "sweep/Envelope.h"
 
 // The figures of the curve at each speed: steam used, indicated power, steam rate and
@@ -25,6 +26,12 @@ inline constexpr TFigure kEnvelopeFigures[] = {TFigure::Stcons, TFigure::Ihp, TF
 // their metric names: steam_supply_kg_per_h.
 void WriteEnvelopeCsv(std::ostream& out, const TEnvelopePlan& plan, const std::vector<TEnvelopeRow>& rows,
                       TUnitSystem units = TUnitSystem::Imperial);
+
+// The columns of WriteEnvelopeCsv, and the cells of the row of one speed that was done: what
+// the CSV writes, and what the Python module's frames hold.
+std::vector<TCsvColumn> EnvelopeCsvColumns(TUnitSystem units = TUnitSystem::Imperial);
+std::vector<TCsvCell> EnvelopeCsvCells(const TEnvelopePlan& plan, const TEnvelopeRow& row,
+                                       TUnitSystem units = TUnitSystem::Imperial);
 
 // The name of the steam supply's column and key: "steam_supply_lb_per_h" or, in metric,
 // "steam_supply_kg_per_h".

@@ -1,6 +1,7 @@
 // The CSV of a performance map, written alike by the command line and the windows.
 #include "present/SweepCsv.h"
 
+#include <limits>
 #include <string_view>
 
 #include "base/CsvText.h"
@@ -31,33 +32,48 @@ std::string MessageOf(const TPointResult& point) {
 
 }  // namespace
 
-void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units) {
-    const char* separator = "";
-    for (const std::string_view column : kPointColumns) {
-        out << separator << column;
-        separator = ",";
-    }
+std::vector<TCsvColumn> SweepCsvColumns(TUnitSystem units) {
+    std::vector<TCsvColumn> columns = {
+        {"engine", TCellKind::Text},         {"speed", TCellKind::Exact},       {"speed_unit", TCellKind::Text},
+        {"cutoff_percent", TCellKind::Exact}, {"tcover_degc", TCellKind::Exact}, {"cb", TCellKind::Exact},
+        {"status", TCellKind::Text},          {"message", TCellKind::Text},      {"passes", TCellKind::Whole}};
     for (const TResultField& field : ResultFields())
         if (!IsPointColumn(field.Name))
-            out << ',' << field.NameIn(units);
-    for (const TFigure figure : kMapDerivedFigures) out << ',' << ResultField(figure).NameIn(units);
-    out << "\r\n";
+            columns.push_back({field.NameIn(units), TCellKind::Figure});
+    for (const TFigure figure : kMapDerivedFigures)
+        columns.push_back({ResultField(figure).NameIn(units), TCellKind::Figure});
+    return columns;
+}
+
+void AppendSweepCsvCells(std::vector<TCsvCell>& cells, const TSweepPlan& plan, const TPointResult& point,
+                         TUnitSystem units) {
+    const bool ok = point.Status == TPointStatus::Ok;
+    const TShownPoint shown = ShowPoint(plan.Engine, point, units);
+    cells.push_back(TextCell(Latin1ToUtf8(RecordName(plan.Engine))));
+    cells.push_back(NumberCell(shown.Speed));
+    cells.push_back(TextCell(shown.SpeedUnit));
+    cells.push_back(NumberCell(point.CutoffPercent));
+    cells.push_back(NumberCell(plan.TcoverC));
+    cells.push_back(NumberCell(plan.Cb));
+    cells.push_back(TextCell(ok ? "ok" : "fault"));
+    cells.push_back(TextCell(Latin1ToUtf8(MessageOf(point))));
+    cells.push_back(NumberCell(point.Passes));
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    for (const TResultField& field : ResultFields())
+        if (!IsPointColumn(field.Name))
+            cells.push_back(NumberCell(ok ? shown[field.Figure] : none));
+    for (const TFigure figure : kMapDerivedFigures) cells.push_back(NumberCell(ok ? shown[figure] : none));
+}
+
+void WriteSweepCsvHeader(std::ostream& out, TUnitSystem units) {
+    WriteCsvHeader(out, SweepCsvColumns(units));
 }
 
 void WriteSweepCsvRow(std::ostream& out, const TSweepPlan& plan, const TPointResult& point,
                       TUnitSystem units) {
-    const bool ok = point.Status == TPointStatus::Ok;
-    const TShownPoint shown = ShowPoint(plan.Engine, point, units);
-    out << CsvField(Latin1ToUtf8(RecordName(plan.Engine))) << ',' << ExactNumber(shown.Speed) << ','
-        << shown.SpeedUnit << ',' << ExactNumber(point.CutoffPercent) << ',' << ExactNumber(plan.TcoverC)
-        << ',' << ExactNumber(plan.Cb) << ',' << (ok ? "ok" : "fault") << ','
-        << CsvField(Latin1ToUtf8(MessageOf(point))) << ',' << point.Passes;
-    for (const TResultField& field : ResultFields())
-        if (!IsPointColumn(field.Name))
-            out << ',' << (ok ? CsvFigure(shown[field.Figure]) : std::string());
-    for (const TFigure figure : kMapDerivedFigures)
-        out << ',' << (ok ? CsvFigure(shown[figure]) : std::string());
-    out << "\r\n";
+    std::vector<TCsvCell> cells;
+    AppendSweepCsvCells(cells, plan, point, units);
+    WriteCsvRow(out, SweepCsvColumns(units), cells);
 }
 
 void WriteSweepCsvRows(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points,

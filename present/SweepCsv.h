@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Units.h"
+#include "present/CsvTable.h"
 #include "present/ShownPoint.h"
 #include "sweep/Sweep.h"
 
@@ -27,6 +28,13 @@ inline constexpr TFigure kMapDerivedFigures[] = {TFigure::SteamRate, TFigure::Me
 // of a faulted point, is an empty field. Text is UTF-8 (engine names are Latin-1).
 void WriteSweepCsv(std::ostream& out, const TSweepPlan& plan, const std::vector<TPointResult>& points,
                    TUnitSystem units = TUnitSystem::Imperial);
+
+// The columns of WriteSweepCsv, and the cells of the row of one point that ran (of `plan`'s
+// engine, cover temperature and blast coefficient) added to `cells`: what the CSV writes,
+// and what the Python module's frames hold.
+std::vector<TCsvColumn> SweepCsvColumns(TUnitSystem units = TUnitSystem::Imperial);
+void AppendSweepCsvCells(std::vector<TCsvCell>& cells, const TSweepPlan& plan, const TPointResult& point,
+                         TUnitSystem units = TUnitSystem::Imperial);
 
 // The parts of WriteSweepCsv: the header line; the rows of one map, for a file of several
 // maps under one header (a comparison of engines); and the line of one point that ran (of

@@ -3,7 +3,9 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
       libcli11-dev nlohmann-json3-dev libcsv-dev libpng-dev libssl-dev desktop-file-utils dpkg-dev file locales
-      lintian libboost-dev libnlopt-cxx-dev)
+      lintian libboost-dev libnlopt-cxx-dev
+      # the Python module, its tests and its benchmarks
+      python3 python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

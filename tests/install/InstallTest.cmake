@@ -2,8 +2,11 @@
 # that holds nothing but an engine library: it must find the steam table in
 # PREFIX/share/steamcard, draw charts through the plugin in PREFIX/LIBDIR/steamcard, link no
 # Qt library itself, and work without the plugin for all but charts. The installed
-# steamcard answers --help and --version without a display. Arguments: BUILD (the build
-# tree), WITH_QT (the windowed program was built), LIBDIR (CMAKE_INSTALL_LIBDIR).
+# steamcard answers --help and --version without a display. The Python package is in
+# PREFIX/lib/python3/dist-packages and, imported from there, finds the same steam table.
+# Arguments: BUILD (the build tree), WITH_QT (the windowed program was built), LIBDIR
+# (CMAKE_INSTALL_LIBDIR), PYTHON (the interpreter of the Python module; empty without it),
+# PRELOAD (the sanitizers' runtimes the interpreter loads first in a sanitizer build).
 set(root ${BUILD}/install-test)
 file(REMOVE_RECURSE ${root})
 set(prefix ${root}/prefix)
@@ -64,7 +67,7 @@ foreach(lib ${libs})
   endif()
 endforeach()
 
-set(sweep sweep -e "LMS Black Five 4-6-0" -s 20,40 -c 25,40 -t 150)
+set(sweep sweep -e "LMS Black Five 4-6-0" --speeds 20,40 --cutoffs 25,40 -t 150)
 if(WITH_QT)
   # Charts through the installed plugin, with no display.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
@@ -90,6 +93,23 @@ if(WITH_QT)
   endforeach()
   if(NOT out MATCHES "--user-folder")
     message(FATAL_ERROR "steamcard --help lists no options:\n${out}")
+  endif()
+endif()
+
+if(PYTHON)
+  set(site ${prefix}/lib/python3/dist-packages)
+  if(NOT EXISTS ${site}/steamcard/__init__.py OR EXISTS ${site}/steamcard/BINPSTM.BIN)
+    message(FATAL_ERROR "the Python package is not installed in ${site}, or holds a steam table of its own")
+  endif()
+  set(preload "")
+  if(PRELOAD)
+    set(preload "LD_PRELOAD=${PRELOAD}" ASAN_OPTIONS=detect_leaks=0)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${site} ${preload} ${PYTHON} -c
+                          "import steamcard; e = steamcard.Library('.')['LMS Black Five 4-6-0']; print(steamcard.run(e, 45, 25, 150).indicated_power_hp)"
+                  WORKING_DIRECTORY ${work} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^1008\\.[0-9]+\n$")
+    message(FATAL_ERROR "the installed Python package failed (${rc}):\n${out}${err}")
   endif()
 endif()
 
