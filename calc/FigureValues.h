@@ -68,10 +68,11 @@ constexpr bool IsDerived(TFigure figure) {
 // The key of each figure, by handle: the name of the calculation's own field ("Stcons"), or
 // of the derived figure ("SteamRate").
 inline constexpr std::array<std::string_view, kFigureCount> kFigureKeys = {
-    "Stcons", "Ihp",      "Effy",    "Bpress",  "Pblast",    "BackRatio", "MepRatio",    "StmRatio", "MepF",
-    "MepB",   "StmF",     "StmB",    "AdmRatio", "Teff",     "Tsat",      "Hs",          "vs",       "hf",
-    "ThetaCut", "Advance", "ValveTravel", "XadmF", "XadmB",  "XcutF",     "XcutB",       "XrelF",    "XrelB",
-    "XcomF",  "XcomB",    "passes",  "Mep",     "MepFront",  "MepBack",   "SteamRate",   "StconsMod"};
+    "Stcons",   "Ihp",    "Effy",  "Bpress",   "Pblast",   "BackRatio", "MepRatio",
+    "StmRatio", "MepF",   "MepB",  "StmF",     "StmB",     "AdmRatio",  "Teff",
+    "Tsat",     "Hs",     "vs",    "hf",       "ThetaCut", "Advance",   "ValveTravel",
+    "XadmF",    "XadmB",  "XcutF", "XcutB",    "XrelF",    "XrelB",     "XcomF",
+    "XcomB",    "passes", "Mep",   "MepFront", "MepBack",  "SteamRate", "StconsMod"};
 
 constexpr std::string_view FigureKey(TFigure figure) {
     return kFigureKeys[static_cast<std::size_t>(figure)];

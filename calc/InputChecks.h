@@ -16,16 +16,16 @@
 
 // The rules of the checks; each says what its problem's figures hold.
 enum class TInputRule : unsigned char {
-    FieldCheck,           // the check of Field's entry in the engine's fields (EngineFields);
-                          // Bound: the limit another field sets (its check's Other), if any
-    HighestChestPressure, // Limit: the highest steam-chest pressure, psig
-    BlastCoefficient,     // Cb outside 0 to 1
-    CoverTemperature,     // Limit: absolute zero, deg C
+    FieldCheck,            // the check of Field's entry in the engine's fields (EngineFields);
+                           // Bound: the limit another field sets (its check's Other), if any
+    HighestChestPressure,  // Limit: the highest steam-chest pressure, psig
+    BlastCoefficient,      // Cb outside 0 to 1
+    CoverTemperature,      // Limit: absolute zero, deg C
     SpeedAboveZero,
-    HighestSpeed,         // Limit: the fastest speed, mph or rev/min; Bound: the pistons' mean speed, m/s
-    CutoffRange,          // outside 0 to 100 %
-    LongestCutoff,        // Limit: the longest cut-off, percent
-    ShortestCutoff,       // Limit: the valve gear's shortest, percent; Lap and Lead, in
+    HighestSpeed,    // Limit: the fastest speed, mph or rev/min; Bound: the pistons' mean speed, m/s
+    CutoffRange,     // outside 0 to 100 %
+    LongestCutoff,   // Limit: the longest cut-off, percent
+    ShortestCutoff,  // Limit: the valve gear's shortest, percent; Lap and Lead, in
 };
 
 // One failed check, in the record's units: the field concerned, named as in the record

@@ -66,7 +66,8 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
     // Figures no engine can deliver are kept; the warnings say so.
     outcome.ResultWarnings = ResultWarnings(calc);
     outcome.Values.reserve(kResultCount);
-    for (std::size_t i = 0; i < kResultCount; ++i) outcome.Values.push_back(FigureValue(calc, static_cast<TFigure>(i)));
+    for (std::size_t i = 0; i < kResultCount; ++i)
+        outcome.Values.push_back(FigureValue(calc, static_cast<TFigure>(i)));
     outcome.Derived.reserve(kDerivedCount);
     for (std::size_t i = kResultCount; i < kFigureCount; ++i)
         outcome.Derived.push_back(FigureValue(calc, static_cast<TFigure>(i)));

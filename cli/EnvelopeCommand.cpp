@@ -72,7 +72,8 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     SelectPlanEngine(args.Map, args.Engine, context, plan);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir), units);
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir), units);
     PrintWarnings(context.Err, warnings);
 
     const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);

@@ -195,7 +195,8 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
             settings.push_back({plan.Vary[i].Field, result.Best.Values[i]});
         const INDATA optimum = DeriveEngine(plan.Engine, settings, saveName);
         if (const std::optional<TInputProblem> problem = FindEngineProblem(optimum))
-            throw InputCheckError(problem->Field, InputProblemText(*problem) + ": the optimum was not stored");
+            throw InputCheckError(problem->Field,
+                                  InputProblemText(*problem) + ": the optimum was not stored");
         if (!StoreVariant(*shed, optimum))
             throw CommandFailure("the optimum was not stored in '" + shed->FileName() + "'");
     }

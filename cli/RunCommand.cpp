@@ -97,9 +97,8 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
         throw FileError(WriteFailure(options.Card, errno != 0 ? errno : EIO));
     if (options.Json) {
-        std::vector<std::string> warnings = InputWarningTexts(outcome.InputWarnings, options.Units);
-        warnings.insert(warnings.end(), resultWarnings.begin(), resultWarnings.end());
-        PrintJson(context.Out, RunJson(calc, slots, options.Engine, shown, warnings, options.Units));
+        PrintJson(context.Out, RunJson(calc, slots, options.Engine, shown,
+                                       PointWarningTexts(outcome, options.Units), options.Units));
     } else if (options.Display) {
         PrintDisplayTexts(context.Out, slots);
     } else {

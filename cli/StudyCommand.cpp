@@ -80,7 +80,8 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         } catch (const ConversionError& e) {
             throw UsageError(std::string("--vary: ") + e.what());
         }
-        for (const std::string& warning : InputWarningTexts(InputWarnings(variant, options.SteamTableDir), units))
+        for (const std::string& warning :
+             InputWarningTexts(InputWarnings(variant, options.SteamTableDir), units))
             warnings.push_back(ValueLabel(plan, value, units) + ": " + warning);
     }
     PrintWarnings(context.Err, warnings);

@@ -31,7 +31,8 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     const TUnitSystem units = args.Map.Units;
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir), units);
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir), units);
     PrintWarnings(context.Err, warnings);
 
     if (StreamsPoints(args.Map)) {

@@ -9,8 +9,10 @@ namespace {
 
 // One entry per field of the calculation, named once: handle and key agree; the published
 // name says the figure and its unit.
-#define STEAMCARD_FIELD(name, published, unit, caption, quantity) \
-    TResultField { TFigure::name, #name, published, unit, caption, TFieldKind::Real, TQuantity::quantity }
+#define STEAMCARD_FIELD(name, published, unit, caption, quantity)                             \
+    TResultField {                                                                            \
+        TFigure::name, #name, published, unit, caption, TFieldKind::Real, TQuantity::quantity \
+    }
 
 constexpr std::array kResults = {
     STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption", SteamFlow),
@@ -46,23 +48,21 @@ constexpr std::array kResults = {
     STEAMCARD_FIELD(XrelB, "release_back_fraction", kNoUnit, "Release, back", None),
     STEAMCARD_FIELD(XcomF, "compression_front_fraction", kNoUnit, "Compression, front", None),
     STEAMCARD_FIELD(XcomB, "compression_back_fraction", kNoUnit, "Compression, back", None),
-    TResultField{TFigure::passes, "passes", "passes", kNoUnit, "Passes", TFieldKind::Count,
-                 TQuantity::None},
+    TResultField{TFigure::passes, "passes", "passes", kNoUnit, "Passes", TFieldKind::Count, TQuantity::None},
 };
 
 #undef STEAMCARD_FIELD
 
 constexpr std::array kDerived = {
-    TResultField{TFigure::Mep, "Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real,
-                 TQuantity::Pressure},
+    TResultField{TFigure::Mep, "Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, TQuantity::Pressure},
     TResultField{TFigure::MepFront, "MepFront", "mep_front_psi", "psi", "MEP, front", TFieldKind::Real,
                  TQuantity::Pressure},
     TResultField{TFigure::MepBack, "MepBack", "mep_back_psi", "psi", "MEP, back", TFieldKind::Real,
                  TQuantity::Pressure},
-    TResultField{TFigure::SteamRate, "SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate", TFieldKind::Real,
-                 TQuantity::SteamRate},
-    TResultField{TFigure::StconsMod, "StconsMod", "modified_steam_consumption_lb_per_h", "lb/h", "Modified steam consumption",
-                 TFieldKind::Real, TQuantity::SteamFlow},
+    TResultField{TFigure::SteamRate, "SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate",
+                 TFieldKind::Real, TQuantity::SteamRate},
+    TResultField{TFigure::StconsMod, "StconsMod", "modified_steam_consumption_lb_per_h", "lb/h",
+                 "Modified steam consumption", TFieldKind::Real, TQuantity::SteamFlow},
 };
 
 // Each table holds its handles in their order, so that a handle is the index of its field,

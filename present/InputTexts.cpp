@@ -54,10 +54,9 @@ std::string FieldCheckText(const TInputProblem& problem, TUnitSystem units) {
 std::string HighestSpeedText(const TInputProblem& problem, TUnitSystem units) {
     const double shown =
         std::floor(problem.Loco ? FromImperial(problem.Limit, TQuantity::LocoSpeed, units) : problem.Limit);
-    const std::string unit =
-        problem.Loco ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
-    return "Speed must be at most " + Number(shown) + " " + unit + " for this engine (the pistons' mean speed " +
-           Number(problem.Bound.value_or(0)) + " m/s)";
+    const std::string unit = problem.Loco ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
+    return "Speed must be at most " + Number(shown) + " " + unit +
+           " for this engine (the pistons' mean speed " + Number(problem.Bound.value_or(0)) + " m/s)";
 }
 
 std::string ChestPressureText(const TInputProblem& problem, TUnitSystem units) {
@@ -76,7 +75,9 @@ std::string Figure(double imperial, TQuantity quantity, TUnitSystem units) {
 class TNoticeTexts final : public INoticeTexts {
   public:
     explicit TNoticeTexts(TUnitSystem units) : m_units(units) {}
-    std::string Problem(const TInputProblem& problem) const override { return InputProblemText(problem, m_units); }
+    std::string Problem(const TInputProblem& problem) const override {
+        return InputProblemText(problem, m_units);
+    }
     std::string Warning(const TFigureWarning& warning) const override {
         return FigureWarningText(warning, m_units);
     }
@@ -88,7 +89,8 @@ class TNoticeTexts final : public INoticeTexts {
     }
     std::string Figure(TFigure figure, double value) const override {
         const TResultField& field = ResultField(figure);
-        return Number(FromImperial(value, field.Quantity, m_units)) + " " + std::string(field.UnitIn(m_units));
+        return Number(FromImperial(value, field.Quantity, m_units)) + " " +
+               std::string(field.UnitIn(m_units));
     }
     std::string Speed(const INDATA& engine, double speed) const override {
         return Number(FromImperial(speed, SpeedQuantity(engine), m_units));
@@ -128,8 +130,9 @@ std::string InputProblemText(const TInputProblem& problem, TUnitSystem units) {
         case TInputRule::LongestCutoff:
             return "Cut-off % must be at most " + Number(problem.Limit);
         case TInputRule::ShortestCutoff:
-            return "Cut-off % must be at least " + ShortestCutoffText(problem.Limit) + " for this valve gear (steam lap " +
-                   LengthText(problem.Lap, units) + ", lead " + LengthText(problem.Lead, units) + ")";
+            return "Cut-off % must be at least " + ShortestCutoffText(problem.Limit) +
+                   " for this valve gear (steam lap " + LengthText(problem.Lap, units) + ", lead " +
+                   LengthText(problem.Lead, units) + ")";
     }
     return problem.Field;
 }
@@ -140,11 +143,13 @@ InputCheckError InputCheckFailure(const TInputProblem& problem, TUnitSystem unit
 
 std::string InputWarningText(const TInputWarning& warning, TUnitSystem units) {
     if (warning.Kind == TInputWarningKind::OddLoco)
-        return "Loco (1) or stationary (0) is " + std::to_string(warning.Loco) + ": calculated as a locomotive";
+        return "Loco (1) or stationary (0) is " + std::to_string(warning.Loco) +
+               ": calculated as a locomotive";
     const TQuantity pressure = TQuantity::GaugePressure;
     return "Steam temperature " + Number(warning.Value) + " deg.C is below saturation (" +
-           Number(warning.Saturation) + " deg.C at " + Number(FromImperial(warning.Pressure, pressure, units)) +
-           " " + std::string(UnitText("psig", pressure, units)) + "): calculated as it stands";
+           Number(warning.Saturation) + " deg.C at " +
+           Number(FromImperial(warning.Pressure, pressure, units)) + " " +
+           std::string(UnitText("psig", pressure, units)) + "): calculated as it stands";
 }
 
 std::vector<std::string> InputWarningTexts(const std::vector<TInputWarning>& warnings, TUnitSystem units) {
@@ -175,6 +180,13 @@ std::vector<std::string> ResultWarningTexts(const TResultWarnings& warnings, TUn
     for (const TFigureWarning& warning : warnings.Figures) texts.push_back(FigureWarningText(warning, units));
     if (warnings.Unsettled)
         texts.push_back(*warnings.Unsettled);
+    return texts;
+}
+
+std::vector<std::string> PointWarningTexts(const TPointOutcome& outcome, TUnitSystem units) {
+    std::vector<std::string> texts = InputWarningTexts(outcome.InputWarnings, units);
+    for (std::string& text : ResultWarningTexts(outcome.ResultWarnings, units))
+        texts.push_back(std::move(text));
     return texts;
 }
 

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/Units.h"
 #include "calc/InputChecks.h"
+#include "calc/Point.h"
 #include "calc/ResultChecks.h"
 #include "library/Record.h"
 #include "sweep/Sweep.h"
@@ -35,10 +36,17 @@ std::string FigureWarningText(const TFigureWarning& warning, TUnitSystem units =
 std::vector<std::string> ResultWarningTexts(const TResultWarnings& warnings,
                                             TUnitSystem units = TUnitSystem::Imperial);
 
+// The warnings of a point as a single calculation tells them: those of the inputs, then
+// those of the figures.
+std::vector<std::string> PointWarningTexts(const TPointOutcome& outcome,
+                                           TUnitSystem units = TUnitSystem::Imperial);
+
 // The first problem FindInputProblem finds as an InputCheckError with its text, thrown.
-void CheckInputs(const INDATA& engine, const TOperatingPoint& point, TUnitSystem units = TUnitSystem::Imperial);
+void CheckInputs(const INDATA& engine, const TOperatingPoint& point,
+                 TUnitSystem units = TUnitSystem::Imperial);
 // The same of FindValveGearProblem.
-void CheckValveGearInputs(const INDATA& engine, double cutoffPercent, TUnitSystem units = TUnitSystem::Imperial);
+void CheckValveGearInputs(const INDATA& engine, double cutoffPercent,
+                          TUnitSystem units = TUnitSystem::Imperial);
 
 // The texts of the points of maps, curves and searches in `units`: one for each unit
 // system, alive as long as the program.

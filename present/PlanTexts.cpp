@@ -10,7 +10,8 @@ std::string FieldNamed(const TEngineField& field, TUnitSystem units, const TFiel
     return name ? name(field) : EngineFieldKey(field, units);
 }
 
-std::string StudyFieldText(const INDATA& engine, std::string_view key, TStudyFieldRule rule, TUnitSystem units) {
+std::string StudyFieldText(const INDATA& engine, std::string_view key, TStudyFieldRule rule,
+                           TUnitSystem units) {
     switch (rule) {
         case TStudyFieldRule::UnknownKey: {
             std::string keys;
@@ -38,7 +39,8 @@ std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitS
 
 std::string PlanProblemText(const TOptimisePlan& plan, const TPlanProblem& problem, TUnitSystem units,
                             const TFieldName& name) {
-    const std::string key = problem.Field != nullptr ? FieldNamed(*problem.Field, units, name) : std::string();
+    const std::string key =
+        problem.Field != nullptr ? FieldNamed(*problem.Field, units, name) : std::string();
     const std::string label = "duty point " + std::to_string(problem.Index + 1) + ": ";
     switch (problem.Rule) {
         case TPlanRule::NoField:

@@ -67,9 +67,10 @@ void BoundPower(TDutyFigures& figures, double startPower, double ratio, const IN
 std::string DutyLabel(const TOptimisePlan& plan, std::size_t i, const INoticeTexts& texts) {
     const TDutyPoint& duty = plan.Duty[i];
     const bool power = plan.Objective == TOptimiseObjective::SteamForPower;
-    const std::string target = power ? texts.Figure(TFigure::Ihp, duty.Target) : ProblemNumber(duty.Target) + " %";
-    return "duty point " + std::to_string(i + 1) + " (" + texts.Speed(plan.Engine, duty.Speed) + ", " + target +
-           ")";
+    const std::string target =
+        power ? texts.Figure(TFigure::Ihp, duty.Target) : ProblemNumber(duty.Target) + " %";
+    return "duty point " + std::to_string(i + 1) + " (" + texts.Speed(plan.Engine, duty.Speed) + ", " +
+           target + ")";
 }
 
 }  // namespace

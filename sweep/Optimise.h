@@ -64,20 +64,20 @@ struct TOptimisePlan {
 // What is wrong with a plan, in the record's units; its texts are made where the units
 // shown are known (present/PlanTexts.h).
 enum class TPlanRule : unsigned char {
-    NoField,            // a bound names no field
-    NotStudyField,      // Field: one a study cannot vary (StudyRule says why)
-    WholeNumber,        // Field: a whole number, which cannot be varied continuously
-    BoundsNotNumbers,   // Field
-    LowNotBelowHigh,    // Field, Low, High
-    GivenTwice,         // Field
+    NoField,           // a bound names no field
+    NotStudyField,     // Field: one a study cannot vary (StudyRule says why)
+    WholeNumber,       // Field: a whole number, which cannot be varied continuously
+    BoundsNotNumbers,  // Field
+    LowNotBelowHigh,   // Field, Low, High
+    GivenTwice,        // Field
     NothingToVary,
     NoDutyPoint,
-    SpeedNotAboveZero,  // Index: the duty point's, from 0
-    TargetNotAboveZero, // Index
-    CutoffAbove100,     // Index
-    WeightNotAboveZero, // Index
+    SpeedNotAboveZero,   // Index: the duty point's, from 0
+    TargetNotAboveZero,  // Index
+    CutoffAbove100,      // Index
+    WeightNotAboveZero,  // Index
     TooFewEvaluations,
-    PowerRatio,         // Low: the minimum power ratio, not above 0
+    PowerRatio,  // Low: the minimum power ratio, not above 0
 };
 
 struct TPlanProblem {

@@ -24,8 +24,7 @@ std::size_t PlanPoints(std::initializer_list<std::size_t> counts) {
 std::size_t KeptPointBytes(bool withCard) {
     // Each heap block costs its bookkeeping as well: a vector's buffer, a card.
     constexpr std::size_t kBlock = 16;
-    const std::size_t figures =
-        kFigureCount * sizeof(double) + 2 * kBlock;
+    const std::size_t figures = kFigureCount * sizeof(double) + 2 * kBlock;
     return sizeof(TPointResult) + figures + (withCard ? sizeof(TPointCard) + kBlock : 0);
 }
 

@@ -48,12 +48,13 @@ std::vector<double> FiguresOf(const TPCalcUnit& calc, TFigures figures) {
     return values;
 }
 
-void ExpectSameFigures(const std::vector<double>& got, const std::vector<double>& expected, TFigures figures) {
+void ExpectSameFigures(const std::vector<double>& got, const std::vector<double>& expected,
+                       TFigures figures) {
     ASSERT_EQ(got.size(), figures.Count);
     ASSERT_EQ(expected.size(), figures.Count);
     for (std::size_t i = 0; i < figures.Count; ++i)
-        EXPECT_TRUE(SameBits(got[i], expected[i]))
-            << FigureKey(static_cast<TFigure>(figures.First + i)) << ": " << got[i] << " against " << expected[i];
+        EXPECT_TRUE(SameBits(got[i], expected[i])) << FigureKey(static_cast<TFigure>(figures.First + i))
+                                                   << ": " << got[i] << " against " << expected[i];
 }
 
 constexpr TOperatingPoint kPoint{.Speed = 45, .CutoffPercent = 25, .Tcover = 150, .Cb = 0.9};

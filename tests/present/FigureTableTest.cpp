@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,7 +140,9 @@ TEST(ResultFields, ImperialNamesAndUnitsAreThoseThePageOfNamesLists) {
             name.erase(unchanged);
         EXPECT_EQ(name, field.NameIn(TUnitSystem::Imperial)) << field.Key;
         // A count has no unit: the page says what it is.
-        EXPECT_EQ(rows[i][2], field.Kind == TFieldKind::Count ? "count" : std::string(field.UnitIn(TUnitSystem::Imperial)))
+        EXPECT_EQ(rows[i][2], field.Kind == TFieldKind::Count
+                                  ? "count"
+                                  : std::string(field.UnitIn(TUnitSystem::Imperial)))
             << field.Key;
     }
 }
@@ -163,7 +165,8 @@ TEST(ResultFields, MetricUnitsAreThoseTheCommandLinePageGives) {
                 if (row[0] == field.Unit)
                     matches.push_back(&row);
             if (matches.size() > 1)
-                std::erase_if(matches, [&](const auto* row) { return (*row)[2].find(caption) == std::string::npos; });
+                std::erase_if(matches,
+                              [&](const auto* row) { return (*row)[2].find(caption) == std::string::npos; });
             const std::string metric(field.UnitIn(TUnitSystem::Metric));
             if (matches.empty()) {
                 EXPECT_EQ(metric, field.Unit) << field.Key;

@@ -302,7 +302,8 @@ TEST_F(InputWarningsTest, SteamBelowSaturationIsNamedWithBothTemperatures) {
     ASSERT_LT(tsat, 200.0);
 
     engine.suptemp = 150;
-    const std::vector<std::string> warnings = InputWarningTexts(InputWarnings(engine, std::filesystem::path(".")));
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(engine, std::filesystem::path(".")));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("Steam temperature 150 deg.C is below saturation ("), std::string::npos)
         << warnings[0];
@@ -331,7 +332,8 @@ TEST_F(InputWarningsTest, LocoOtherThanZeroAndOneIsCalculatedAsLocomotive) {
     for (const LocoCase c : {LocoCase{0, false}, LocoCase{1, false}, LocoCase{2, true}, LocoCase{-1, true}}) {
         INDATA engine = c.loco == 0 ? MillEngine() : TwoCylinderLoco();
         engine.Loco = c.loco;
-        const std::vector<std::string> warnings = InputWarningTexts(InputWarnings(engine, std::filesystem::path(".")));
+        const std::vector<std::string> warnings =
+            InputWarningTexts(InputWarnings(engine, std::filesystem::path(".")));
         ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.loco;
         if (c.warned) {
             EXPECT_EQ(warnings[0], "Loco (1) or stationary (0) is " + std::to_string(c.loco) +

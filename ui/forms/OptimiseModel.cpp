@@ -1,6 +1,5 @@
 // The optimiser's plan from the engine definition form and the window's tables, and its
 // result as the rows of the window's table.
-#include "present/PlanTexts.h"
 #include "ui/forms/OptimiseModel.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "display/NumberFormat.h"
 #include "present/Figures.h"
 #include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 
 namespace {

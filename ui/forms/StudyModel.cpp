@@ -1,5 +1,4 @@
 // The plan of a design study from the engine definition form and the study's boxes.
-#include "present/PlanTexts.h"
 #include "ui/forms/StudyModel.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
 #include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
