@@ -19,7 +19,7 @@ std::vector<fs::path> ChartPluginFolders(const fs::path& exeDir) {
 namespace {
 
 // The entry `name` of the plugin, loaded for good on first use.
-void* LoadChartPluginEntry(const fs::path& exeDir, const char* name) {
+void* LoadChartPluginEntry(const fs::path& exeDir, const char* name, const char* user = "--plot") {
     std::string lookedIn;
     for (const fs::path& folder : ChartPluginFolders(exeDir)) {
         const fs::path file = folder / kPlotPluginFile;
@@ -42,7 +42,7 @@ void* LoadChartPluginEntry(const fs::path& exeDir, const char* name) {
                                  "' is of another steamcard-cli: it has no " + name);
         return entry;
     }
-    throw CommandFailure(std::string("--plot needs the chart plugin ") + kPlotPluginFile +
+    throw CommandFailure(std::string(user) + " needs the chart plugin " + kPlotPluginFile +
                          ", which is not installed (looked in: " + (lookedIn.empty() ? "nowhere" : lookedIn) +
                          ")");
 }
@@ -63,4 +63,8 @@ TPlotCompareEntry LoadCompareChartPlugin(const fs::path& exeDir) {
 
 TPlotStudyEntry LoadStudyChartPlugin(const fs::path& exeDir) {
     return reinterpret_cast<TPlotStudyEntry>(LoadChartPluginEntry(exeDir, kPlotStudyEntry));
+}
+
+TReportPdfEntry LoadReportPlugin(const fs::path& exeDir) {
+    return reinterpret_cast<TReportPdfEntry>(LoadChartPluginEntry(exeDir, kReportEntry, "report"));
 }

@@ -26,3 +26,6 @@ TPlotCompareEntry LoadCompareChartPlugin(const std::filesystem::path& exeDir = E
 
 // The same for the entry that draws a parameter study.
 TPlotStudyEntry LoadStudyChartPlugin(const std::filesystem::path& exeDir = ExecutableFolder());
+
+// The same for the entry that lays out and writes the engine report.
+TReportPdfEntry LoadReportPlugin(const std::filesystem::path& exeDir = ExecutableFolder());

@@ -32,7 +32,8 @@ constexpr const TCommandEntry* kCommands[] = {&kListCommand, &kRunCommand, &kSwe
                                               // the boiler-limited curve
                                               &kEnvelopeCommand,
                                               // optimising an engine for a duty
-                                              &kOptimiseCommand};
+                                              &kOptimiseCommand,
+                                              &kReportCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

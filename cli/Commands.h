@@ -40,3 +40,6 @@ extern const TCommandEntry kStudyCommand;
 
 // optimise: the values of some fields, within bounds, that use least steam for a duty.
 extern const TCommandEntry kOptimiseCommand;
+
+// report: the engine report, one PDF of the engine, its points, its map and its curve.
+extern const TCommandEntry kReportCommand;

@@ -63,6 +63,9 @@ steamcard\-cli study \-e "LMS Black Five 4\-6\-0" \e
 steamcard\-cli optimise \-e "LMS Black Five 4\-6\-0" \e
     \-\-bounds lap_in=1.0:2.0 \-\-bounds lead_in=0:0.35 \e
     \-\-duty 30:35:1,50:25:2,70:18:1 \-\-objective steam\-rate \-t 180
+steamcard\-cli report \-e "LMS Black Five 4\-6\-0" \-o black\-five.pdf \e
+    \-\-points 30:25,45:20 \-\-speeds 20:80:10 \-\-cutoffs 15,25,35 \e
+    \-\-steam 20000 \-t 180 \-\-title "Trials of 1948"
 .fi
 )";
 

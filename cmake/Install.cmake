@@ -45,6 +45,8 @@ if(STEAMCARD_WITH_PYTHON)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
          ", python3 (>= ${STEAMCARD_PYTHON_VERSION}~)"
          ", python3 (<< ${STEAMCARD_PYTHON_VERSION}.99~), python3-numpy, python3-pandas")
+  # steamcard.distributed: studies on a Dask cluster.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-distributed")
 endif()
 # Stripped, and without the compiler's notes, as Debian strips its packages.
 set(CPACK_STRIP_FILES ON)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Units.h"
+#include "present/Report.h"
 #include "sweep/Envelope.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
@@ -52,3 +53,9 @@ using TPlotEnvelopeEntry = std::string (*)(const TEnvelopePlan& plan, const std:
 inline constexpr const char* kPlotStudyEntry = "steamcard_plot_study_v2";
 using TPlotStudyEntry = std::string (*)(const TStudyPlan& plan, const std::vector<TPointResult>& points,
                                         const std::string& file, TUnitSystem units);
+
+// The entry that lays out the engine report and writes it as PDF into `pdf` (the bytes of
+// the file, which the caller writes); as the others, it returns the empty text or what
+// failed, and throws nothing.
+inline constexpr const char* kReportEntry = "steamcard_report_v1";
+using TReportPdfEntry = std::string (*)(const TReport& report, std::string& pdf);

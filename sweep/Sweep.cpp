@@ -93,6 +93,8 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
             point.Warnings.push_back(*point.Unsettled);
         if (options.KeepCards)
             point.Card = CardOf(*calc);
+        if (options.KeepPlots)
+            point.Plots = std::make_shared<const TPointPlots>(TPointPlots{slots.Pressure, slots.Flow, slots.Film});
     }
     point.Passes = calc->Passes;
     point.Notes = NotesOf(messages);

@@ -20,6 +20,7 @@
 #include "calc/OperatingPoint.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
+#include "display/DisplaySlots.h"
 #include "library/Record.h"
 
 struct TOptimisePlan;
@@ -61,6 +62,7 @@ struct TSweepOptions {
     std::filesystem::path SteamTableDir = ".";
     bool SteamTableBesideExe = true;
     bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
+    bool KeepPlots = false;  // keep each point's pressure, flow and film plot data (for a report)
     // What makes the texts of the points' refusals and warnings, and of the searches and
     // plans, in the units shown (present/InputTexts.h: NoticeTexts); the figures are the
     // same in every unit system. Every run that can meet one needs it: without
@@ -84,6 +86,14 @@ struct TPointCard {
     double XadmB = 0, XcutB = 0, XrelB = 0, XcomB = 0;
 };
 
+// The data of the three detail plots of a converged point, as the display form's plot
+// windows draw them.
+struct TPointPlots {
+    TPressurePlotData Pressure;
+    TFlowPlotData Flow;
+    TFilmPlotData Film;
+};
+
 struct TPointResult {
     double Speed = 0;
     double CutoffPercent = 0;
@@ -98,6 +108,7 @@ struct TPointResult {
     std::vector<double> Values;              // one per result (calc/FigureValues.h), when Ok
     std::vector<double> Derived;             // one per derived figure, when Ok
     std::shared_ptr<const TPointCard> Card;  // when Ok and TSweepOptions::KeepCards
+    std::shared_ptr<const TPointPlots> Plots;  // when Ok and TSweepOptions::KeepPlots
 };
 
 // Told after every point, from whichever thread finished it; calls never overlap and

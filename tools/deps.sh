@@ -5,7 +5,11 @@ pkgs=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-chart
       libcli11-dev nlohmann-json3-dev libcsv-dev libpng-dev libssl-dev desktop-file-utils dpkg-dev file locales
       lintian libboost-dev libnlopt-cxx-dev
       # the Python module, its tests and its benchmarks
-      python3 python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest)
+      python3 python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest
+      # studies on a Dask cluster, and the plot of the Python example
+      python3-distributed python3-matplotlib
+      # the engine report's tests read its PDF
+      poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

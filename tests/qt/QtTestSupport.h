@@ -83,6 +83,20 @@ inline void StopRunning(QWidget& window, QPushButton& stop, TStopWay way) {
     }
 }
 
+// An answer to "... already exists. Replace it?" and whether the file is then replaced.
+struct ReplaceCase {
+    const char* Name;
+    TModalResult Answer;
+    bool Replaced;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+// Both answers, each its own case.
+inline auto ReplaceAnswers() {
+    return ::testing::Values(ReplaceCase{"Cancel", TModalResult::Cancel, false},
+                             ReplaceCase{"Ok", TModalResult::Ok, true});
+}
+
 class WindowsFixture : public ::testing::Test {
   protected:
     // The units chosen are kept between runs: every test starts from no saved choice and

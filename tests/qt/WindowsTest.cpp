@@ -188,13 +188,6 @@ TEST_P(Printing, ThePrintButtonSavesTheFormAsPdfAfterAnyQuestion) {
 INSTANTIATE_TEST_SUITE_P(Forms, Printing, ::testing::ValuesIn(kPrintCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
-struct ReplaceCase {
-    const char* Name;
-    TModalResult Answer;
-    bool Replaced;
-    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.Name; }
-};
-
 class ReplacingPdf : public WindowsFixture, public ::testing::WithParamInterface<ReplaceCase> {};
 
 // A PDF of the form's name already in the folder is replaced only when the user says OK to
@@ -221,8 +214,7 @@ TEST_P(ReplacingPdf, AsksFirstWithCancelTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacingPdf,
-                         ::testing::Values(ReplaceCase{"Cancel", TModalResult::Cancel, false},
-                                           ReplaceCase{"Ok", TModalResult::Ok, true}),
+                         ReplaceAnswers(),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(UserPath, WithoutAPrinterTheDefaultPrintingSavesAPdf) {

@@ -4,7 +4,9 @@
 
 #include <exception>
 
+#include "ui/charts/DrawingApplication.h"
 #include "ui/charts/MapCharts.h"
+#include "ui/charts/ReportPdf.h"
 #include "ui/charts/StudyCharts.h"
 
 extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_map_v2(
@@ -65,3 +67,19 @@ extern "C" __attribute__((visibility("default"))) std::string steamcard_plot_env
 
 [[maybe_unused]] static constexpr TPlotEnvelopeEntry kEnvelopeEntryType = &steamcard_plot_envelope_v2;
 [[maybe_unused]] static constexpr TPlotStudyEntry kStudyEntryType = &steamcard_plot_study_v2;
+
+extern "C" __attribute__((visibility("default"))) std::string steamcard_report_v1(const TReport& report,
+                                                                                 std::string& pdf) {
+    try {
+        const TDrawingApplication app;
+        const QByteArray bytes = DrawReportPdf(report);
+        pdf.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Failed to draw the report";
+    }
+}
+
+[[maybe_unused]] static constexpr TReportPdfEntry kReportEntryType = &steamcard_report_v1;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "ui/qt/FormLayout.h"
+#include "ui/qt/ReportExport.h"
 
 TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     : m_messages(services.Messages), m_separator(services.DecimalSeparator) {
@@ -57,6 +58,10 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
             StudyForm->SetUnits(units);
     });
     QObject::connect(MainForm.get(), &TMainForm::Closed, MainForm.get(), [this] { CloseOtherWindows(); });
+    MainForm->FileMenu()->addSeparator();
+    QAction* report = MainForm->FileMenu()->addAction(QStringLiteral("Export report..."));
+    QObject::connect(report, &QAction::triggered, MainForm.get(), [this] { ExportReportClick(); });
+    ChooseReportFile = [this] { return AskReportFile(*MainForm); };
     QAction* map = MainForm->ToolsMenu()->addAction(QStringLiteral("Performance map..."));
     map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     QObject::connect(map, &QAction::triggered, MainForm.get(), [this] { ShowMapForm(); });

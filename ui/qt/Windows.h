@@ -2,7 +2,9 @@
 // order: engine definition, display, pressure plot, flow plot, film plot.
 #pragma once
 
+#include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "display/DisplaySlots.h"
@@ -45,6 +47,15 @@ class TSteamcardWindows {
     TStudyForm& ShowStudyForm();
     // Tools > Optimise...: the optimiser's window, made at its first opening.
     TOptimiseForm& ShowOptimiseForm();
+
+    // File > "Export report..." on the engine definition form: asks for the PDF file (and
+    // before replacing one), then writes the report of the form's engine at its operating
+    // point and at the points whose cards the map window shows, with that window's last map
+    // and boiler-limited curve. The form's errors are shown as "Get  Performance" shows
+    // them; a file that cannot be written is told and left as it was.
+    void ExportReportClick();
+    // Asks for the report's file name; empty when the user cancels. Tests replace it.
+    std::function<QString()> ChooseReportFile;
 
     // Closes every window but the engine definition form: done when that form closes.
     void CloseOtherWindows();
