@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "present/InputTexts.h"
 #include "sweep/Envelope.h"
 #include "tests/support/ReferenceEngines.h"
 
@@ -17,6 +18,7 @@ void Envelope20(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) plan.Speeds.push_back(5 + 5 * i);
     plan.TcoverC = 150;
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.Threads = 2;
     options.SteamTableDir = std::filesystem::path(STEAMCARD_SOURCE_DIR) / "data";
     int calculations = 0, found = 0, searched = 0, searchedCalculations = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "present/InputTexts.h"
 #include "sweep/Optimise.h"
 
 namespace {
@@ -64,6 +65,7 @@ TOptimisePlan FourFieldsForPower(const std::string& engine) {
 void Run(benchmark::State& state, TOptimisePlan plan) {
     plan.Method = state.range(0) == 0 ? TLocalMethod::Sbplx : TLocalMethod::Bobyqa;
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.Threads = 2;
     options.SteamTableDir = kDataDir;
     TOptimiseResult result;

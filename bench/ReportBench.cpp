@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "present/InputTexts.h"
 #include "present/ReportRun.h"
 #include "tests/support/ReferenceEngines.h"
 
@@ -31,6 +32,7 @@ TReportPlan Report3And100() {
 
 TSweepOptions Options() {
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.SteamTableDir = std::filesystem::path(STEAMCARD_SOURCE_DIR) / "data";
     return options;
 }

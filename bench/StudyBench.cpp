@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "library/EngineFields.h"
+#include "present/InputTexts.h"
 #include "sweep/Study.h"
 #include "tests/support/ReferenceEngines.h"
 
@@ -16,6 +17,7 @@ constexpr unsigned kThreads = 2;
 
 TSweepOptions Options() {
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.Threads = kThreads;
     options.SteamTableDir = std::filesystem::path(STEAMCARD_SOURCE_DIR) / "data";
     return options;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "present/InputTexts.h"
 #include "sweep/Sweep.h"
 #include "tests/support/ReferenceEngines.h"
 
@@ -24,6 +25,7 @@ TSweepPlan Map400() {
 void Sweep400(benchmark::State& state) {
     const TSweepPlan plan = Map400();
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.Threads = static_cast<unsigned>(state.range(0));
     options.SteamTableDir = std::filesystem::path(STEAMCARD_SOURCE_DIR) / "data";
     std::size_t faults = 0;

@@ -3,12 +3,10 @@
 #include "calc/InputChecks.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "base/Dialogs.h"
-#include "base/Errors.h"
 #include "base/Units.h"
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
@@ -33,49 +31,35 @@ double ChestPressureMPa(const INDATA& engine) {
     return (engine.po + kAtmospherePsi) / kPsiPerMpa;
 }
 
-// A number in a message as the user typed it: up to 6 significant digits, '.' decimal.
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-// The shortest cut-off of the valve gear, percent, rounded up to a tenth so that the
-// figure a message gives is itself accepted.
-std::string ShortestCutoffText(double percent) {
-    double tenths = std::ceil(percent * 10);
-    while (tenths / 10 < percent) tenths += 1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", tenths / 10);
-    return text;
-}
-
-// One rule: the field it concerns, whether the value passes (written so that a value that
-// is not a number fails), and the message.
+// One rule: whether the value passes (written so that a value that is not a number fails),
+// and the problem it names when it does not.
 struct TRule {
-    const char* Field;
     bool Passes;
-    std::string Message;
+    TInputProblem Problem;
 };
 
-// An engine field's rule from its check in the table of the engine's fields. A bound taken
-// from another field is named in brackets behind the message.
-// Its unit and limits are given in the units shown.
-TRule EngineFieldRule(const INDATA& e, const TEngineField& field, TUnitSystem units) {
+TInputProblem Problem(std::string field, TInputRule rule, double limit = 0) {
+    TInputProblem problem;
+    problem.Field = std::move(field);
+    problem.Rule = rule;
+    problem.Limit = limit;
+    return problem;
+}
+
+// An engine field's rule from its check in the table of the engine's fields, with the
+// bound another field sets, when it sets one.
+TRule EngineFieldRule(const INDATA& e, const TEngineField& field) {
     const TFieldCheck& check = field.Check;
     const TEngineField* otherField = check.Other != nullptr ? FindEngineField(check.Other) : nullptr;
     const double other = otherField != nullptr ? EngineFieldValue(e, *otherField) : 0;
     const bool belowOther = check.Rule == TCheckRule::AboveLimitBelowOther;
-    const std::string message =
-        otherField != nullptr
-            ? CheckMessage(field, units) +
-                  (" (" + Number(FromImperial(belowOther ? other : -other, otherField->Quantity, units)) +
-                   ")")
-            : CheckMessage(field, units);
+    TInputProblem problem = Problem(field.RecordName, TInputRule::FieldCheck, check.Limit);
+    if (otherField != nullptr)
+        problem.Bound = belowOther ? other : -other;
     // A check for the other kind of engine passes without reading the value: a field that
     // kind does not use may hold anything, and comparing it could raise a flag.
     if (!UsedByEngine(check.AppliesTo, e.Loco))
-        return {field.RecordName, true, message};
+        return {true, problem};
     const double value = EngineFieldValue(e, field);
     bool passes = true;
     switch (check.Rule) {
@@ -97,13 +81,7 @@ TRule EngineFieldRule(const INDATA& e, const TEngineField& field, TUnitSystem un
             passes = value <= check.Limit;
             break;
     }
-    return {field.RecordName, passes, message};
-}
-
-// A length of the valve gear in a message: "0.875 in", "22.225 mm".
-std::string LengthText(double inches, TUnitSystem units) {
-    return Number(FromImperial(inches, TQuantity::Length, units)) + " " +
-           std::string(UnitText("in", TQuantity::Length, units));
+    return {passes, problem};
 }
 
 // The pistons' mean speed per unit of the speed box, m/s, as the calculation works it out
@@ -117,57 +95,55 @@ double PistonSpeedPerUnit(const INDATA& e) {
     return e.wdia > 0 ? 0.285 * e.stroke / e.wdia : 0;  // per mph
 }
 
-// The fastest speed the pistons allow, in the units shown, rounded down to a whole number
-// so that the figure a message gives is itself accepted.
-TRule HighestSpeedRule(const INDATA& e, double speed, TUnitSystem units) {
+// The fastest speed the pistons allow, in the units of the speed box.
+TRule HighestSpeedRule(const INDATA& e, double speed) {
     const double perUnit = PistonSpeedPerUnit(e);
+    TInputProblem problem = Problem("Speed", TInputRule::HighestSpeed);
     if (!(perUnit > 0))
-        return {"Speed", true, ""};
-    const bool loco = e.Loco != 0;
-    const double highest = kFastestPistonMps / perUnit;
-    const double shown = std::floor(loco ? FromImperial(highest, TQuantity::LocoSpeed, units) : highest);
-    const std::string unit = loco ? std::string(UnitText("mph", TQuantity::LocoSpeed, units)) : "rpm";
-    return {"Speed", speed * perUnit <= kFastestPistonMps,
-            "Speed must be at most " + Number(shown) + " " + unit +
-                " for this engine (the pistons' mean speed " + Number(kFastestPistonMps) + " m/s)"};
+        return {true, problem};
+    problem.Limit = kFastestPistonMps / perUnit;
+    problem.Bound = kFastestPistonMps;
+    problem.Loco = e.Loco != 0;
+    return {speed * perUnit <= kFastestPistonMps, problem};
 }
 
-std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem units) {
+TRule ShortestCutoffRule(const INDATA& e, double cutoffPercent) {
+    TInputProblem problem = Problem("Cutoff", TInputRule::ShortestCutoff, ShortestCutoffPercent(e));
+    problem.Lap = e.Lap;
+    problem.Lead = e.lead;
+    return {cutoffPercent >= problem.Limit, problem};
+}
+
+std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
     const bool loco = e.Loco != 0;
-    const double shortest = ShortestCutoffPercent(e);
     const TEngineField* blastOrifice = FindEngineField("db_in");
     const TEngineField* chestPressure = FindEngineField("po_psig");
     std::vector<TRule> rules;
     // The engine's fields in the form's order, top to bottom.
     for (const TEngineField& field : EngineFields()) {
         if (field.Check.Rule != TCheckRule::None)
-            rules.push_back(EngineFieldRule(e, field, units));
+            rules.push_back(EngineFieldRule(e, field));
         // Above the steam table's last row the steam-chest state would be worked out from
         // nothing; for both kinds of engine.
         if (&field == chestPressure)
-            rules.push_back({field.RecordName, e.po <= kHighestChestPsig,
-                             "Steam chest pressure (" + EngineFieldUnit(field, units) + ") must be at most " +
-                                 Number(FromImperial(kHighestChestPsig, field.Quantity, units))});
+            rules.push_back({e.po <= kHighestChestPsig,
+                             Problem(field.RecordName, TInputRule::HighestChestPressure, kHighestChestPsig)});
         // The orifice's area is taken by this coefficient: at 0 it has none, and a discharge
         // coefficient cannot pass more than the orifice. The form reads it only for a
         // locomotive, as the box below the orifice's.
         if (&field == blastOrifice)
-            rules.push_back({"Cb", !loco || (p.Cb > 0 && p.Cb <= 1),
-                             "Blast Disch. coeff. must be greater than 0 and at most 1"});
+            rules.push_back({!loco || (p.Cb > 0 && p.Cb <= 1), Problem("Cb", TInputRule::BlastCoefficient)});
     }
     const TRule operating[] = {
-        {"Tcover", p.Tcover > kAbsoluteZeroC, "Cover Temperature (deg.C) must be greater than -273.15"},
-        {"Speed", p.Speed > 0, "Speed must be greater than 0"},
-        HighestSpeedRule(e, p.Speed, units),
-        {"Cutoff", p.CutoffPercent > 0 && p.CutoffPercent < 100,
-         "Cut-off % must be greater than 0 and less than 100"},
-        {"Cutoff", p.CutoffPercent <= kLongestCutoffPercent,
-         "Cut-off % must be at most " + Number(kLongestCutoffPercent)},
+        {p.Tcover > kAbsoluteZeroC, Problem("Tcover", TInputRule::CoverTemperature, kAbsoluteZeroC)},
+        {p.Speed > 0, Problem("Speed", TInputRule::SpeedAboveZero)},
+        HighestSpeedRule(e, p.Speed),
+        {p.CutoffPercent > 0 && p.CutoffPercent < 100, Problem("Cutoff", TInputRule::CutoffRange)},
+        {p.CutoffPercent <= kLongestCutoffPercent,
+         Problem("Cutoff", TInputRule::LongestCutoff, kLongestCutoffPercent)},
         // Earlier than this the angle of advance passes 90 degrees: the valve runs the wrong
         // way at dead centre and the figures mean nothing.
-        {"Cutoff", p.CutoffPercent >= shortest,
-         "Cut-off % must be at least " + ShortestCutoffText(shortest) + " for this valve gear (steam lap " +
-             LengthText(e.Lap, units) + ", lead " + LengthText(e.lead, units) + ")"},
+        ShortestCutoffRule(e, p.CutoffPercent),
     };
     rules.insert(rules.end(), std::begin(operating), std::end(operating));
     return rules;
@@ -204,70 +180,61 @@ double ShortestCutoffPercent(const INDATA& engine) {
     return std::isfinite(travelled) ? 100 * travelled : 0;
 }
 
-std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point,
-                                              TUnitSystem units) {
-    for (const TRule& rule : Rules(engine, point, units)) {
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point) {
+    for (const TRule& rule : Rules(engine, point)) {
         if (!rule.Passes)
-            return TInputProblem{rule.Field, rule.Message};
+            return rule.Problem;
     }
     return std::nullopt;
 }
 
-void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
-    if (const std::optional<TInputProblem> problem = FindInputProblem(engine, point))
-        throw InputCheckError(problem->Field, problem->Message);
-}
-
-std::optional<TInputProblem> FindEngineProblem(const INDATA& engine, TUnitSystem units) {
-    for (const TRule& rule : Rules(engine, TOperatingPoint{}, units)) {
-        const std::string field = rule.Field;
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine) {
+    for (const TRule& rule : Rules(engine, TOperatingPoint{})) {
+        const std::string& field = rule.Problem.Field;
         const bool operating = field == "Tcover" || field == "Speed" || field == "Cutoff" || field == "Cb";
         if (!rule.Passes && !operating)
-            return TInputProblem{field, rule.Message};
+            return rule.Problem;
     }
     return std::nullopt;
 }
 
-std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
-                                                  TUnitSystem units) {
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent) {
     // The operating point's other inputs are not the valve gear's: only these rules are read.
     const TOperatingPoint point{0, cutoffPercent, 0, 0};
-    for (const TRule& rule : Rules(engine, point, units)) {
-        const std::string field = rule.Field;
+    for (const TRule& rule : Rules(engine, point)) {
+        const std::string& field = rule.Problem.Field;
         if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff"))
-            return TInputProblem{field, rule.Message};
+            return rule.Problem;
     }
     return std::nullopt;
 }
 
-void CheckValveGearInputs(const INDATA& engine, double cutoffPercent, TUnitSystem units) {
-    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent, units))
-        throw InputCheckError(problem->Field, problem->Message);
-}
-
-std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest, TUnitSystem units) {
-    std::vector<std::string> warnings;
+std::vector<TInputWarning> InputWarnings(const INDATA& engine, double tsatAtChest) {
+    std::vector<TInputWarning> warnings;
     if (tsatAtChest > 0 && engine.suptemp < tsatAtChest) {
-        const TQuantity pressure = TQuantity::GaugePressure;
-        warnings.push_back("Steam temperature " + Number(engine.suptemp) + " deg.C is below saturation (" +
-                           Number(tsatAtChest) + " deg.C at " +
-                           Number(FromImperial(engine.po, pressure, units)) + " " +
-                           std::string(UnitText("psig", pressure, units)) + "): calculated as it stands");
+        TInputWarning warning;
+        warning.Kind = TInputWarningKind::BelowSaturation;
+        warning.Value = engine.suptemp;
+        warning.Saturation = tsatAtChest;
+        warning.Pressure = engine.po;
+        warnings.push_back(warning);
     }
     if (engine.Loco != 0 && engine.Loco != 1) {
-        warnings.push_back("Loco (1) or stationary (0) is " + std::to_string(engine.Loco) +
-                           ": calculated as a locomotive");
+        TInputWarning warning;
+        warning.Kind = TInputWarningKind::OddLoco;
+        warning.Loco = engine.Loco;
+        warnings.push_back(warning);
     }
     return warnings;
 }
 
-std::vector<std::string> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
-                                       bool besideExe, TUnitSystem units) {
+std::vector<TInputWarning> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
+                                         bool besideExe) {
     // The lookup must not leave flags behind for a calculation that follows.
     const TFpFlagsGuard flags;
     TSilentMessages silent;
     TStmData table(silent, steamDir, besideExe);
     SteamProps chest{};
     table.Lookup(chest, 1, ChestPressureMPa(engine));
-    return InputWarnings(engine, chest[7], units);
+    return InputWarnings(engine, chest[7]);
 }

@@ -3,28 +3,80 @@
 // seconds before a fault), and warnings for values it accepts on purpose.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "base/Units.h"
+#include "base/Errors.h"
 #include "calc/OperatingPoint.h"
 #include "library/Record.h"
 
-// One failed check: the field concerned, named as in the record ("wdia") or as the
-// operating-point input ("Speed", "Cutoff", "Tcover", "Cb"), and the message for the user.
+// The rules of the checks; each says what its problem's figures hold.
+enum class TInputRule : unsigned char {
+    FieldCheck,            // the check of Field's entry in the engine's fields (EngineFields);
+                           // Bound: the limit another field sets (its check's Other), if any
+    HighestChestPressure,  // Limit: the highest steam-chest pressure, psig
+    BlastCoefficient,      // Cb outside 0 to 1
+    CoverTemperature,      // Limit: absolute zero, deg C
+    SpeedAboveZero,
+    HighestSpeed,    // Limit: the fastest speed, mph or rev/min; Bound: the pistons' mean speed, m/s
+    CutoffRange,     // outside 0 to 100 %
+    LongestCutoff,   // Limit: the longest cut-off, percent
+    ShortestCutoff,  // Limit: the valve gear's shortest, percent; Lap and Lead, in
+};
+
+// One failed check, in the record's units: the field concerned, named as in the record
+// ("wdia") or as the operating-point input ("Speed", "Cutoff", "Tcover", "Cb"), the rule,
+// and the figures its message gives. The message a person reads is made from it where the
+// units shown are known (present/InputTexts.h).
 struct TInputProblem {
     std::string Field;
-    std::string Message;
+    TInputRule Rule = TInputRule::FieldCheck;
+    double Limit = 0;
+    std::optional<double> Bound;
+    double Lap = 0, Lead = 0;
+    bool Loco = false;
+
+    bool operator==(const TInputProblem&) const = default;
+};
+
+// A refusal of the checks thrown where no one could ask them first (the valve events of an
+// engine): it keeps the problem, whose message the caller forms in the units it shows; its
+// own message names the field refused.
+class InputProblemError : public InputCheckError {
+  public:
+    explicit InputProblemError(TInputProblem problem)
+        : InputCheckError(problem.Field, "Refused by the input checks: " + problem.Field),
+          m_problem(std::move(problem)) {}
+    const TInputProblem& Problem() const { return m_problem; }
+
+  private:
+    TInputProblem m_problem;
+};
+
+// What the warnings on the inputs say, in the record's units.
+enum class TInputWarningKind : unsigned char {
+    BelowSaturation,  // Value: the steam temperature, Saturation: at Pressure (psig), deg C
+    OddLoco,          // Loco: the record's Loco, neither 0 nor 1
+};
+
+struct TInputWarning {
+    TInputWarningKind Kind = TInputWarningKind::BelowSaturation;
+    double Value = 0;
+    double Saturation = 0;
+    double Pressure = 0;
+    std::int32_t Loco = 0;
+
+    bool operator==(const TInputWarning&) const = default;
 };
 
 // The first problem in the order of the engine definition form's boxes, top to bottom
 // (the engine's slots with the blast discharge coefficient below the blast orifice, then
 // the cover temperature, speed and cut-off), or none.
-// The messages give units and limits in `units`; the checks are the same in both.
-std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point,
-                                              TUnitSystem units = TUnitSystem::Imperial);
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point);
 
 // The shortest cut-off, percent of the stroke, that the valve gear of `engine` gives with its
 // fixed lap and lead: below it the angle of advance passes 90 degrees. 0 when there is no
@@ -32,21 +84,13 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
 // refuse). FindInputProblem refuses a cut-off below it.
 double ShortestCutoffPercent(const INDATA& engine);
 
-// Throws InputCheckError for the first problem FindInputProblem finds.
-void CheckInputs(const INDATA& engine, const TOperatingPoint& point);
-
 // The checks of FindInputProblem that concern the engine's own fields, not the operating
-// point, with the same messages: what an engine to be stored is checked against.
-std::optional<TInputProblem> FindEngineProblem(const INDATA& engine,
-                                               TUnitSystem units = TUnitSystem::Imperial);
+// point: what an engine to be stored is checked against.
+std::optional<TInputProblem> FindEngineProblem(const INDATA& engine);
 
 // The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke,
-// cut-off and the shortest cut-off), with the same messages, for the valve events of an
-// engine at a cut-off.
-std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
-                                                  TUnitSystem units = TUnitSystem::Imperial);
-void CheckValveGearInputs(const INDATA& engine, double cutoffPercent,
-                          TUnitSystem units = TUnitSystem::Imperial);
+// cut-off and the shortest cut-off), for the valve events of an engine at a cut-off.
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent);
 
 // Values the model accepts on purpose but an engineer should hear about: steam below its
 // saturation temperature at the steam-chest pressure, and a Loco other than 0 and 1. The
@@ -54,9 +98,8 @@ void CheckValveGearInputs(const INDATA& engine, double cutoffPercent,
 // then beside the executable unless `besideExe` is false); throws SteamFileError when it
 // cannot be read. A pressure outside the table gives no steam warning: the calculation
 // reports that itself.
-std::vector<std::string> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
-                                       bool besideExe = true, TUnitSystem units = TUnitSystem::Imperial);
+std::vector<TInputWarning> InputWarnings(const INDATA& engine, const std::filesystem::path& steamDir,
+                                         bool besideExe = true);
 
 // The same from a saturation temperature already known (deg C; 0 or below: unknown).
-std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest,
-                                       TUnitSystem units = TUnitSystem::Imperial);
+std::vector<TInputWarning> InputWarnings(const INDATA& engine, double tsatAtChest);

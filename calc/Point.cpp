@@ -6,9 +6,9 @@
 
 #include "base/Errors.h"
 #include "calc/FaultDetails.h"
+#include "calc/FigureValues.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
-#include "calc/ResultFields.h"
 
 namespace {
 
@@ -19,16 +19,10 @@ void Abandon(TPointOutcome& outcome, const std::exception& error) {
 
 }  // namespace
 
-std::vector<std::string> TPointOutcome::Warnings() const {
-    std::vector<std::string> warnings = InputWarnings;
-    warnings.insert(warnings.end(), ResultWarnings.begin(), ResultWarnings.end());
-    return warnings;
-}
-
 TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOperatingPoint& point,
                              const TPointSteps& steps) {
     TPointOutcome outcome;
-    outcome.Problem = FindInputProblem(engine, point, steps.Units);
+    outcome.Problem = FindInputProblem(engine, point);
     if (outcome.Problem)
         return outcome;
     if (steps.Accepted)
@@ -38,8 +32,7 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
     bool running = false;
     try {
         if (steps.GatherInputWarnings)
-            outcome.InputWarnings =
-                InputWarnings(engine, calc.SteamTableDir, calc.SteamTableBesideExe, steps.Units);
+            outcome.InputWarnings = InputWarnings(engine, calc.SteamTableDir, calc.SteamTableBesideExe);
         if (steps.Starting)
             steps.Starting(outcome.InputWarnings);
         running = true;
@@ -71,8 +64,12 @@ TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOper
         return outcome;
     }
     // Figures no engine can deliver are kept; the warnings say so.
-    outcome.ResultWarnings = ResultWarnings(calc, steps.Units);
-    for (const TResultField& field : ResultFields()) outcome.Values.push_back(field.Value(calc));
-    for (const TResultField& field : DerivedFields()) outcome.Derived.push_back(field.Value(calc));
+    outcome.ResultWarnings = ResultWarnings(calc);
+    outcome.Values.reserve(kResultCount);
+    for (std::size_t i = 0; i < kResultCount; ++i)
+        outcome.Values.push_back(FigureValue(calc, static_cast<TFigure>(i)));
+    outcome.Derived.reserve(kDerivedCount);
+    for (std::size_t i = kResultCount; i < kFigureCount; ++i)
+        outcome.Derived.push_back(FigureValue(calc, static_cast<TFigure>(i)));
     return outcome;
 }

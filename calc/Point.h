@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Units.h"
 #include "calc/InputChecks.h"
 #include "calc/OperatingPoint.h"
+#include "calc/ResultChecks.h"
 #include "library/Record.h"
 
 class TPCalcUnit;
@@ -25,22 +25,21 @@ struct TPointSteps {
     // the calculation runs, from the steam table where the calculation object reads it. A
     // map gives them once for all its points and leaves this false.
     bool GatherInputWarnings = true;
-    // The units of the refusal's message and of the warnings: the figures are the same.
-    TUnitSystem Units = TUnitSystem::Imperial;
     // Once the inputs have passed the checks, before anything is read or calculated.
     std::function<void()> Accepted;
     // With the warnings on the inputs, just before the calculation runs.
-    std::function<void(const std::vector<std::string>& inputWarnings)> Starting;
+    std::function<void(const std::vector<TInputWarning>& inputWarnings)> Starting;
 };
 
 struct TPointOutcome {
     // The first input the model cannot mean: nothing was read or calculated, and no hook
-    // was called.
+    // was called. The refusal and the warnings are told in the record's units; their texts
+    // are made where the units shown are known (present/InputTexts.h).
     std::optional<TInputProblem> Problem;
     // Of the inputs, when gathered, and of the figures (ResultWarnings) when it finished.
-    std::vector<std::string> InputWarnings;
-    std::vector<std::string> ResultWarnings;
-    // One per ResultFields() and per DerivedFields() entry, when it finished.
+    std::vector<TInputWarning> InputWarnings;
+    TResultWarnings ResultWarnings;
+    // One per result and per derived figure (calc/FigureValues.h), when it finished.
     std::vector<double> Values;
     std::vector<double> Derived;
     // What abandoned the calculation once the inputs had passed: an ArithmeticFault, a
@@ -55,8 +54,6 @@ struct TPointOutcome {
     bool Cancelled = false;  // the fault is a stop request
 
     bool Finished() const { return !Problem && !Fault; }
-    // Those of the inputs, then those of the figures.
-    std::vector<std::string> Warnings() const;
 };
 
 // Calculates `point` of `engine` on `calc`, which the caller sets up as it needs (display

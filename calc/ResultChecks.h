@@ -6,10 +6,9 @@
 // efficiency are then shown as not meaningful.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
-
-#include "base/Units.h"
 
 class TPCalcUnit;
 
@@ -17,16 +16,36 @@ class TPCalcUnit;
 // above it the steam consumption is too small for the work to be believed.
 inline constexpr double kMaxMeaningfulEfficiency = 40;
 
-// Warnings about figures no engine can deliver (the cylinders absorb power, steam goes
-// back into the chest, an efficiency above 40 %), one per thing that happened.
-// The figures they name are in `units`.
-std::vector<std::string> FigureWarnings(const TPCalcUnit& calc, TUnitSystem units = TUnitSystem::Imperial);
+// What a warning about figures no engine can deliver says; Value is the figure concerned,
+// in the record's units.
+enum class TFigureWarningKind : unsigned char {
+    AbsorbsPower,       // Value: the indicated horsepower, not above 0
+    ReturnsSteam,       // Value: the steam consumption, lb/h, not above 0
+    EfficiencyTooHigh,  // Value: the indicated efficiency, percent, above kMaxMeaningfulEfficiency
+};
 
-// Warnings about the figures of the calculation that RunCalculation has just finished:
-// those of FigureWarnings, then whether the passes left them far from converged;
-// one per thing that happened, in plain words with the figures concerned; empty for an
-// ordinary calculation.
-std::vector<std::string> ResultWarnings(const TPCalcUnit& calc, TUnitSystem units = TUnitSystem::Imperial);
+struct TFigureWarning {
+    TFigureWarningKind Kind = TFigureWarningKind::AbsorbsPower;
+    double Value = 0;
+
+    bool operator==(const TFigureWarning&) const = default;
+};
+
+// Warnings about figures no engine can deliver (the cylinders absorb power, steam goes
+// back into the chest, an efficiency above 40 %), one per thing that happened; the texts a
+// person reads are made from them where the units shown are known (present/InputTexts.h).
+std::vector<TFigureWarning> FigureWarnings(const TPCalcUnit& calc);
+
+// The warnings about the figures of the calculation that RunCalculation has just finished:
+// those of FigureWarnings, then whether the passes left them far from converged
+// (ConvergenceWarning); both empty for an ordinary calculation.
+struct TResultWarnings {
+    std::vector<TFigureWarning> Figures;
+    std::optional<std::string> Unsettled;
+
+    bool Empty() const { return Figures.empty() && !Unsettled; }
+};
+TResultWarnings ResultWarnings(const TPCalcUnit& calc);
 
 // False when the steam rate (lb per IHP-hour) and the indicated efficiency mean nothing:
 // the indicated horsepower or the steam consumption is not above 0, or the efficiency

@@ -73,7 +73,8 @@ std::vector<TValveGearFigure> ValveGearFigureList(const TValveGearFigures& f) {
 }
 
 TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent) {
-    CheckValveGearInputs(engine, cutoffPercent);
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent))
+        throw InputProblemError(*problem);
 
     // Whatever flags the caller has are its own; the valve gear's are tested on their own.
     const TFpFlagsGuard callersFlags;

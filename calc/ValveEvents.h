@@ -73,7 +73,7 @@ inline constexpr int kPistonDecimals = 2;
 std::vector<TValveGearFigure> ValveGearFigureList(const TValveGearFigures& figures);
 
 // The valve gear of `engine` at `cutoffPercent`. The cut-off, lead and con.rod / stroke
-// are checked as a calculation checks them (InputCheckError with the same message); an
+// are checked as a calculation checks them (an InputProblemError with its problem); an
 // engine on which the valve gear faults (a steam lap of 0) throws the calculation's
 // ArithmeticFault.
 TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent);

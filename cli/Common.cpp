@@ -8,10 +8,10 @@
 #include <list>
 
 #include "base/Errors.h"
-#include "calc/ResultFields.h"
 #include "cli/TerminalText.h"
 #include "display/NumberFormat.h"
 #include "library/Shed.h"
+#include "present/Figures.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
+#include "present/InputTexts.h"
 #include "present/SweepCsv.h"
 #include "sweep/Compare.h"
 #include "sweep/Sweep.h"
@@ -92,7 +93,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
         plans.push_back(common);
         plans.back().Engine = engine;
         plans.back().Speeds = CalculatedSpeeds(common.Speeds, engine, units);
-        warnings.push_back(InputWarnings(engine, options.SteamTableDir, true, units));
+        warnings.push_back(InputWarningTexts(InputWarnings(engine, options.SteamTableDir), units));
         for (const std::string& warning : warnings.back())
             context.Err << "warning: " << Latin1ToUtf8(RecordName(engine)) << ": " << warning << '\n';
     }

@@ -10,6 +10,7 @@
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
 #include "library/Shed.h"
+#include "present/InputTexts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
     // The form asks whether to store an engine the calculation would refuse; no one is here
     // to answer, so the question is declined.
     if (const std::optional<TInputProblem> problem = FindEngineProblem(variant))
-        throw InputCheckError(problem->Field, problem->Message + ": the variant was not stored");
+        throw InputCheckError(problem->Field, InputProblemText(*problem) + ": the variant was not stored");
 
     if (LibraryHolds(shed, name) && !options.Replace)
         throw CommandFailure("Engine '" + Latin1ToUtf8(options.Name) + "' is already stored in '" + shed.FileName() +

@@ -9,13 +9,14 @@
 #include "base/Errors.h"
 #include "base/Units.h"
 #include "calc/InputChecks.h"
-#include "calc/ResultFields.h"
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
 #include "present/EnvelopeCsv.h"
 #include "present/EnvelopeJson.h"
+#include "present/Figures.h"
+#include "present/InputTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/Envelope.h"
 
@@ -71,7 +72,8 @@ int Envelope(const TEnvelopeArgs& args, TCliContext& context) {
     SelectPlanEngine(args.Map, args.Engine, context, plan);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir), units);
     PrintWarnings(context.Err, warnings);
 
     const std::vector<TEnvelopeRow> rows = RunEnvelope(plan, options);

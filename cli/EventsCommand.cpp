@@ -9,6 +9,7 @@
 #include "calc/ValveEvents.h"
 #include "cli/Commands.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
 
 namespace {
 

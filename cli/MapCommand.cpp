@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/FileAccess.h"
+#include "present/InputTexts.h"
 #include "present/SweepCsv.h"
 #include "sweep/ValueList.h"
 
@@ -90,7 +91,7 @@ TSweepOptions MapSweepOptions(const TMapArgs& args) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = args.Dir;
-    options.Units = args.Units;
+    options.Texts = &NoticeTexts(args.Units);
     return options;
 }
 

@@ -17,7 +17,9 @@
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
 #include "library/Shed.h"
+#include "present/InputTexts.h"
 #include "present/OptimiseTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/Optimise.h"
 #include "sweep/Study.h"
@@ -173,7 +175,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     TSweepOptions options;
     options.Threads = args.Jobs;
     options.SteamTableDir = dir;
-    options.Units = args.Units;
+    options.Texts = &NoticeTexts(args.Units);
     TOptimiseResult result;
     {
         TProgressBar bar(context.Err);
@@ -193,7 +195,8 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
             settings.push_back({plan.Vary[i].Field, result.Best.Values[i]});
         const INDATA optimum = DeriveEngine(plan.Engine, settings, saveName);
         if (const std::optional<TInputProblem> problem = FindEngineProblem(optimum))
-            throw InputCheckError(problem->Field, problem->Message + ": the optimum was not stored");
+            throw InputCheckError(problem->Field,
+                                  InputProblemText(*problem) + ": the optimum was not stored");
         if (!StoreVariant(*shed, optimum))
             throw CommandFailure("the optimum was not stored in '" + shed->FileName() + "'");
     }

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "cli/MapOutput.h"
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
+#include "present/Figures.h"
 #include "present/Json.h"
 #include "present/OptimiseTexts.h"
 #include "present/ShownPoint.h"

@@ -15,6 +15,7 @@
 #include "calc/Point.h"
 #include "cli/Commands.h"
 #include "cli/RunReport.h"
+#include "present/InputTexts.h"
 #include "present/ResultsLog.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,6 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     TPCalcUnit calc(slots, messages);  // closes the result files when it goes
     calc.SteamTableDir = dir;
     TPointSteps steps;
-    steps.Units = options.Units;
     // An operating point the model cannot mean is refused at once, with the form's
     // message, before the result files are touched.
     steps.Accepted = [&] {
@@ -74,18 +74,20 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
         if (options.Results && !calc.OpenResultFiles(dir, RecordName(engine), error))
             throw CommandFailure(error);
     };
-    steps.Starting = [&context](const std::vector<std::string>& inputWarnings) {
-        for (const std::string& warning : inputWarnings) context.Err << "warning: " << warning << '\n';
+    steps.Starting = [&context, &options](const std::vector<TInputWarning>& inputWarnings) {
+        for (const std::string& warning : InputWarningTexts(inputWarnings, options.Units))
+            context.Err << "warning: " << warning << '\n';
     };
     TPointOutcome outcome = CalculatePoint(calc, engine, point, steps);
     if (outcome.Problem)
-        throw InputCheckError(outcome.Problem->Field, outcome.Problem->Message);
+        throw InputCheckFailure(*outcome.Problem, options.Units);
     if (!outcome.FaultDetails.empty())
         throw CalculationFailure(outcome.FaultMessage, outcome.FaultDetails);
     if (outcome.Fault)
         std::rethrow_exception(outcome.Fault);
     // Figures no engine can deliver are printed all the same, after a warning that says so.
-    for (const std::string& warning : outcome.ResultWarnings) context.Err << "warning: " << warning << '\n';
+    const std::vector<std::string> resultWarnings = ResultWarningTexts(outcome.ResultWarnings, options.Units);
+    for (const std::string& warning : resultWarnings) context.Err << "warning: " << warning << '\n';
     std::string logError;
     if (!options.Log.empty() && !AppendResultsLog(options.Log, calc, shown, logError, options.Units))
         throw CommandFailure(logError);
@@ -94,13 +96,14 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     errno = 0;
     if (!options.Card.empty() && !slots.IndCard.SavePng(options.Card))
         throw FileError(WriteFailure(options.Card, errno != 0 ? errno : EIO));
-    if (options.Json)
-        PrintJson(context.Out,
-                  RunJson(calc, slots, options.Engine, shown, outcome.Warnings(), options.Units));
-    else if (options.Display)
+    if (options.Json) {
+        PrintJson(context.Out, RunJson(calc, slots, options.Engine, shown,
+                                       PointWarningTexts(outcome, options.Units), options.Units));
+    } else if (options.Display) {
         PrintDisplayTexts(context.Out, slots);
-    else
+    } else {
         PrintForPeople(context.Out, calc, slots, shown, options.Units);
+    }
     // A result file that could not be written has been told on the error stream.
     return calc.ResultFileProblem.empty() ? kExitOk : kExitFailed;
 }

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "calc/ResultChecks.h"
-#include "calc/ResultFields.h"
 #include "cli/Common.h"
 #include "display/NumberFormat.h"
+#include "present/Figures.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "present/StudyCsv.h"
 #include "present/StudyJson.h"
@@ -78,7 +80,8 @@ int Study(const TStudyArgs& args, TCliContext& context) {
         } catch (const ConversionError& e) {
             throw UsageError(std::string("--vary: ") + e.what());
         }
-        for (const std::string& warning : InputWarnings(variant, options.SteamTableDir, true, units))
+        for (const std::string& warning :
+             InputWarningTexts(InputWarnings(variant, options.SteamTableDir), units))
             warnings.push_back(ValueLabel(plan, value, units) + ": " + warning);
     }
     PrintWarnings(context.Err, warnings);

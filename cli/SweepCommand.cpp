@@ -9,6 +9,7 @@
 #include "cli/ChartPlugin.h"
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
+#include "present/InputTexts.h"
 #include "present/SweepCsv.h"
 #include "sweep/Sweep.h"
 
@@ -30,7 +31,8 @@ int Sweep(const TSweepArgs& args, TCliContext& context) {
     const TUnitSystem units = args.Map.Units;
 
     const TSweepOptions options = MapSweepOptions(args.Map);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, true, units);
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir), units);
     PrintWarnings(context.Err, warnings);
 
     if (StreamsPoints(args.Map)) {

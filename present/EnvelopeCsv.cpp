@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/Units.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "present/ShownPoint.h"
 
 namespace {

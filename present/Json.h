@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/Units.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 
 // A figure for JSON: null when it is not a finite number.
 nlohmann::ordered_json JsonNumber(double value);

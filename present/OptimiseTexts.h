@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/Units.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "sweep/Optimise.h"
 
 // The result field the objective's value is a mean of: its name, unit and quantity.

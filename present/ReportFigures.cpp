@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "display/NumberFormat.h"
 #include "present/Json.h"
 #include "present/ShownPoint.h"

@@ -6,12 +6,14 @@
 
 #include "calc/InputChecks.h"
 #include "calc/StmData.h"
+#include "present/InputTexts.h"
 
 void CalculateReport(const TReportPlan& plan, const TSweepOptions& options, TReportInput& input) {
     input.Engine = plan.Engine;
     input.TcoverC = plan.TcoverC;
     input.Cb = plan.Cb;
-    input.InputWarnings = InputWarnings(plan.Engine, options.SteamTableDir, options.SteamTableBesideExe, options.Units);
+    input.InputWarnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir, options.SteamTableBesideExe), input.Units);
     TSweepOptions kept = options;
     kept.KeepCards = true;
     kept.KeepPlots = true;

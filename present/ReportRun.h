@@ -24,7 +24,7 @@ struct TReportPlan {
 
 // The points of `plan` (kept with their cards and plot data), its map and its curve, on
 // the workers of `options`, into `input` with the engine, its conditions and the warnings
-// on its inputs. Throws SteamFileError as RunPoints does.
+// on its inputs, told in input.Units. Throws SteamFileError as RunPoints does.
 void CalculateReport(const TReportPlan& plan, const TSweepOptions& options, TReportInput& input);
 
 // "IAPWS-IF97 saturation table BINPSTM.BIN, SHA-256 0123456789ab": the table the

@@ -10,7 +10,7 @@
 
 #include "base/CsvText.h"
 #include "calc/PCalcUnit.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 
 namespace {
 

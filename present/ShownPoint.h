@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "base/Units.h"
-#include "calc/ResultFields.h"
 #include "library/Record.h"
+#include "present/Figures.h"
 #include "sweep/Sweep.h"
 
 // "mph" for a locomotive, "rpm" for a stationary engine, as the display form says; in

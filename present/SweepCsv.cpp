@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/CsvText.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 
 namespace {
 

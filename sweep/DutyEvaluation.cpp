@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "base/Units.h"
 #include "sweep/Envelope.h"
 
 namespace {
@@ -50,16 +49,13 @@ void Judge(TDutyFigures& figures, TOptimiseObjective objective) {
 
 // A feasible duty point whose power is below `ratio` of the start's there, `startPower` hp,
 // is made infeasible; a start without power above 0 bounds nothing.
-void BoundPower(TDutyFigures& figures, double startPower, double ratio, TUnitSystem units) {
+void BoundPower(TDutyFigures& figures, double startPower, double ratio, const INoticeTexts& texts) {
     if (!figures.Feasible || !(startPower > 0))
         return;
     const double power = PointValue(figures.Point, TFigure::Ihp);
     if (power >= ratio * startPower)
         return;
-    const auto shown = [units](double hp) {
-        return ProblemNumber(FromImperial(hp, TQuantity::Power, units)) + " " +
-               std::string(UnitText("hp", TQuantity::Power, units));
-    };
+    const auto shown = [&texts](double hp) { return texts.Figure(TFigure::Ihp, hp); };
     figures.Feasible = false;
     figures.Value = 0;
     figures.Problem = "the power, " + shown(power) + ", is " + ProblemNumber(100 * power / startPower) +
@@ -67,16 +63,14 @@ void BoundPower(TDutyFigures& figures, double startPower, double ratio, TUnitSys
                       " % allowed";
 }
 
-// "duty point 2 (45, 1000 hp)": the speed and the cut-off or power in `units`.
-std::string DutyLabel(const TOptimisePlan& plan, std::size_t i, TUnitSystem units) {
+// "duty point 2 (45, 1000 hp)": the speed and the cut-off or power in the units shown.
+std::string DutyLabel(const TOptimisePlan& plan, std::size_t i, const INoticeTexts& texts) {
     const TDutyPoint& duty = plan.Duty[i];
     const bool power = plan.Objective == TOptimiseObjective::SteamForPower;
-    const TQuantity speed = plan.Engine.Loco != 0 ? TQuantity::LocoSpeed : TQuantity::None;
-    const std::string target = power ? ProblemNumber(FromImperial(duty.Target, TQuantity::Power, units)) + " " +
-                                           std::string(UnitText("hp", TQuantity::Power, units))
-                                     : ProblemNumber(duty.Target) + " %";
-    return "duty point " + std::to_string(i + 1) + " (" + ProblemNumber(FromImperial(duty.Speed, speed, units)) +
-           ", " + target + ")";
+    const std::string target =
+        power ? texts.Figure(TFigure::Ihp, duty.Target) : ProblemNumber(duty.Target) + " %";
+    return "duty point " + std::to_string(i + 1) + " (" + texts.Speed(plan.Engine, duty.Speed) + ", " +
+           target + ")";
 }
 
 }  // namespace
@@ -163,7 +157,7 @@ std::vector<TCandidate> TCandidateEvaluator::Evaluate(const std::vector<std::vec
             m_calculations += duty.Calculations;
             if (!duty.Feasible && candidate.Feasible) {
                 candidate.Feasible = false;
-                candidate.Problem = DutyLabel(m_plan, d, m_options.Units) + ": " + duty.Problem;
+                candidate.Problem = DutyLabel(m_plan, d, TextsOf(m_options)) + ": " + duty.Problem;
             }
             weighted += duty.Duty.Weight * duty.Value;
             weights += duty.Duty.Weight;
@@ -191,5 +185,5 @@ void TCandidateEvaluator::BoundPowers(const std::vector<std::vector<double>>& ba
     if (m_startPowers.empty())
         return;
     for (std::size_t i = 0; i < figures.size(); ++i)
-        BoundPower(figures[i], m_startPowers[i % duties], m_plan.MinPowerRatio, m_options.Units);
+        BoundPower(figures[i], m_startPowers[i % duties], m_plan.MinPowerRatio, TextsOf(m_options));
 }

@@ -33,12 +33,6 @@ std::string Number(double value) {
     return text;
 }
 
-std::string Rounded(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
-}
-
 // One point of a search: the calculation and its figure above the target.
 struct TTrial {
     TPointResult Point;
@@ -178,11 +172,9 @@ class TCutoffSearcher {
         return std::abs(trial.Excess) <= m_target.Tolerance * std::abs(m_target.Value);
     }
 
-    // The figure in the units of the messages: "uses 12000 lb/h", "uses 5443 kg/h".
+    // The figure in the units of the messages: "12000 lb/h", "5443 kg/h".
     std::string Amount(const TTrial& trial) const {
-        const TQuantity quantity = ResultField(m_target.Figure).Quantity;
-        return Rounded(FromImperial(trial.Excess + m_target.Value, quantity, m_options.Units)) + " " +
-               std::string(UnitText(m_target.Unit, quantity, m_options.Units));
+        return TextsOf(m_options).Amount(m_target.Figure, trial.Excess + m_target.Value);
     }
 
     TEnvelopeRow Found(TTrial trial) {
@@ -278,7 +270,6 @@ TCutoffTarget IhpTarget(double ihp, double tolerance) {
     target.Value = ihp;
     target.Tolerance = tolerance;
     target.Verb = "gives";
-    target.Unit = "hp";
     target.Noun = "the indicated horsepower";
     target.Aim = "the power";
     return target;

@@ -62,7 +62,6 @@ struct TCutoffTarget {
     // For the messages: "uses 12000 lb/h", "uses only ...", "the steam used jumps ...",
     // "no cut-off uses the supply ...".
     const char* Verb = "uses";
-    const char* Unit = "lb/h";
     const char* Noun = "the steam used";
     const char* Aim = "the supply";
 };

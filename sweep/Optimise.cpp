@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/Units.h"
 #include "sweep/DutyEvaluation.h"
 #include "sweep/Study.h"
 
@@ -36,68 +35,71 @@ std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name) {
     return std::nullopt;
 }
 
-namespace {
-
-// A field as a plan's problems name it: by `name`, or by its key in `units`.
-std::string FieldNamed(const TEngineField& field, TUnitSystem units, const TFieldName& name) {
-    return name ? name(field) : EngineFieldKey(field, units);
-}
-
-}  // namespace
-
-std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units,
-                                 const TFieldName& name) {
+std::optional<TPlanProblem> FindOptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound) {
+    TPlanProblem problem;
+    problem.Field = bound.Field;
     if (bound.Field == nullptr)
-        return "no field given";
-    if (std::string problem = StudyFieldProblem(engine, bound.Field->Key, units); !problem.empty())
         return problem;
-    const std::string key = FieldNamed(*bound.Field, units, name);
-    if (bound.Field->IsInteger())
-        return key + " is a whole number: it cannot be varied continuously";
-    if (!std::isfinite(bound.Low) || !std::isfinite(bound.High))
-        return key + ": the bounds must be numbers";
-    if (!(bound.Low < bound.High))
-        return key + ": the low bound, " + ProblemNumber(ShownValue(bound.Low, bound.Field->Quantity, units)) +
-               ", must be below the high bound, " +
-               ProblemNumber(ShownValue(bound.High, bound.Field->Quantity, units));
-    return {};
+    if (const std::optional<TStudyFieldRule> rule = FindStudyFieldProblem(engine, bound.Field->Key)) {
+        problem.Rule = TPlanRule::NotStudyField;
+        problem.StudyRule = *rule;
+        return problem;
+    }
+    if (bound.Field->IsInteger()) {
+        problem.Rule = TPlanRule::WholeNumber;
+        return problem;
+    }
+    if (!std::isfinite(bound.Low) || !std::isfinite(bound.High)) {
+        problem.Rule = TPlanRule::BoundsNotNumbers;
+        return problem;
+    }
+    if (!(bound.Low < bound.High)) {
+        problem.Rule = TPlanRule::LowNotBelowHigh;
+        problem.Low = bound.Low;
+        problem.High = bound.High;
+        return problem;
+    }
+    return std::nullopt;
 }
 
-std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSystem units,
-                                              const TFieldName& name) {
-    std::vector<std::string> problems;
+std::vector<TPlanProblem> FindOptimisePlanProblems(const TOptimisePlan& plan) {
+    std::vector<TPlanProblem> problems;
+    const auto add = [&problems](TPlanRule rule, std::size_t index = 0) {
+        TPlanProblem problem;
+        problem.Rule = rule;
+        problem.Index = index;
+        problems.push_back(problem);
+        return &problems.back();
+    };
     if (plan.Vary.empty())
-        problems.push_back("no field to vary");
+        add(TPlanRule::NothingToVary);
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
-        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i], units, name);
-            !problem.empty())
-            problems.push_back(std::move(problem));
+        if (std::optional<TPlanProblem> problem = FindOptimiseBoundProblem(plan.Engine, plan.Vary[i]))
+            problems.push_back(*problem);
         for (std::size_t j = 0; j < i; ++j)
             if (plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) {
-                problems.push_back(FieldNamed(*plan.Vary[i].Field, units, name) + ": given twice");
+                add(TPlanRule::GivenTwice)->Field = plan.Vary[i].Field;
                 break;
             }
     }
     if (plan.Duty.empty())
-        problems.push_back("no duty point");
+        add(TPlanRule::NoDutyPoint);
     const bool cutoffs = plan.Objective == TOptimiseObjective::SteamRate;
     for (std::size_t i = 0; i < plan.Duty.size(); ++i) {
         const TDutyPoint& duty = plan.Duty[i];
-        const std::string label = "duty point " + std::to_string(i + 1) + ": ";
         if (!(duty.Speed > 0 && std::isfinite(duty.Speed)))
-            problems.push_back(label + "the speed must be above 0");
+            add(TPlanRule::SpeedNotAboveZero, i);
         if (!(duty.Target > 0 && std::isfinite(duty.Target)))
-            problems.push_back(label + (cutoffs ? "the cut-off" : "the power") + " must be above 0");
+            add(TPlanRule::TargetNotAboveZero, i);
         else if (cutoffs && duty.Target > 100)
-            problems.push_back(label + "the cut-off must be at most 100 %");
+            add(TPlanRule::CutoffAbove100, i);
         if (!(duty.Weight > 0 && std::isfinite(duty.Weight)))
-            problems.push_back(label + "the weight must be above 0");
+            add(TPlanRule::WeightNotAboveZero, i);
     }
     if (plan.MaxEvaluations < 2)
-        problems.push_back("at least 2 evaluations are needed");
+        add(TPlanRule::TooFewEvaluations);
     if (cutoffs && !(plan.MinPowerRatio > 0 && std::isfinite(plan.MinPowerRatio)))
-        problems.push_back("the minimum power ratio, " + ProblemNumber(plan.MinPowerRatio) +
-                           ", must be above 0 (0.95: at least 95 % of the start's power at each duty point)");
+        add(TPlanRule::PowerRatio)->Low = plan.MinPowerRatio;
     return problems;
 }
 
@@ -116,9 +118,8 @@ INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& val
 
 TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& options,
                             const TOptimiseProgress& progress, std::stop_token stop) {
-    if (const std::vector<std::string> problems = OptimisePlanProblems(plan, options.Units);
-        !problems.empty())
-        throw std::invalid_argument(problems.front());
+    if (const std::vector<TPlanProblem> problems = FindOptimisePlanProblems(plan); !problems.empty())
+        throw std::invalid_argument(TextsOf(options).PlanProblem(plan, problems.front()));
     std::vector<double> start;
     for (const TOptimiseBound& bound : plan.Vary)
         start.push_back(EngineFieldValue(plan.Engine, *bound.Field));

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -17,6 +16,7 @@
 
 #include "library/EngineFields.h"
 #include "sweep/BoxSearch.h"
+#include "sweep/Study.h"
 #include "sweep/Sweep.h"
 
 enum class TOptimiseObjective {
@@ -61,24 +61,43 @@ struct TOptimisePlan {
     double MinPowerRatio = 0.95;
 };
 
-// How a plan's problems name a field: by default its key in the units of the problems
-// (lap_mm), as the command line takes it; a window names it by its caption.
-using TFieldName = std::function<std::string(const TEngineField& field)>;
+// What is wrong with a plan, in the record's units; its texts are made where the units
+// shown are known (present/PlanTexts.h).
+enum class TPlanRule : unsigned char {
+    NoField,           // a bound names no field
+    NotStudyField,     // Field: one a study cannot vary (StudyRule says why)
+    WholeNumber,       // Field: a whole number, which cannot be varied continuously
+    BoundsNotNumbers,  // Field
+    LowNotBelowHigh,   // Field, Low, High
+    GivenTwice,        // Field
+    NothingToVary,
+    NoDutyPoint,
+    SpeedNotAboveZero,   // Index: the duty point's, from 0
+    TargetNotAboveZero,  // Index
+    CutoffAbove100,      // Index
+    WeightNotAboveZero,  // Index
+    TooFewEvaluations,
+    PowerRatio,  // Low: the minimum power ratio, not above 0
+};
 
-// What is wrong with a field to vary on `engine`, or empty: a key a study cannot vary
-// (StudyFieldProblem), a whole-number field, bounds that are not numbers or not
-// Low < High. The keys and bounds it names are in `units` (lap_mm and its bounds in mm).
-std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
-                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
+struct TPlanProblem {
+    TPlanRule Rule = TPlanRule::NoField;
+    const TEngineField* Field = nullptr;
+    TStudyFieldRule StudyRule = TStudyFieldRule::UnknownKey;
+    std::size_t Index = 0;
+    double Low = 0, High = 0;
+};
+
+// What is wrong with a field to vary on `engine`, or none: a key a study cannot vary
+// (FindStudyFieldProblem), a whole-number field, bounds that are not numbers or not
+// Low < High.
+std::optional<TPlanProblem> FindOptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound);
 
 // Every problem of the plan, in the order of its parts, or none: each bound's
-// (OptimiseBoundProblem), a field given twice, no field, no duty point, a duty point whose
-// speed, target or weight is not above 0 (or a cut-off above 100 %), a maximum of
-// evaluations below 2, a minimum power ratio not above 0 (SteamRate). Fields and bounds are
-// named in `units`, as OptimiseBoundProblem names them.
-std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan,
-                                              TUnitSystem units = TUnitSystem::Imperial,
-                                              const TFieldName& name = {});
+// (FindOptimiseBoundProblem), a field given twice, no field, no duty point, a duty point
+// whose speed, target or weight is not above 0 (or a cut-off above 100 %), a maximum of
+// evaluations below 2, a minimum power ratio not above 0 (SteamRate).
+std::vector<TPlanProblem> FindOptimisePlanProblems(const TOptimisePlan& plan);
 
 // The figures of one duty point of a candidate.
 struct TDutyFigures {
@@ -126,7 +145,7 @@ double DutyPower(const TCandidate& candidate, std::size_t duty);
 // The plan's engine with the candidate's values set: what --save stores under a new name.
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values);
 
-// Optimises the plan (OptimisePlanProblems must be empty: std::invalid_argument
+// Optimises the plan (FindOptimisePlanProblems must be empty: std::invalid_argument
 // otherwise). Duty points of a candidate, and the candidates of the sample, run on the
 // workers of `options`. A stop request ends the search at the next candidate, keeping the
 // best so far. Throws SteamFileError when the steam table cannot be read, before any

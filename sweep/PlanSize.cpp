@@ -7,7 +7,7 @@
 #include <fstream>
 #include <limits>
 
-#include "calc/ResultFields.h"
+#include "calc/FigureValues.h"
 #include "sweep/Sweep.h"
 
 std::size_t PlanPoints(std::initializer_list<std::size_t> counts) {
@@ -24,8 +24,7 @@ std::size_t PlanPoints(std::initializer_list<std::size_t> counts) {
 std::size_t KeptPointBytes(bool withCard) {
     // Each heap block costs its bookkeeping as well: a vector's buffer, a card.
     constexpr std::size_t kBlock = 16;
-    const std::size_t figures =
-        (ResultFields().size() + DerivedFields().size()) * sizeof(double) + 2 * kBlock;
+    const std::size_t figures = kFigureCount * sizeof(double) + 2 * kBlock;
     return sizeof(TPointResult) + figures + (withCard ? sizeof(TPointCard) + kBlock : 0);
 }
 

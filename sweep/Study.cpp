@@ -5,24 +5,16 @@
 #include <cmath>
 
 #include "base/CsvText.h"
-#include "base/Units.h"
 
-std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitSystem units) {
+std::optional<TStudyFieldRule> FindStudyFieldProblem(const INDATA& engine, std::string_view key) {
     const TEngineField* field = FindEngineField(key);
-    if (field == nullptr) {
-        std::string keys;
-        for (const TEngineField& each : EngineFields())
-            if (each.Integer != &INDATA::Loco && UsedByEngine(each.UsedBy, engine.Loco))
-                keys += (keys.empty() ? "" : ", ") + EngineFieldKey(each, units);
-        return "'" + std::string(key) + "' is not a field a study can vary; the fields are " + keys;
-    }
+    if (field == nullptr)
+        return TStudyFieldRule::UnknownKey;
     if (field->Integer == &INDATA::Loco)
-        return "loco cannot be varied: it changes what a speed means";
+        return TStudyFieldRule::KindOfEngine;
     if (!UsedByEngine(field->UsedBy, engine.Loco))
-        return EngineFieldKey(*field, units) + " is not used by a " +
-               (engine.Loco != 0 ? "locomotive" : "stationary engine") +
-               ": every value would give the same figures";
-    return {};
+        return TStudyFieldRule::NotUsed;
+    return std::nullopt;
 }
 
 INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double value) {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/Units.h"
 #include "library/EngineFields.h"
 #include "sweep/Sweep.h"
 
@@ -28,12 +28,14 @@ struct TStudyPlan {
     double ValueAt(std::size_t index) const { return Values[index / PointsPerValue()]; }
 };
 
-// Why a study cannot vary the field of `key` ("lap_in") on `engine`, or empty when it can:
-// a key no number field has; the kind of engine (loco), which changes what a speed means;
-// a field the engine does not read (the blast orifice of a stationary engine), whose every
-// value would give the same figures. The keys it names are those of `units` (lap_mm in metric).
-std::string StudyFieldProblem(const INDATA& engine, std::string_view key,
-                              TUnitSystem units = TUnitSystem::Imperial);
+// Why a study cannot vary a field of an engine: a key no number field has; the kind of
+// engine (loco), which changes what a speed means; a field the engine does not read (the
+// blast orifice of a stationary engine), whose every value would give the same figures.
+enum class TStudyFieldRule : unsigned char { UnknownKey, KindOfEngine, NotUsed };
+
+// Why a study cannot vary the field of `key` ("lap_in") on `engine`, or none when it can.
+// The text of it is present/PlanTexts.h's StudyFieldProblem.
+std::optional<TStudyFieldRule> FindStudyFieldProblem(const INDATA& engine, std::string_view key);
 
 // The engine with the field set to `value`, every other byte as stored: what a variant
 // derived with that value holds. ConversionError for a value an integer field cannot hold.

@@ -8,13 +8,13 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "base/Dialogs.h"
-#include "calc/Convergence.h"
+#include "calc/FigureValues.h"
 #include "calc/Point.h"
-#include "calc/ResultFields.h"
 #include "sweep/Workers.h"
 
 namespace {
@@ -71,13 +71,12 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
     // The map gives the warnings on its inputs once, for all its points.
     TPointSteps steps;
     steps.GatherInputWarnings = false;
-    steps.Units = options.Units;
     TPointOutcome outcome = CalculatePoint(*calc, engine, at, steps);
     if (outcome.Problem) {
         // Inputs for which the model means nothing are a fault of their point, with the
         // check's message, exactly as a single calculation refuses them.
         point.Status = TPointStatus::Fault;
-        point.Message = outcome.Problem->Message;
+        point.Message = TextsOf(options).Problem(*outcome.Problem);
     } else if (outcome.Cancelled) {
         point.Status = TPointStatus::Cancelled;
     } else if (outcome.Fault) {
@@ -87,8 +86,11 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
         point.Status = TPointStatus::Ok;
         point.Values = std::move(outcome.Values);
         point.Derived = std::move(outcome.Derived);
-        point.Warnings = std::move(outcome.ResultWarnings);
-        point.Unsettled = ConvergenceWarning(*calc);
+        for (const TFigureWarning& warning : outcome.ResultWarnings.Figures)
+            point.Warnings.push_back(TextsOf(options).Warning(warning));
+        point.Unsettled = std::move(outcome.ResultWarnings.Unsettled);
+        if (point.Unsettled)
+            point.Warnings.push_back(*point.Unsettled);
         if (options.KeepCards)
             point.Card = CardOf(*calc);
         if (options.KeepPlots)
@@ -185,14 +187,15 @@ void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPo
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }
 
+const INoticeTexts& TextsOf(const TSweepOptions& options) {
+    if (options.Texts == nullptr)
+        throw std::logic_error("the options of a map name no texts for its points' refusals and warnings");
+    return *options.Texts;
+}
+
 double PointValue(const TPointResult& point, std::string_view key) {
-    const std::pair<std::span<const TResultField>, const std::vector<double>*> tables[] = {
-        {ResultFields(), &point.Values}, {DerivedFields(), &point.Derived}};
-    for (const auto& [fields, values] : tables)
-        for (std::size_t i = 0; i < fields.size() && i < values->size(); ++i)
-            if (fields[i].Key == key)
-                return (*values)[i];
-    return std::numeric_limits<double>::quiet_NaN();
+    const std::optional<TFigure> figure = FindFigure(key);
+    return figure ? PointValue(point, *figure) : std::numeric_limits<double>::quiet_NaN();
 }
 
 double PointValue(const TPointResult& point, TFigure figure) {

@@ -15,12 +15,36 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Units.h"
+#include "calc/FigureValues.h"
+#include "calc/InputChecks.h"
 #include "calc/OperatingPoint.h"
 #include "calc/PCalcUnit.h"
-#include "calc/ResultFields.h"
+#include "calc/ResultChecks.h"
 #include "display/DisplaySlots.h"
 #include "library/Record.h"
+
+struct TOptimisePlan;
+struct TPlanProblem;
+
+// The texts of what the checks found on a point, of the figures the searches name and of
+// a plan's problems, made where the units shown are known (present/InputTexts.h): the
+// maps compute and never convert a figure for a person.
+class INoticeTexts {
+  public:
+    virtual std::string Problem(const TInputProblem& problem) const = 0;
+    virtual std::string Warning(const TFigureWarning& warning) const = 0;
+    // A figure (in the record's units) rounded to a whole number, with its unit: "5443 kg/h".
+    virtual std::string Amount(TFigure figure, double value) const = 0;
+    // A figure to six significant digits, with its unit: "1200 hp", "894.84 kW".
+    virtual std::string Figure(TFigure figure, double value) const = 0;
+    // A speed of `engine` (mph or rev/min) to six significant digits in the units shown.
+    virtual std::string Speed(const INDATA& engine, double speed) const = 0;
+    // A problem of a plan, its fields named by their keys (present/PlanTexts.h).
+    virtual std::string PlanProblem(const TOptimisePlan& plan, const TPlanProblem& problem) const = 0;
+
+  protected:
+    ~INoticeTexts() = default;
+};
 
 // What to calculate: every speed with every cut-off, speed-major.
 struct TSweepPlan {
@@ -39,8 +63,11 @@ struct TSweepOptions {
     bool SteamTableBesideExe = true;
     bool KeepCards = false;  // keep each point's indicator-card curves (for the windows)
     bool KeepPlots = false;  // keep each point's pressure, flow and film plot data (for a report)
-    // The units of the points' refusals and warnings; the figures are the same either way.
-    TUnitSystem Units = TUnitSystem::Imperial;
+    // What makes the texts of the points' refusals and warnings, and of the searches and
+    // plans, in the units shown (present/InputTexts.h: NoticeTexts); the figures are the
+    // same in every unit system. Every run that can meet one needs it: without
+    // it that run ends in a std::logic_error (TextsOf) rather than in a point with no text.
+    const INoticeTexts* Texts = nullptr;
     // 0: the passes end when the back pressure settles, as every command and window has
     // them. Above 0: as TPCalcUnit::SettleTolerance (reference calculations; a tolerance no
     // change exceeds stops the passes at the second, before the cylinders settle).
@@ -78,8 +105,8 @@ struct TPointResult {
     // it is there (ConvergenceWarning).
     std::optional<std::string> Unsettled;
     int Passes = 0;
-    std::vector<double> Values;              // one per ResultFields() entry, when Ok
-    std::vector<double> Derived;             // one per DerivedFields() entry, when Ok
+    std::vector<double> Values;              // one per result (calc/FigureValues.h), when Ok
+    std::vector<double> Derived;             // one per derived figure, when Ok
     std::shared_ptr<const TPointCard> Card;  // when Ok and TSweepOptions::KeepCards
     std::shared_ptr<const TPointPlots> Plots;  // when Ok and TSweepOptions::KeepPlots
 };
@@ -141,7 +168,10 @@ std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOpti
 void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPointSink& sink,
                  const TSweepProgress& progress = {}, std::stop_token stop = {});
 
-// A point's value of a key of ResultFields() or DerivedFields(); not a number when the
+// The texts of `options`; throws std::logic_error when it names none.
+const INoticeTexts& TextsOf(const TSweepOptions& options);
+
+// A point's value of a figure's key (FigureKey) or handle; not a number when the
 // point has no figures (it faulted or was cancelled) or the key is unknown.
 double PointValue(const TPointResult& point, std::string_view key);
 double PointValue(const TPointResult& point, TFigure figure);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "present/InputTexts.h"
 #include "python/src/Binding.h"
 
 TLongCall::TLongCall(py::object progress, TCancel* cancel) : m_progress(std::move(progress)) {
@@ -54,6 +55,6 @@ TSweepOptions CallOptions(const TPyEngine& engine, unsigned threads, TUnitSystem
     options.Threads = threads;
     options.SteamTableDir = engine.SteamTableDir;
     options.SteamTableBesideExe = false;
-    options.Units = units;
+    options.Texts = &NoticeTexts(units);
     return options;
 }

@@ -11,6 +11,7 @@
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
 #include "library/Shed.h"
+#include "present/InputTexts.h"
 #include "python/src/Binding.h"
 
 namespace {
@@ -69,7 +70,7 @@ TPyEngine WithField(const TPyEngine& engine, const std::string& key, const std::
     const TEngineField* field = FindEngineFieldInUnits(key, units);
     if (const std::optional<TInputProblem> problem = FindEngineProblem(variant.Record);
         problem && problem->Field == field->RecordName)
-        throw InputCheckError(key, problem->Message);
+        throw InputCheckError(key, InputProblemText(*problem));
     return variant;
 }
 
@@ -87,7 +88,7 @@ TPyEngine Derive(const TPyEngine& base, const std::string& name, const std::vect
     TPyEngine variant = base;
     variant.Record = DeriveEngine(base.Record, settings.Settings, latin1);
     if (const std::optional<TInputProblem> problem = FindEngineProblem(variant.Record))
-        throw InputCheckError(problem->Field, problem->Message);
+        throw InputCheckFailure(*problem);
     return variant;
 }
 

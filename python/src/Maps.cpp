@@ -9,6 +9,8 @@
 #include "calc/InputChecks.h"
 #include "cli/MapOutput.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/StudyCsv.h"
 #include "present/StudyJson.h"
 #include "present/SweepCsv.h"
@@ -65,7 +67,8 @@ py::tuple SweepFrame(const TPyEngine& engine, const std::vector<double>& speeds,
     const TCallArgs args = ReadCallArgs(units, threads, std::move(progress), cancel);
     const TSweepPlan plan = MapPlan(engine, speeds, cutoffs, tcover, cb, args.Units);
     const TSweepOptions options = CallOptions(engine, args.Threads, args.Units);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, false, args.Units);
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir, false), args.Units);
     TFrameColumns frame(SweepCsvColumns(args.Units));
     return RunFrame(args, frame, warnings, [&](const TSweepProgress& told, std::stop_token stop) {
         std::vector<TCsvCell> cells;
@@ -92,7 +95,8 @@ py::tuple CompareFrame(const std::vector<TPyEngine>& engines, const std::vector<
     std::vector<std::string> warnings;
     for (const TPyEngine& engine : engines) {
         plans.push_back(MapPlan(engine, speeds, cutoffs, tcover, cb, args.Units));
-        for (const std::string& warning : InputWarnings(engine.Record, engine.SteamTableDir, false, args.Units))
+        for (const std::string& warning :
+             InputWarningTexts(InputWarnings(engine.Record, engine.SteamTableDir, false), args.Units))
             warnings.push_back(Latin1ToUtf8(RecordName(engine.Record)) + ": " + warning);
     }
     const TSweepOptions options = CallOptions(engines.front(), args.Threads, args.Units);
@@ -141,7 +145,8 @@ TStudyPlan StudyPlan(const TPyEngine& engine, const std::string& key, const std:
         }
         const std::string label =
             EngineFieldKey(*plan.Field, units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
-        for (const std::string& warning : InputWarnings(variant, engine.SteamTableDir, false, units))
+        for (const std::string& warning :
+             InputWarningTexts(InputWarnings(variant, engine.SteamTableDir, false), units))
             warnings.push_back(label + ": " + warning);
     }
     return plan;

@@ -1,6 +1,8 @@
 // One operating point for Python, calculated as "run" calculates it: the JSON of
 // "run --json" (its figures, texts, units and warnings) and the curves of the indicator
 // card and of the three detail plots as numpy arrays.
+#include "calc/Point.h"
+
 #include <pybind11/numpy.h>
 
 #include <exception>
@@ -8,9 +10,9 @@
 
 #include "base/Errors.h"
 #include "calc/PCalcUnit.h"
-#include "calc/Point.h"
 #include "cli/Common.h"
 #include "cli/RunReport.h"
+#include "present/InputTexts.h"
 #include "python/src/Binding.h"
 
 namespace {
@@ -97,14 +99,13 @@ py::tuple RunOnePoint(const TPyEngine& engine, double speed, double cutoff, doub
     calc.SteamTableDir = engine.SteamTableDir;
     calc.SteamTableBesideExe = false;
     TPointSteps steps;
-    steps.Units = units;
     TPointOutcome outcome;
     {
         py::gil_scoped_release free;
         outcome = CalculatePoint(calc, engine.Record, point, steps);
     }
     if (outcome.Problem)
-        throw InputCheckError(outcome.Problem->Field, outcome.Problem->Message);
+        throw InputCheckFailure(*outcome.Problem, units);
     // A steam table that could not be read is a file error here; any other fault is thrown
     // below as "run" throws it.
     if (outcome.Fault) {
@@ -120,7 +121,7 @@ py::tuple RunOnePoint(const TPyEngine& engine, double speed, double cutoff, doub
     if (outcome.Fault)
         std::rethrow_exception(outcome.Fault);
     const std::string json =
-        RunJson(calc, slots, RecordName(engine.Record), shown, outcome.Warnings(), units)
+        RunJson(calc, slots, RecordName(engine.Record), shown, PointWarningTexts(outcome, units), units)
             .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     py::dict curves = DetailCurves(slots);
     curves["card"] = CardCurves(calc);

@@ -13,6 +13,8 @@
 #include "cli/MapOutput.h"
 #include "cli/OptimiseOutput.h"
 #include "present/EnvelopeCsv.h"
+#include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "python/src/Binding.h"
 #include "python/src/Frames.h"
@@ -37,7 +39,8 @@ py::tuple EnvelopeFrame(const TPyEngine& engine, double steam, const std::vector
     plan.TcoverC = tcover;
     plan.Cb = cb;
     const TSweepOptions options = CallOptions(engine, threads, units);
-    const std::vector<std::string> warnings = InputWarnings(plan.Engine, options.SteamTableDir, false, units);
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(plan.Engine, options.SteamTableDir, false), units);
     TLongCall call(std::move(progress), cancel);
     const TSweepProgress told = call.Progress();
     std::vector<TEnvelopeRow> rows;

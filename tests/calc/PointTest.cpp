@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "calc/FigureValues.h"
 #include "calc/FpFault.h"
 #include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
 #include "calc/Point.h"
 #include "calc/ResultChecks.h"
-#include "calc/ResultFields.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
@@ -35,19 +35,26 @@ bool SameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-std::vector<double> FiguresOf(const TPCalcUnit& calc, std::span<const TResultField> fields) {
-    std::vector<double> figures;
-    for (const TResultField& field : fields) figures.push_back(field.Value(calc));
-    return figures;
+// The handles of the results, or of the derived figures.
+struct TFigures {
+    std::size_t First, Count;
+};
+constexpr TFigures kResults{0, kResultCount}, kDerived{kResultCount, kDerivedCount};
+
+std::vector<double> FiguresOf(const TPCalcUnit& calc, TFigures figures) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < figures.Count; ++i)
+        values.push_back(FigureValue(calc, static_cast<TFigure>(figures.First + i)));
+    return values;
 }
 
 void ExpectSameFigures(const std::vector<double>& got, const std::vector<double>& expected,
-                       std::span<const TResultField> fields) {
-    ASSERT_EQ(got.size(), fields.size());
-    ASSERT_EQ(expected.size(), fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        EXPECT_TRUE(SameBits(got[i], expected[i]))
-            << fields[i].Key << ": " << got[i] << " against " << expected[i];
+                       TFigures figures) {
+    ASSERT_EQ(got.size(), figures.Count);
+    ASSERT_EQ(expected.size(), figures.Count);
+    for (std::size_t i = 0; i < figures.Count; ++i)
+        EXPECT_TRUE(SameBits(got[i], expected[i])) << FigureKey(static_cast<TFigure>(figures.First + i))
+                                                   << ": " << got[i] << " against " << expected[i];
 }
 
 constexpr TOperatingPoint kPoint{.Speed = 45, .CutoffPercent = 25, .Tcover = 150, .Cb = 0.9};
@@ -61,7 +68,7 @@ class PointTest : public ::testing::Test {
         TPointSteps steps;
         steps.GatherInputWarnings = gather;
         steps.Accepted = [this] { steps_.push_back("accepted"); };
-        steps.Starting = [this](const std::vector<std::string>& warnings) {
+        steps.Starting = [this](const std::vector<TInputWarning>& warnings) {
             steps_.push_back("starting");
             started_ = warnings;
         };
@@ -72,14 +79,15 @@ class PointTest : public ::testing::Test {
     TDisplaySlots slots;
     TPCalcUnit calc{slots, messages};
     std::vector<std::string> steps_;
-    std::vector<std::string> started_;
+    std::vector<TInputWarning> started_;
 };
 
 TEST_F(PointTest, GoodPointGivesTheCalculationsOwnFigures) {
     const TPointOutcome outcome = Calculate(TestPacific(), kPoint);
     ASSERT_TRUE(outcome.Finished()) << outcome.FaultMessage;
     EXPECT_EQ(steps_, (std::vector<std::string>{"accepted", "starting"}));
-    EXPECT_TRUE(outcome.Warnings().empty());
+    EXPECT_TRUE(outcome.InputWarnings.empty());
+    EXPECT_TRUE(outcome.ResultWarnings.Empty());
 
     // The same point run directly: reading the steam table for the warnings first leaves
     // no trace in the figures.
@@ -87,9 +95,9 @@ TEST_F(PointTest, GoodPointGivesTheCalculationsOwnFigures) {
     TDisplaySlots otherSlots;
     TPCalcUnit direct(otherSlots, otherMessages);
     direct.RunCalculation(TestPacific(), kPoint.Speed, kPoint.CutoffPercent, kPoint.Tcover, kPoint.Cb);
-    ExpectSameFigures(outcome.Values, FiguresOf(direct, ResultFields()), ResultFields());
-    ExpectSameFigures(outcome.Derived, FiguresOf(direct, DerivedFields()), DerivedFields());
-    ExpectSameFigures(outcome.Values, FiguresOf(calc, ResultFields()), ResultFields());
+    ExpectSameFigures(outcome.Values, FiguresOf(direct, kResults), kResults);
+    ExpectSameFigures(outcome.Derived, FiguresOf(direct, kDerived), kDerived);
+    ExpectSameFigures(outcome.Values, FiguresOf(calc, kResults), kResults);
     EXPECT_EQ(slots.Text(TSlot::R_Ihp), otherSlots.Text(TSlot::R_Ihp));
 }
 
@@ -114,7 +122,7 @@ TEST_P(RefusedPoint, TellsTheFirstProblemAndTouchesNothing) {
     const TPointOutcome outcome = Calculate(TwoCylinderLoco(), c.point);
     ASSERT_TRUE(outcome.Problem.has_value());
     EXPECT_EQ(outcome.Problem->Field, c.field);
-    EXPECT_EQ(outcome.Problem->Message, FindInputProblem(TwoCylinderLoco(), c.point)->Message);
+    EXPECT_EQ(outcome.Problem, FindInputProblem(TwoCylinderLoco(), c.point));
     EXPECT_FALSE(outcome.Finished());
     EXPECT_FALSE(outcome.Fault);
     EXPECT_TRUE(steps_.empty());
@@ -172,7 +180,7 @@ TEST_P(FaultingPoint, KeepsTheErrorAndWhereTheRunStopped) {
     EXPECT_EQ(outcome.FaultDetails, c.details);
     EXPECT_EQ(steps_.size(), c.started ? 2u : 1u);
     EXPECT_TRUE(outcome.Values.empty());
-    EXPECT_TRUE(outcome.ResultWarnings.empty());
+    EXPECT_TRUE(outcome.ResultWarnings.Empty());
     try {
         std::rethrow_exception(outcome.Fault);
     } catch (const std::exception& error) {
@@ -227,19 +235,18 @@ TEST_F(PointTest, WarningsOfTheInputsThenOfTheFigures) {
     EXPECT_EQ(outcome.InputWarnings, InputWarnings(engine, std::filesystem::path(".")));
     ASSERT_EQ(outcome.InputWarnings.size(), 1u);
     EXPECT_EQ(started_, outcome.InputWarnings);
-    EXPECT_EQ(outcome.ResultWarnings, ResultWarnings(calc));
-    ASSERT_FALSE(outcome.ResultWarnings.empty());
-    std::vector<std::string> all = outcome.InputWarnings;
-    all.insert(all.end(), outcome.ResultWarnings.begin(), outcome.ResultWarnings.end());
-    EXPECT_EQ(outcome.Warnings(), all);
+    EXPECT_EQ(outcome.ResultWarnings.Figures, ResultWarnings(calc).Figures);
+    EXPECT_EQ(outcome.ResultWarnings.Unsettled, ResultWarnings(calc).Unsettled);
+    ASSERT_FALSE(outcome.ResultWarnings.Figures.empty());
+    EXPECT_EQ(outcome.ResultWarnings.Figures.front().Kind, TFigureWarningKind::AbsorbsPower);
 
     // A map gives the inputs' warnings once for all its points: none here, the same figures.
     steps_.clear();
     const TPointOutcome mapPoint = Calculate(engine, fast, false);
     EXPECT_TRUE(mapPoint.InputWarnings.empty());
-    EXPECT_EQ(mapPoint.ResultWarnings, outcome.ResultWarnings);
-    ExpectSameFigures(mapPoint.Values, outcome.Values, ResultFields());
-    ExpectSameFigures(mapPoint.Derived, outcome.Derived, DerivedFields());
+    EXPECT_EQ(mapPoint.ResultWarnings.Figures, outcome.ResultWarnings.Figures);
+    ExpectSameFigures(mapPoint.Values, outcome.Values, kResults);
+    ExpectSameFigures(mapPoint.Derived, outcome.Derived, kDerived);
 }
 
 }  // namespace

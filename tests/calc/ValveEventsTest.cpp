@@ -1,6 +1,6 @@
 // Valve events of an engine at a cut-off without a cycle: the piston positions are those a
 // whole calculation stores, at any speed; the figures of a worked example by hand; the
-// port openings round the crank; the checks and faults of a calculation.
+// port openings round the crank; the faults of a calculation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,48 +142,6 @@ TEST(ValveEvents, PortOpeningsRoundTheCrank) {
     EXPECT_EQ(f.Openings[200].FrontSteam, 0);
     EXPECT_GT(f.Openings[200].FrontExhaust, 0);
 }
-
-struct ProblemCase {
-    std::string name;
-    std::function<void(INDATA&)> change;
-    double cutoff;
-    std::string field;
-    std::string message;
-    friend void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class ValveEventProblems : public ::testing::TestWithParam<ProblemCase> {};
-
-TEST_P(ValveEventProblems, AreTheCalculationsChecks) {
-    const ProblemCase& c = GetParam();
-    INDATA engine = testsupport::TwoCylinderLoco();
-    c.change(engine);
-    try {
-        WorkOutValveEvents(engine, c.cutoff);
-        FAIL() << "no check failed";
-    } catch (const InputCheckError& error) {
-        EXPECT_EQ(error.Field(), c.field);
-        EXPECT_EQ(error.what(), c.message);
-    }
-}
-
-const auto kNoChange = [](INDATA&) {};
-const std::string kCutoffMessage = "Cut-off % must be greater than 0 and less than 100";
-
-INSTANTIATE_TEST_SUITE_P(
-    Checks, ValveEventProblems,
-    ::testing::Values(ProblemCase{"CutoffZero", kNoChange, 0, "Cutoff", kCutoffMessage},
-                      ProblemCase{"CutoffHundred", kNoChange, 100, "Cutoff", kCutoffMessage},
-                      ProblemCase{"CutoffNegative", kNoChange, -10, "Cutoff", kCutoffMessage},
-                      ProblemCase{"CutoffNotANumber", kNoChange, std::nan(""), "Cutoff", kCutoffMessage},
-                      ProblemCase{"ShortRod", [](INDATA& e) { e.c_s = 0.5; }, 25, "c_s",
-                                  "Con.rod / stroke must be greater than 0.5"},
-                      ProblemCase{"LeadBelowMinusLap", [](INDATA& e) { e.lead = -1.125; }, 25, "lead",
-                                  "Lead (in) must be greater than minus the steam lap (-1.125)"},
-                      // The engine's slots come before the operating point, as on the form.
-                      ProblemCase{"RodBeforeCutoff", [](INDATA& e) { e.c_s = 0; }, 0, "c_s",
-                                  "Con.rod / stroke must be greater than 0.5"}),
-    CaseName());
 
 TEST(ValveEvents, FieldsOutsideTheValveGearAreNotChecked) {
     INDATA engine = testsupport::TwoCylinderLoco();

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/ResultFields.h"
 #include "cli/Cli.h"
 #include "library/Record.h"
+#include "present/Figures.h"
 #include "present/ResultsLog.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/TempDir.h"

@@ -17,10 +17,10 @@
 
 #include "calc/Convergence.h"
 #include "calc/PCalcUnit.h"
-#include "calc/ResultFields.h"
 #include "cli/Cli.h"
 #include "display/NumberFormat.h"
 #include "library/Record.h"
+#include "present/Figures.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
 #include "sweep/Envelope.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
@@ -48,6 +49,7 @@ double Read(const std::string& text) {
 // A single calculation of the locomotive, as `run` makes it.
 TPointResult Single(const INDATA& engine, double speed, double cutoff) {
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.Threads = 1;
     options.SteamTableDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
     return RunPoint(engine, {speed, cutoff, 150, 0.9}, options);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/Units.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
 #include "tests/support/EngineFiles.h"

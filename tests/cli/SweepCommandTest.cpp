@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "present/InputTexts.h"
 #include "sweep/Sweep.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Csv.h"
@@ -66,6 +67,7 @@ class SweepCommand : public ::testing::Test {
         plan.TcoverC = 150;
         plan.Cb = 0.9;
         TSweepOptions options;
+        options.Texts = &NoticeTexts(TUnitSystem::Imperial);
         options.SteamTableDir = fs::path(STEAMCARD_SOURCE_DIR) / "data";
         return RunSweep(plan, options);
     }

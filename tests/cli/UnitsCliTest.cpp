@@ -15,7 +15,7 @@
 
 #include "base/CsvText.h"
 #include "base/Units.h"
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "present/ResultsLog.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/EngineFiles.h"

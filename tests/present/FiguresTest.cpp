@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "present/ShownPoint.h"
 #include "tests/support/ReferenceEngines.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 #include "present/SweepCsv.h"
 #include "tests/support/Csv.h"
 #include "tests/support/PublishedNames.h"

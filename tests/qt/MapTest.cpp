@@ -30,7 +30,8 @@
 #include <string_view>
 #include <utility>
 
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
+#include "present/InputTexts.h"
 #include "sweep/Envelope.h"
 #include "sweep/Sweep.h"
 #include "tests/qt/QtTestSupport.h"
@@ -163,6 +164,7 @@ TEST_F(MapWindow, ChartsHoldTheCoresFiguresOneCurvePerCutoff) {
     EXPECT_EQ(RecordName(plan.Engine), kBlackFive.toStdString());
 
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.SteamTableDir = m_dir;
     const std::vector<TPointResult> core = RunSweep(plan, options);
     ASSERT_EQ(map.Points().size(), core.size());
@@ -250,6 +252,7 @@ TEST_F(MapWindow, SteamSupplyDrawsTheBoilerLimitedCurveOverTheIhpChart) {
     EXPECT_EQ(plan.SteamLbPerH, 20000);
     EXPECT_EQ(plan.Speeds, map.Plan().Speeds);
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.SteamTableDir = m_dir;
     const std::vector<TEnvelopeRow> core = RunEnvelope(plan, options);
     ASSERT_EQ(map.SupplyRows().size(), core.size());
@@ -324,6 +327,7 @@ TEST_F(MapWindow, SteamSupplyCurveIsDrawnOverTheComparison) {
     ASSERT_EQ(map.ComparedPlans().size(), 1u);
     EXPECT_EQ(RecordName(map.SupplyPlan().Engine), kBlackFive.toStdString());
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.SteamTableDir = m_dir;
     const std::vector<TEnvelopeRow> core = RunEnvelope(map.SupplyPlan(), options);
     ASSERT_EQ(core.size(), 2u);
@@ -630,6 +634,7 @@ TEST_F(MapWindow, CompareWithMapsEveryEngineAsTheCoreDoes) {
     std::vector<TSweepPlan> plans = {map.Plan()};
     plans.insert(plans.end(), map.ComparedPlans().begin(), map.ComparedPlans().end());
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.SteamTableDir = m_dir;
     std::vector<std::vector<TPointResult>> core;
     for (std::size_t e = 0; e < plans.size(); ++e) {

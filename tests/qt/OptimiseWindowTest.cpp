@@ -19,6 +19,7 @@
 
 #include "display/NumberFormat.h"
 #include "library/EngineVariant.h"
+#include "present/InputTexts.h"
 #include "sweep/Optimise.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/EngineFiles.h"
@@ -111,6 +112,7 @@ class OptimiseWindow : public WindowsFixture {
 
     TSweepOptions Options() const {
         TSweepOptions options;
+        options.Texts = &NoticeTexts(TUnitSystem::Imperial);
         options.SteamTableDir = m_dir;
         return options;
     }

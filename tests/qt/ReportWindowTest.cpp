@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/Sweep.h"
 #include "tests/qt/QtTestSupport.h"
@@ -47,6 +48,7 @@ class ReportExport : public WindowsFixture {
     // A single calculation's figure at a point of the Black Five, as the report prints it.
     std::string Figure(double speed, double cutoff, TFigure figure) {
         TSweepOptions options;
+        options.Texts = &NoticeTexts(TUnitSystem::Imperial);
         options.SteamTableDir = m_dir;
         const TPointResult point = RunPoint(Main().Model().CurrentEngine, {speed, cutoff, 150, 0.9}, options);
         return FormatReadable(PointFigure(point, figure, TUnitSystem::Imperial));

@@ -19,6 +19,7 @@
 
 #include "display/NumberFormat.h"
 #include "present/EnvelopeCsv.h"
+#include "present/InputTexts.h"
 #include "present/StudyCsv.h"
 #include "present/SweepCsv.h"
 #include "sweep/Envelope.h"
@@ -67,7 +68,7 @@ class MetricResults : public WindowsFixture {
     TSweepOptions Options(TUnitSystem units) const {
         TSweepOptions options;
         options.SteamTableDir = m_dir;
-        options.Units = units;
+        options.Texts = &NoticeTexts(units);
         return options;
     }
 };

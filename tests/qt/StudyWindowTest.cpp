@@ -19,7 +19,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
+#include "present/InputTexts.h"
 #include "sweep/Study.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
@@ -99,6 +100,7 @@ TEST_F(StudyWindow, ChartsHoldTheCoresFiguresOneCurvePerPointAndExportsReadBack)
     EXPECT_EQ(plan.Values, (std::vector<double>{0, 18, 20}));
     EXPECT_EQ(plan.TcoverC, 150);
     TSweepOptions options;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     options.SteamTableDir = m_dir;
     const std::vector<TPointResult> core = RunStudy(plan, options);
     ASSERT_EQ(study.Points().size(), core.size());

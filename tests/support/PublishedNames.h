@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "calc/ResultFields.h"
+#include "present/Figures.h"
 
 namespace testsupport {
 

@@ -1,11 +1,12 @@
 // The worker settings the core's tests calculate with: the steam table of the source tree's
-// data folder, never one beside the test program.
+// data folder, never one beside the test program, and the imperial texts of the points.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 
+#include "present/InputTexts.h"
 #include "sweep/Sweep.h"
 
 namespace testsupport {
@@ -18,6 +19,7 @@ inline TSweepOptions SweepOptions(unsigned threads, bool keepCards = false) {
     options.SteamTableDir = kSampleDataDir;
     options.SteamTableBesideExe = false;
     options.KeepCards = keepCards;
+    options.Texts = &NoticeTexts(TUnitSystem::Imperial);
     return options;
 }
 

@@ -14,6 +14,7 @@
 
 #include "calc/ResultChecks.h"
 #include "present/OptimiseTexts.h"
+#include "present/PlanTexts.h"
 #include "sweep/Envelope.h"
 #include "sweep/Optimise.h"
 #include "tests/support/GoldenPoints.h"
@@ -149,7 +150,7 @@ TEST(OptimisePlan, ProblemsAreFoundBeforeAnyPoint) {
             if (c.naming)
                 continue;  // RunOptimise names fields by their keys
             TSweepOptions options = SweepOptions(1);
-            options.Units = c.units;
+            options.Texts = &NoticeTexts(c.units);
             try {
                 RunOptimise(plan, options);
                 ADD_FAILURE() << "the plan was not refused";

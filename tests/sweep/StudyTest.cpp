@@ -63,7 +63,7 @@ TEST(Study, EveryPointIsTheSingleCalculationOfItsVariantAndEveryCurveHoldsItsFig
     EXPECT_EQ(faults, 4u + 2u);
 
     for (const TFigure figure : {TFigure::Ihp, TFigure::SteamRate, TFigure::Effy, TFigure::Mep}) {
-        const std::string_view key = ResultField(figure).Key;
+        const std::string_view key = FigureKey(figure);
         const std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure);
         ASSERT_EQ(curves.size(), plan.PointsPerValue()) << key;
         for (std::size_t j = 0; j < curves.size(); ++j) {

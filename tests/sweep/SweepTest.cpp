@@ -17,6 +17,8 @@
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
 #include "calc/ResultChecks.h"
+#include "present/Figures.h"
+#include "present/InputTexts.h"
 #include "present/SweepCsv.h"
 #include "sweep/Sweep.h"
 #include "tests/support/Csv.h"
@@ -72,7 +74,7 @@ TSingleRun RunAlone(const TSweepPlan& plan, double speed, double cutoff, double 
         CheckInputs(plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb});
         calc.RunCalculation(plan.Engine, speed, cutoff, plan.TcoverC, plan.Cb);
         for (const TResultField& field : ResultFields()) run.Values.push_back(field.Value(calc));
-        run.Warnings = ResultWarnings(calc);
+        run.Warnings = ResultWarningTexts(ResultWarnings(calc));
         for (int i = 0; i < kDegRows; ++i) {
             run.FrontPr.push_back(calc.SideTable[i].Pr);
             run.BackPr.push_back(calc.BackTable[i].Pr);

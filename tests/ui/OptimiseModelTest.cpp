@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/Errors.h"
+#include "present/InputTexts.h"
 #include "tests/ui/MainModelFixture.h"
 #include "ui/forms/OptimiseModel.h"
 
@@ -243,7 +244,7 @@ TEST_F(OptimiseModel, InMetricShowsAndReadsTheUnitsChosen) {
     EXPECT_EQ(plan.Duty[0].Target, 800);
     EXPECT_EQ(plan.Duty[1].Speed, 60);
     EXPECT_EQ(plan.Duty[1].Target, 1000 / (kWattsPerHorsepower / 1000));
-    EXPECT_EQ(m.Options().Units, TUnitSystem::Metric);
+    EXPECT_EQ(m.Options().Texts, &NoticeTexts(TUnitSystem::Metric));
 
     // Back in imperial: the numbers in inches, mph and IHP; a cell that is no number stays.
     Row("lap_in").Low = "one";

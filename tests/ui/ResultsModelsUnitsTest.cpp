@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "present/InputTexts.h"
 #include "tests/ui/MainModelFixture.h"
 #include "ui/forms/ListUnits.h"
 #include "ui/forms/MapModel.h"
@@ -66,7 +67,7 @@ TEST_F(ModelsInMetric, MapReadsKilometresAndKilogramsAsTheImperialValuesTheyAre)
     const TSweepPlan plan = map.ReadPlan();
     EXPECT_EQ(plan.Speeds, (std::vector<double>{10, 20, 30, 40, 50, 60, 70, 80}));
     EXPECT_EQ(map.ReadSteamSupply(), 20000.0);
-    EXPECT_EQ(map.Options().Units, TUnitSystem::Metric);
+    EXPECT_EQ(map.Options().Texts, &NoticeTexts(TUnitSystem::Metric));
 
     // A switch shows the same map in mph and lb/h, and back.
     map.SetUnits(TUnitSystem::Imperial);
@@ -124,7 +125,7 @@ TEST_F(ModelsInMetric, StudyReadsTheFieldInItsMetricUnitAndSpeedsInKilometresPer
     EXPECT_EQ(plan.Values[2], 1.0625);
     EXPECT_DOUBLE_EQ(plan.Values[0], 21.9875 / 25.4);
     EXPECT_EQ(plan.Speeds, (std::vector<double>{30, 60}));
-    EXPECT_EQ(study.Options().Units, TUnitSystem::Metric);
+    EXPECT_EQ(study.Options().Texts, &NoticeTexts(TUnitSystem::Metric));
 
     // A pressure shown in bar g with the digits of the record reads back bit for bit.
     study.FieldKey = "po_psig";

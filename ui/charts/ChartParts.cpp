@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
+#include "present/Figures.h"
 #include "present/ShownPoint.h"
 #include "ui/charts/ChartStyle.h"
 

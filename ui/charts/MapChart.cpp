@@ -6,8 +6,8 @@
 #include <QLineSeries>
 #include <algorithm>
 
-#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
+#include "present/Figures.h"
 #include "present/ShownPoint.h"
 #include "ui/charts/ChartParts.h"
 #include "ui/charts/ChartStyle.h"

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "base/Units.h"
-#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
+#include "present/Figures.h"
 #include "present/Notices.h"
 #include "present/ShownPoint.h"
 #include "ui/charts/DrawingApplication.h"

@@ -7,6 +7,7 @@
 #include "calc/InputChecks.h"
 #include "calc/Point.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
 #include "present/ResultsLog.h"
 #include "present/ShownPoint.h"
 #include "ui/forms/MainModel.h"
@@ -48,7 +49,6 @@ void TMainFormModel::BtnPerformClick() {
     }
     const TOperatingPoint point{EnteredSpeed, EnteredCutoff, EnteredTcover, Cb};
     TPointSteps steps;
-    steps.Units = m_units;
     // The heading of a point that passed the checks stands even when its calculation is
     // then abandoned: it names what failed.
     steps.Accepted = [&] {
@@ -56,7 +56,9 @@ void TMainFormModel::BtnPerformClick() {
         m_slots.SetText(TSlot::EdCutoff, shownCutoff);
         m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
     };
-    steps.Starting = [this](const std::vector<std::string>& inputWarnings) { Warnings = inputWarnings; };
+    steps.Starting = [this](const std::vector<TInputWarning>& inputWarnings) {
+        Warnings = InputWarningTexts(inputWarnings, m_units);
+    };
     TPointOutcome outcome;
     try {
         outcome = CalculatePoint(*CalcUnit, CurrentEngine, point, steps);
@@ -65,14 +67,15 @@ void TMainFormModel::BtnPerformClick() {
         throw;
     }
     if (outcome.Problem)
-        throw InputCheckError(outcome.Problem->Field, outcome.Problem->Message);
+        throw InputCheckFailure(*outcome.Problem, m_units);
     if (outcome.Fault) {
         m_faultDetails = outcome.FaultDetails;
         ClearAbandonedResults();
         std::rethrow_exception(outcome.Fault);
     }
     // Figures no engine can deliver are kept, and said so under the card.
-    for (std::string& warning : outcome.ResultWarnings) Warnings.push_back(std::move(warning));
+    for (std::string& warning : ResultWarningTexts(outcome.ResultWarnings, m_units))
+        Warnings.push_back(std::move(warning));
     // Every calculation is kept in the log, whatever becomes of the result files. A log is
     // never mixed: a new one is written in the units shown, and one already written takes
     // rows in its own units, whatever the choice, with a locomotive's speed in them.

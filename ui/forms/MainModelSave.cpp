@@ -5,6 +5,7 @@
 
 #include "calc/InputChecks.h"
 #include "library/EngineVariant.h"
+#include "present/InputTexts.h"
 #include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
 
@@ -26,8 +27,8 @@ void TMainFormModel::BtnSaveClick() {
             return;
         // An engine the calculation would refuse can still be stored, to be finished later;
         // the user hears which box is wrong, and a Cancel puts the focus there.
-        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine, m_units)) {
-            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(CurrentEngine)) {
+            if (m_messages.Show(InputProblemText(*problem, m_units) + ": save anyway?", "Message",
                                 TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
                 FocusBox = BoxOfField(problem->Field);
                 return;
@@ -68,8 +69,8 @@ void TMainFormModel::StoreNewEngine(const INDATA& variant, bool slotsShowIt) {
             m_messages.Show("Engine \"" + stored + "\" is already stored. Replace it?", "Message",
                             TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
             return;
-        if (const std::optional<TInputProblem> problem = FindEngineProblem(variant, m_units)) {
-            if (m_messages.Show(problem->Message + ": save anyway?", "Message",
+        if (const std::optional<TInputProblem> problem = FindEngineProblem(variant)) {
+            if (m_messages.Show(InputProblemText(*problem, m_units) + ": save anyway?", "Message",
                                 TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
                 if (slotsShowIt)
                     FocusBox = BoxOfField(problem->Field);

@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "library/Shed.h"
+#include "present/InputTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
@@ -71,7 +72,7 @@ TSweepOptions TMapModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
     options.KeepCards = true;
-    options.Units = m_units;
+    options.Texts = &NoticeTexts(m_units);
     return options;
 }
 

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "base/Errors.h"
-#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
+#include "present/Figures.h"
+#include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 
 namespace {
@@ -225,7 +227,7 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
 TSweepOptions TOptimiseModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
-    options.Units = m_units;
+    options.Texts = &NoticeTexts(m_units);
     return options;
 }
 

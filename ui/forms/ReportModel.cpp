@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/Units.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
 #include "present/ReportRun.h"
 
 TReportInput GatherReport(TMainFormModel& form, const TReportMapSource& map, const std::string& version,
@@ -34,7 +35,7 @@ TReportInput GatherReport(TMainFormModel& form, const TReportMapSource& map, con
 
     TSweepOptions options;
     options.SteamTableDir = form.WorkDir();
-    options.Units = form.Units();
+    options.Texts = &NoticeTexts(form.Units());
     TReportInput input;
     input.Units = form.Units();
     input.Program = "steamcard";

@@ -6,6 +6,8 @@
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
+#include "present/InputTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 #include "sweep/ValueList.h"
 #include "ui/forms/ListUnits.h"
@@ -128,6 +130,6 @@ TStudyPlan TStudyModel::ReadPlan() {
 TSweepOptions TStudyModel::Options() const {
     TSweepOptions options;
     options.SteamTableDir = m_form.WorkDir();
-    options.Units = m_units;
+    options.Texts = &NoticeTexts(m_units);
     return options;
 }

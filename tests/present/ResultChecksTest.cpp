@@ -11,8 +11,9 @@
 #include "calc/Convergence.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
-#include "calc/ResultFields.h"
 #include "display/NumberFormat.h"
+#include "present/Figures.h"
+#include "present/InputTexts.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 
@@ -82,10 +83,11 @@ TEST_P(ResultChecksTest, WarnOncePerCauseAndPublishNoSteamRateOrEfficiency) {
         EXPECT_LE(calc.Effy, 40);
     }
 
-    const std::vector<std::string> warnings = FigureWarnings(calc);
+    std::vector<std::string> warnings;
+    for (const TFigureWarning& warning : FigureWarnings(calc)) warnings.push_back(FigureWarningText(warning));
     const std::vector<std::string> starts = ExpectedStarts(calc, c.shows);
     // Every warning is told, the figures' first; the passes may add one about convergence.
-    const std::vector<std::string> all = ResultWarnings(calc);
+    const std::vector<std::string> all = ResultWarningTexts(ResultWarnings(calc));
     ASSERT_GE(all.size(), warnings.size());
     EXPECT_TRUE(std::equal(warnings.begin(), warnings.end(), all.begin()));
     EXPECT_EQ(all.size() - warnings.size(), ConvergenceWarning(calc).has_value() ? 1u : 0u);
@@ -151,7 +153,7 @@ TEST(ResultChecks, SteamRateAndEfficiencyMeanSomethingOnlyWithinTheirLimits) {
         const std::string at = "IHP " + std::to_string(c.ihp) + ", steam " + std::to_string(c.stcons) +
                                ", efficiency " + std::to_string(c.effy);
         EXPECT_EQ(SteamRateAndEfficiencyMeaningful(calc), c.meaningful) << at;
-        EXPECT_EQ(ResultWarnings(calc).size(), c.warnings) << at;
+        EXPECT_EQ(ResultWarningTexts(ResultWarnings(calc)).size(), c.warnings) << at;
         EXPECT_EQ(std::isnan(FindResultField("Effy")->Value(calc)), !c.meaningful) << at;
     }
 }

@@ -1,39 +1,25 @@
-// The table of published figures: key, unit, caption and value of each, read from a
-// finished calculation. Deriving a figure raises no floating-point flag, so a later
-// calculation on the same thread starts clean.
-#include "calc/ResultFields.h"
+// The table of published figures: key, published name, unit and caption of each.
+#include "present/Figures.h"
 
 #include <array>
-#include <limits>
 
 #include "base/Units.h"
-#include "calc/PCalcUnit.h"
-#include "calc/ResultChecks.h"
 
 namespace {
 
-constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
-
-// The efficiency when it means anything; not a number when the cylinders absorb power,
-// steam goes back into the steam chest or the figure lies outside 0 to 40 %.
-double MeaningfulEfficiency(const TPCalcUnit& c) {
-    return SteamRateAndEfficiencyMeaningful(c) ? c.Effy : kNotANumber;
-}
-
-// One entry per field of the calculation, named once: key, value and kind agree; the
-// published name says the figure and its unit.
-#define STEAMCARD_FIELD(name, published, unit, caption, quantity)           \
-    TResultField {                                                          \
-        TFigure::name, #name, published, unit, caption, TFieldKind::Real,                  \
-            [](const TPCalcUnit& c) { return c.name; }, TQuantity::quantity \
+// One entry per field of the calculation, named once: handle and key agree; the published
+// name says the figure and its unit.
+#define STEAMCARD_FIELD(name, published, unit, caption, quantity)                             \
+    TResultField {                                                                            \
+        TFigure::name, #name, published, unit, caption, TFieldKind::Real, TQuantity::quantity \
     }
 
 constexpr std::array kResults = {
     STEAMCARD_FIELD(Stcons, "steam_consumption_lb_per_h", "lb/h", "Steam consumption", SteamFlow),
     TResultField{TFigure::Ihp, "Ihp", "indicated_power_hp", "hp", "Indicated horsepower", TFieldKind::Real,
-                 [](const TPCalcUnit& c) { return c.Ihp; }, TQuantity::Power, "Indicated power"},
+                 TQuantity::Power, "Indicated power"},
     TResultField{TFigure::Effy, "Effy", "efficiency_percent", "%", "Indicated efficiency", TFieldKind::Real,
-                 MeaningfulEfficiency, TQuantity::None},
+                 TQuantity::None},
     STEAMCARD_FIELD(Bpress, "blast_pressure_psig", "psig", "Blast-pipe pressure", SmallGaugePressure),
     STEAMCARD_FIELD(Pblast, "blast_pressure_mpa_abs", "MPa abs", "Blast-pipe pressure, absolute", None),
     STEAMCARD_FIELD(BackRatio, "back_pressure_ratio", kNoUnit, "Blast-pipe pressure / steam-chest pressure",
@@ -62,34 +48,29 @@ constexpr std::array kResults = {
     STEAMCARD_FIELD(XrelB, "release_back_fraction", kNoUnit, "Release, back", None),
     STEAMCARD_FIELD(XcomF, "compression_front_fraction", kNoUnit, "Compression, front", None),
     STEAMCARD_FIELD(XcomB, "compression_back_fraction", kNoUnit, "Compression, back", None),
-    TResultField{TFigure::passes, "passes", "passes", kNoUnit, "Passes", TFieldKind::Count,
-                 [](const TPCalcUnit& c) { return static_cast<double>(c.Passes); }, TQuantity::None},
+    TResultField{TFigure::passes, "passes", "passes", kNoUnit, "Passes", TFieldKind::Count, TQuantity::None},
 };
 
 #undef STEAMCARD_FIELD
 
-double StconsModified(const TPCalcUnit& c) {
-    return c.AdmRatio > 0 && c.AdmRatio < 1 ? c.Stcons / c.AdmRatio : kNotANumber;
-}
-
 constexpr std::array kDerived = {
-    TResultField{TFigure::Mep, "Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, AverageMepPsi,
-                 TQuantity::Pressure},
+    TResultField{TFigure::Mep, "Mep", "mep_psi", "psi", "Average MEP", TFieldKind::Real, TQuantity::Pressure},
     TResultField{TFigure::MepFront, "MepFront", "mep_front_psi", "psi", "MEP, front", TFieldKind::Real,
-                 [](const TPCalcUnit& c) { return c.MepF * kPsiPerMpa * c.po; }, TQuantity::Pressure},
+                 TQuantity::Pressure},
     TResultField{TFigure::MepBack, "MepBack", "mep_back_psi", "psi", "MEP, back", TFieldKind::Real,
-                 [](const TPCalcUnit& c) { return c.MepB * kPsiPerMpa * c.po; }, TQuantity::Pressure},
-    TResultField{TFigure::SteamRate, "SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate", TFieldKind::Real,
-                 SteamRate, TQuantity::SteamRate},
-    TResultField{TFigure::StconsMod, "StconsMod", "modified_steam_consumption_lb_per_h", "lb/h", "Modified steam consumption",
-                 TFieldKind::Real, StconsModified, TQuantity::SteamFlow},
+                 TQuantity::Pressure},
+    TResultField{TFigure::SteamRate, "SteamRate", "steam_rate_lb_per_ihp_h", "lb/(hp h)", "Steam rate",
+                 TFieldKind::Real, TQuantity::SteamRate},
+    TResultField{TFigure::StconsMod, "StconsMod", "modified_steam_consumption_lb_per_h", "lb/h",
+                 "Modified steam consumption", TFieldKind::Real, TQuantity::SteamFlow},
 };
 
-// Each table holds its handles in their order, so that a handle is the index of its field.
+// Each table holds its handles in their order, so that a handle is the index of its field,
+// each with the calculation's key of its handle.
 template <std::size_t N>
 constexpr bool InHandleOrder(const std::array<TResultField, N>& table, std::size_t first) {
     for (std::size_t i = 0; i < N; ++i)
-        if (static_cast<std::size_t>(table[i].Figure) != first + i)
+        if (static_cast<std::size_t>(table[i].Figure) != first + i || table[i].Key != kFigureKeys[first + i])
             return false;
     return true;
 }
@@ -117,13 +98,4 @@ const TResultField* FindResultField(std::string_view key) {
 const TResultField& ResultField(TFigure figure) {
     const auto index = static_cast<std::size_t>(figure);
     return IsDerived(figure) ? kDerived[index - kResultCount] : kResults[index];
-}
-
-// The same product, in the same order, as the display's and "Results.txt"'s MEP.
-double AverageMepPsi(const TPCalcUnit& calc) {
-    return calc.MepRatio * kPsiPerMpa * calc.po;
-}
-
-double SteamRate(const TPCalcUnit& calc) {
-    return SteamRateAndEfficiencyMeaningful(calc) ? calc.Stcons / calc.Ihp : kNotANumber;
 }

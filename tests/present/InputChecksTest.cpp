@@ -13,6 +13,7 @@
 #include "calc/InputChecks.h"
 #include "calc/PCalcUnit.h"
 #include "calc/ValveEvents.h"
+#include "present/InputTexts.h"
 #include "tests/support/ReferenceEngines.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestNaming.h"
@@ -49,7 +50,7 @@ TEST_P(InputCheckCases, FindsTheFieldOrNothing) {
     const std::optional<TInputProblem> problem = FindInputProblem(engine, point);
     if (c.field.empty()) {
         if (problem) {
-            ADD_FAILURE() << problem->Field << ": " << problem->Message;
+            ADD_FAILURE() << problem->Field << ": " << InputProblemText(*problem);
         }
         EXPECT_NO_THROW(CheckInputs(engine, point));
         return;
@@ -57,14 +58,14 @@ TEST_P(InputCheckCases, FindsTheFieldOrNothing) {
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->Field, c.field);
     if (!c.message.empty()) {
-        EXPECT_EQ(problem->Message, c.message);
+        EXPECT_EQ(InputProblemText(*problem), c.message);
     }
     try {
         CheckInputs(engine, point);
         ADD_FAILURE() << "no InputCheckError";
     } catch (const InputCheckError& error) {
         EXPECT_EQ(error.Field(), problem->Field);
-        EXPECT_EQ(std::string(error.what()), problem->Message);
+        EXPECT_EQ(std::string(error.what()), InputProblemText(*problem));
     }
 }
 
@@ -256,10 +257,17 @@ TEST_P(ShortestCutoff, IsThePistonPositionWhereTheAdvanceReachesNinetyDegrees) {
         const std::optional<TInputProblem> problem = FindInputProblem(engine, point);
         ASSERT_TRUE(problem.has_value()) << refused;
         EXPECT_EQ(problem->Field, "Cutoff");
-        EXPECT_EQ(problem->Message, c.message);
+        EXPECT_EQ(InputProblemText(*problem), c.message);
         try {
             WorkOutValveEvents(engine, refused);
             ADD_FAILURE() << "valve events at " << refused;
+        } catch (const InputProblemError& error) {
+            EXPECT_EQ(InputProblemText(error.Problem()), c.message);
+            EXPECT_EQ(error.Field(), "Cutoff");
+        }
+        try {
+            CheckValveGearInputs(engine, refused);
+            ADD_FAILURE() << "no InputCheckError at " << refused;
         } catch (const InputCheckError& error) {
             EXPECT_EQ(error.what(), c.message);
             EXPECT_EQ(error.Field(), "Cutoff");
@@ -294,13 +302,14 @@ TEST_F(InputWarningsTest, SteamBelowSaturationIsNamedWithBothTemperatures) {
     ASSERT_LT(tsat, 200.0);
 
     engine.suptemp = 150;
-    const std::vector<std::string> warnings = InputWarnings(engine, std::filesystem::path("."));
+    const std::vector<std::string> warnings =
+        InputWarningTexts(InputWarnings(engine, std::filesystem::path(".")));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("Steam temperature 150 deg.C is below saturation ("), std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[0].find(" deg.C at 200 psig): calculated as it stands"), std::string::npos)
         << warnings[0];
-    EXPECT_EQ(InputWarnings(engine, tsat), warnings);
+    EXPECT_EQ(InputWarningTexts(InputWarnings(engine, tsat)), warnings);
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
 }
 
@@ -323,7 +332,8 @@ TEST_F(InputWarningsTest, LocoOtherThanZeroAndOneIsCalculatedAsLocomotive) {
     for (const LocoCase c : {LocoCase{0, false}, LocoCase{1, false}, LocoCase{2, true}, LocoCase{-1, true}}) {
         INDATA engine = c.loco == 0 ? MillEngine() : TwoCylinderLoco();
         engine.Loco = c.loco;
-        const std::vector<std::string> warnings = InputWarnings(engine, std::filesystem::path("."));
+        const std::vector<std::string> warnings =
+            InputWarningTexts(InputWarnings(engine, std::filesystem::path(".")));
         ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.loco;
         if (c.warned) {
             EXPECT_EQ(warnings[0], "Loco (1) or stationary (0) is " + std::to_string(c.loco) +

@@ -1,0 +1,99 @@
+// The problems of a study's field and of an optimiser's plan, told in the units shown.
+#include "present/PlanTexts.h"
+
+#include "present/InputTexts.h"
+
+namespace {
+
+// A field as a plan's problems name it: by `name`, or by its key in `units`.
+std::string FieldNamed(const TEngineField& field, TUnitSystem units, const TFieldName& name) {
+    return name ? name(field) : EngineFieldKey(field, units);
+}
+
+std::string StudyFieldText(const INDATA& engine, std::string_view key, TStudyFieldRule rule,
+                           TUnitSystem units) {
+    switch (rule) {
+        case TStudyFieldRule::UnknownKey: {
+            std::string keys;
+            for (const TEngineField& each : EngineFields())
+                if (each.Integer != &INDATA::Loco && UsedByEngine(each.UsedBy, engine.Loco))
+                    keys += (keys.empty() ? "" : ", ") + EngineFieldKey(each, units);
+            return "'" + std::string(key) + "' is not a field a study can vary; the fields are " + keys;
+        }
+        case TStudyFieldRule::KindOfEngine:
+            return "loco cannot be varied: it changes what a speed means";
+        case TStudyFieldRule::NotUsed:
+            return EngineFieldKey(*FindEngineField(key), units) + " is not used by a " +
+                   (engine.Loco != 0 ? "locomotive" : "stationary engine") +
+                   ": every value would give the same figures";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitSystem units) {
+    const std::optional<TStudyFieldRule> rule = FindStudyFieldProblem(engine, key);
+    return rule ? StudyFieldText(engine, key, *rule, units) : std::string();
+}
+
+std::string PlanProblemText(const TOptimisePlan& plan, const TPlanProblem& problem, TUnitSystem units,
+                            const TFieldName& name) {
+    const std::string key =
+        problem.Field != nullptr ? FieldNamed(*problem.Field, units, name) : std::string();
+    const std::string label = "duty point " + std::to_string(problem.Index + 1) + ": ";
+    switch (problem.Rule) {
+        case TPlanRule::NoField:
+            return "no field given";
+        case TPlanRule::NotStudyField:
+            return StudyFieldText(plan.Engine, problem.Field->Key, problem.StudyRule, units);
+        case TPlanRule::WholeNumber:
+            return key + " is a whole number: it cannot be varied continuously";
+        case TPlanRule::BoundsNotNumbers:
+            return key + ": the bounds must be numbers";
+        case TPlanRule::LowNotBelowHigh:
+            return key + ": the low bound, " +
+                   MessageNumber(ShownValue(problem.Low, problem.Field->Quantity, units)) +
+                   ", must be below the high bound, " +
+                   MessageNumber(ShownValue(problem.High, problem.Field->Quantity, units));
+        case TPlanRule::GivenTwice:
+            return key + ": given twice";
+        case TPlanRule::NothingToVary:
+            return "no field to vary";
+        case TPlanRule::NoDutyPoint:
+            return "no duty point";
+        case TPlanRule::SpeedNotAboveZero:
+            return label + "the speed must be above 0";
+        case TPlanRule::TargetNotAboveZero:
+            return label + (plan.Objective == TOptimiseObjective::SteamRate ? "the cut-off" : "the power") +
+                   " must be above 0";
+        case TPlanRule::CutoffAbove100:
+            return label + "the cut-off must be at most 100 %";
+        case TPlanRule::WeightNotAboveZero:
+            return label + "the weight must be above 0";
+        case TPlanRule::TooFewEvaluations:
+            return "at least 2 evaluations are needed";
+        case TPlanRule::PowerRatio:
+            return "the minimum power ratio, " + MessageNumber(problem.Low) +
+                   ", must be above 0 (0.95: at least 95 % of the start's power at each duty point)";
+    }
+    return {};
+}
+
+std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units,
+                                 const TFieldName& name) {
+    const std::optional<TPlanProblem> problem = FindOptimiseBoundProblem(engine, bound);
+    if (!problem)
+        return {};
+    TOptimisePlan plan;
+    plan.Engine = engine;
+    return PlanProblemText(plan, *problem, units, name);
+}
+
+std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSystem units,
+                                              const TFieldName& name) {
+    std::vector<std::string> texts;
+    for (const TPlanProblem& problem : FindOptimisePlanProblems(plan))
+        texts.push_back(PlanProblemText(plan, problem, units, name));
+    return texts;
+}

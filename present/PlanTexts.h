@@ -1,0 +1,36 @@
+// The texts of the problems of a study's field and of an optimiser's plan, in the units
+// shown: the keys they name are those of the units (lap_mm in metric), and so are the
+// bounds. The checks themselves are the sweeps' (sweep/Study.h, sweep/Optimise.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Units.h"
+#include "library/EngineFields.h"
+#include "sweep/Optimise.h"
+#include "sweep/Study.h"
+
+// Why a study cannot vary the field of `key` ("lap_in") on `engine`, or empty when it can
+// (FindStudyFieldProblem): "'lap' is not a field a study can vary; the fields are ...".
+std::string StudyFieldProblem(const INDATA& engine, std::string_view key,
+                              TUnitSystem units = TUnitSystem::Imperial);
+
+// How a plan's problems name a field: by default its key in the units of the problems
+// (lap_mm), as the command line takes it; a window names it by its caption.
+using TFieldName = std::function<std::string(const TEngineField& field)>;
+
+// The text of a problem of `plan`.
+std::string PlanProblemText(const TOptimisePlan& plan, const TPlanProblem& problem,
+                            TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
+
+// What is wrong with a field to vary on `engine` (FindOptimiseBoundProblem), or empty.
+std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
+                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
+
+// The texts of every problem of the plan (FindOptimisePlanProblems), in its order.
+std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan,
+                                              TUnitSystem units = TUnitSystem::Imperial,
+                                              const TFieldName& name = {});
