@@ -1,0 +1,274 @@
+// The mechanisms of Walschaerts and Stephenson gear at one crank angle: each member placed
+// by intersecting the circles its pins move on, the one remaining loop closed by a
+// bracketing search in one angle.
+#include "calc/LinkMotion.h"
+
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "base/Errors.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRad = kPi / 180;
+constexpr int kCheckSteps = 720;  // the assembly is checked at every half degree
+
+TGearPoint operator+(TGearPoint a, TGearPoint b) { return {a.X + b.X, a.Y + b.Y}; }
+TGearPoint operator-(TGearPoint a, TGearPoint b) { return {a.X - b.X, a.Y - b.Y}; }
+TGearPoint operator*(double k, TGearPoint a) { return {k * a.X, k * a.Y}; }
+
+// A point at `radius` and angle `angle` (rad) ahead of the x axis in the crank's sense of
+// turning, which is clockwise on the drawing.
+TGearPoint Turned(double radius, double angle) {
+    return {radius * std::cos(angle), -radius * std::sin(angle)};
+}
+
+// `body` (a point of a member in its own frame) turned by the rotation whose cosine and
+// sine are c and s (anticlockwise on the drawing).
+TGearPoint Rotated(TGearPoint body, double c, double s) {
+    return {c * body.X - s * body.Y, s * body.X + c * body.Y};
+}
+
+// The lower of the two points at r0 from c0 and r1 from c1; false when the circles do not meet.
+bool LowerIntersection(TGearPoint c0, double r0, TGearPoint c1, double r1, TGearPoint& lower) {
+    const TGearPoint d = c1 - c0;
+    const double dist = std::hypot(d.X, d.Y);
+    if (!(dist > 0))
+        return false;
+    // Written with (dist - r1)(dist + r1) so that rods far longer than the distance between
+    // the circles' centres lose no digits.
+    const double along = (r0 * r0 + (dist - r1) * (dist + r1)) / (2 * dist);
+    const double h2 = (r0 - along) * (r0 + along);
+    if (!(h2 >= 0))
+        return false;
+    const double h = std::sqrt(h2);
+    const TGearPoint base = c0 + (along / dist) * d;
+    const TGearPoint a = base + (h / dist) * TGearPoint{-d.Y, d.X};
+    const TGearPoint b = base - (h / dist) * TGearPoint{-d.Y, d.X};
+    lower = a.Y < b.Y ? a : b;
+    return true;
+}
+
+// The root of `f` between lo and hi, which `f` takes to values of opposite signs.
+template <class F>
+std::optional<double> Bracketed(F&& f, double lo, double hi) {
+    const double flo = f(lo);
+    const double fhi = f(hi);
+    if (!(flo * fhi <= 0))
+        return std::nullopt;
+    std::uintmax_t iterations = 80;
+    const auto close = [](double a, double b) { return std::fabs(b - a) <= 1e-15 * (1 + std::fabs(a)); };
+    const auto [a, b] = boost::math::tools::toms748_solve(f, lo, hi, flo, fhi, close, iterations);
+    return 0.5 * (a + b);
+}
+
+constexpr double kLeverSwing = 1.2;  // rad either way: the combination lever's search
+constexpr double kRodSwing = 0.5;    // rad either way: the top eccentric rod's search
+
+}  // namespace
+
+TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRodRatio)
+    : m_gear(gear), m_crank(strokeIn / 2), m_conRod(conRodRatio * strokeIn), m_conRodRatio(conRodRatio) {
+    m_opening = gear.InsideAdmission != 0 ? 1 : -1;
+    if (gear.Kind != TGearKind::Walschaerts) {
+        // Open rods do not cross while the eccentrics face the link (towards the cylinder):
+        // at that dead centre the higher eccentric drives the link's top.
+        const double fwd = gear.InsideAdmission != 0 ? gear.EccentricAdvanceDeg - 90 : 90 + gear.EccentricAdvanceDeg;
+        double theta = 0;
+        if (std::cos(fwd * kRad) + std::cos(-fwd * kRad) < 0)
+            theta = kPi;
+        const bool forwardHigher = Turned(1, theta + fwd * kRad).Y > Turned(1, theta - fwd * kRad).Y;
+        const bool open = gear.Kind == TGearKind::StephensonOpen;
+        m_topEccentric = forwardHigher == open ? 1 : -1;
+        m_forward = m_topEccentric;
+    } else {
+        // The side of the link that drives forwards is the one whose valve motion leads
+        // the crank: its first harmonic's sine part is positive.
+        double b = 0;
+        TGearPose pose;
+        const char* failure = nullptr;
+        for (int k = 0; k < kCheckSteps; ++k) {
+            const double theta = 2 * kPi * k / kCheckSteps;
+            if (RawValve(theta, 1, pose, failure))
+                b += m_opening * pose.ValvePin.X * std::sin(theta);
+        }
+        m_forward = b >= 0 ? 1 : -1;
+    }
+    if (const std::optional<std::string> problem = AssemblyProblem(0))
+        throw InputCheckError("gear", *problem + " in mid gear");
+    // Full gear is as far as the reverser goes with the gear still working round the turn:
+    // the end of the link, or short of it where the die block would slip out of it.
+    if (AssemblyProblem(1)) {
+        double works = 0, fails = 1;
+        while (fails - works > 1e-4) {
+            const double mid = 0.5 * (works + fails);
+            (AssemblyProblem(mid) ? fails : works) = mid;
+        }
+        m_full = works;
+    }
+    // The valve is set for equal leads in full forward gear: its mid-position halfway
+    // between its places at the two dead centres.
+    TGearPose front, back;
+    const char* failure = nullptr;
+    RawValve(0, m_full, front, failure);
+    RawValve(kPi, m_full, back, failure);
+    m_mid = 0.5 * (front.ValvePin.X + back.ValvePin.X);
+}
+
+bool TLinkMotion::Walschaerts(double theta, double dieIn, TGearPose& p, const char*& failure) const {
+    const TGearRecord& g = m_gear;
+    p.ReturnCrankPin = Turned(g.ReturnCrankIn, theta + g.ReturnCrankAngleDeg * kRad);
+    p.Trunnion = {g.TrunnionXIn, g.TrunnionYIn};
+    if (!LowerIntersection(p.Trunnion, g.TailPinIn, p.ReturnCrankPin, g.EccentricRodIn, p.TailPin)) {
+        failure = "The eccentric rod cannot reach the link's tail pin";
+        return false;
+    }
+    // The link turns about its trunnion so that its centre line, straight down at rest,
+    // points at the tail pin; its slot curves about a centre towards the cylinder.
+    const double s = (p.TailPin.X - p.Trunnion.X) / g.TailPinIn;
+    const double c = -(p.TailPin.Y - p.Trunnion.Y) / g.TailPinIn;
+    const double psi = dieIn / g.LinkRadiusIn;
+    const TGearPoint dieBody{g.LinkRadiusIn * (1 - std::cos(psi)), g.LinkRadiusIn * std::sin(psi)};
+    p.DieBlock = p.Trunnion + Rotated(dieBody, c, s);
+    p.DiePlaceIn = dieIn;
+    p.CrossheadArm = {p.Crosshead.X, -g.CrossheadArmIn};
+
+    // The combination lever at an angle `gamma` from upright (its top towards the cylinder):
+    // its valve pin on the spindle line, its foot on the union link from the crosshead arm.
+    const double above = g.InsideAdmission != 0 ? -g.LeverShortIn : g.LeverShortIn;
+    bool unionReaches = true;
+    const auto place = [&](double gamma) {
+        const double cg = std::cos(gamma), sg = std::sin(gamma);
+        p.RadiusRodPin.Y = g.ValveLineIn - above * cg;
+        p.LeverFoot.Y = p.RadiusRodPin.Y - g.LeverLongIn * cg;
+        const double dy = p.LeverFoot.Y - p.CrossheadArm.Y;
+        const double q = (g.UnionLinkIn - dy) * (g.UnionLinkIn + dy);
+        unionReaches = q >= 0;
+        // The lever's foot lies ahead of the crosshead arm, towards the cylinder.
+        p.LeverFoot.X = p.CrossheadArm.X + std::sqrt(std::fmax(q, 0.0));
+        p.RadiusRodPin.X = p.LeverFoot.X + g.LeverLongIn * sg;
+        p.ValvePin = p.RadiusRodPin + above * TGearPoint{sg, cg};
+    };
+    const auto reach = [&](double gamma) {
+        place(gamma);
+        const TGearPoint d = p.RadiusRodPin - p.DieBlock;
+        return std::hypot(d.X, d.Y) - g.RadiusRodIn;
+    };
+    const std::optional<double> gamma = Bracketed(reach, -kLeverSwing, kLeverSwing);
+    if (!gamma) {
+        failure = "The radius rod cannot reach the combination lever";
+        return false;
+    }
+    place(*gamma);
+    if (!unionReaches) {
+        failure = "The union link cannot reach the crosshead arm";
+        return false;
+    }
+    return true;
+}
+
+bool TLinkMotion::Stephenson(double theta, double dieIn, TGearPose& p, const char*& failure) const {
+    const TGearRecord& g = m_gear;
+    const double fwd = g.InsideAdmission != 0 ? g.EccentricAdvanceDeg - 90 : 90 + g.EccentricAdvanceDeg;
+    p.ForwardEccentric = Turned(g.EccentricThrowIn, theta + fwd * kRad);
+    p.BackwardEccentric = Turned(g.EccentricThrowIn, theta - fwd * kRad);
+    const TGearPoint top = m_topEccentric > 0 ? p.ForwardEccentric : p.BackwardEccentric;
+    const TGearPoint bottom = m_topEccentric > 0 ? p.BackwardEccentric : p.ForwardEccentric;
+
+    // The lifting arm, reaching from the reversing shaft towards the cylinder, holds the
+    // lifting link's top where the link's middle hangs the die's place below the spindle line.
+    p.ReversingShaft = {g.LiftingArmXIn, g.LiftingArmYIn};
+    const double lift = (g.ValveLineIn - dieIn + g.LiftingLinkIn - g.LiftingArmYIn) / g.LiftingArmIn;
+    if (!(std::fabs(lift) <= 1)) {
+        failure = "The lifting arm cannot reach the lifting link";
+        return false;
+    }
+    p.LiftingArmPin = p.ReversingShaft + g.LiftingArmIn * TGearPoint{std::sqrt(1 - lift * lift), lift};
+
+    const double rho = g.LinkRadiusIn;
+    const double half = 0.5 * g.LinkLengthIn / rho;
+    const double chord = 2 * rho * std::sin(half);
+    const TGearPoint middleFromBottom{rho * (1 - std::cos(half)), rho * std::sin(half)};
+    double c = 1, s = 0;
+    // The top rod at angle `alpha` places the link's top, the bottom rod its bottom; what is
+    // left is how far the link's middle hangs below the lifting link's top.
+    const auto hang = [&](double alpha) {
+        p.LinkTop = top + g.EccentricRodIn * TGearPoint{std::cos(alpha), std::sin(alpha)};
+        if (!LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))
+            return p.LinkTop.Y > bottom.Y ? -g.LiftingLinkIn : g.LiftingLinkIn;
+        s = -(p.LinkTop.X - p.LinkBottom.X) / chord;
+        c = (p.LinkTop.Y - p.LinkBottom.Y) / chord;
+        p.LinkMiddle = p.LinkBottom + Rotated(middleFromBottom, c, s);
+        const TGearPoint d = p.LiftingArmPin - p.LinkMiddle;
+        return (d.Y >= 0 ? 1 : -1) * std::hypot(d.X, d.Y) - g.LiftingLinkIn;
+    };
+    const double target = p.LiftingArmPin.Y - g.LiftingLinkIn + rho * std::sin(half) - top.Y;
+    const double centre = std::asin(std::fmax(-1.0, std::fmin(1.0, target / g.EccentricRodIn)));
+    const std::optional<double> alpha = Bracketed(hang, centre - kRodSwing, centre + kRodSwing);
+    if (!alpha || (hang(*alpha), !LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))) {
+        failure = "The eccentric rods cannot reach the link";
+        return false;
+    }
+    // The die block: where the slot, curved about a centre towards the axle, crosses the
+    // valve-spindle line.
+    const TGearPoint centreOfSlot = p.LinkMiddle + Rotated({-rho, 0}, c, s);
+    const double dy = g.ValveLineIn - centreOfSlot.Y;
+    if (!(std::fabs(dy) <= rho)) {
+        failure = "The die block would leave the link";
+        return false;
+    }
+    p.DieBlock = {centreOfSlot.X + std::sqrt((rho - dy) * (rho + dy)), g.ValveLineIn};
+    const TGearPoint r = p.DieBlock - centreOfSlot;
+    // The angle from the link's middle, along the slot, upwards positive.
+    p.DiePlaceIn = rho * std::atan2(c * r.Y - s * r.X, c * r.X + s * r.Y);
+    if (!(std::fabs(p.DiePlaceIn) <= 0.5 * g.LinkLengthIn)) {
+        failure = "The die block would leave the link";
+        return false;
+    }
+    p.ValvePin = p.DieBlock;
+    return true;
+}
+
+bool TLinkMotion::RawValve(double theta, double reverser, TGearPose& p, const char*& failure) const {
+    p.CrankPin = Turned(m_crank, theta);
+    const double side = m_crank * std::sin(theta);
+    p.Crosshead = {m_crank * std::cos(theta) + std::sqrt((m_conRod - side) * (m_conRod + side)), 0};
+    const double die = m_forward * reverser * 0.5 * m_gear.LinkLengthIn;
+    return m_gear.Kind == TGearKind::Walschaerts ? Walschaerts(theta, die, p, failure)
+                                                 : Stephenson(theta, die, p, failure);
+}
+
+bool TLinkMotion::Pose(double theta, double reverser, TGearPose& pose, std::string* failure) const {
+    const char* why = nullptr;
+    const bool ok = RawValve(theta, reverser, pose, why);
+    if (!ok && failure != nullptr)
+        *failure = why;
+    pose.ValveIn = m_opening * (pose.ValvePin.X - m_mid);
+    return ok;
+}
+
+double TLinkMotion::Displacement(double theta, double reverser) const {
+    TGearPose pose;
+    const char* failure = nullptr;
+    RawValve(theta, reverser, pose, failure);
+    return m_opening * (pose.ValvePin.X - m_mid);
+}
+
+double TLinkMotion::SideDisplacement(double theta, double reverser, int backSide) const {
+    return backSide == 0 ? Displacement(theta, reverser) : -Displacement(theta + kPi, reverser);
+}
+
+std::optional<std::string> TLinkMotion::AssemblyProblem(double reverser) const {
+    for (int k = 0; k < kCheckSteps; ++k) {
+        TGearPose pose;
+        const char* failure = nullptr;
+        if (!RawValve(2 * kPi * k / kCheckSteps, reverser, pose, failure)) {
+            const long degrees = std::lround(360.0 * k / kCheckSteps) % 360;
+            return std::string(failure) + " at crank angle " + std::to_string(degrees) + "\u00B0";
+        }
+    }
+    return std::nullopt;
+}
