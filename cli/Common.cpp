@@ -70,6 +70,25 @@ CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units) {
     return option;
 }
 
+void AddOldSpelling(CLI::App& command, const std::string& oldName, CLI::Option* replacement,
+                    std::ostream& err) {
+    const std::string newName = replacement->get_name();
+    command
+        .add_option_function<std::vector<std::string>>(
+            oldName,
+            [oldName, newName, replacement, &err](const std::vector<std::string>& values) {
+                err << "note: " << oldName << " is now " << newName
+                    << " (the old spelling will be dropped in a later version)\n";
+                // Taken as the new spelling, with the new spelling's own checks and its place
+                // among the required options; given with it, both count, as one name twice would.
+                for (const std::string& value : values) replacement->add_result(value);
+                replacement->run_callback();
+            })
+        ->type_name(replacement->get_type_name())
+        ->allow_extra_args(false)  // one value per occurrence, as the new spelling takes
+        ->group("");
+}
+
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,
                            const std::string& description) {
     const CLI::Validator real(

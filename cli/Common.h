@@ -82,6 +82,10 @@ CLI::Option* AddJsonFlag(CLI::App& command, TCliContext& context, bool& json);
 // way, is a bad argument.
 inline constexpr const char* kUnitsVariable = "STEAMCARD_UNITS";
 CLI::Option* AddUnitsOption(CLI::App& command, TUnitSystem& units);
+// An option's spelling of an earlier version, kept for this one: `oldName` (e.g. "-s") is
+// read as `replacement` and says on `err` what replaces it. It is left out of --help.
+void AddOldSpelling(CLI::App& command, const std::string& oldName, CLI::Option* replacement,
+                    std::ostream& err);
 // A real number read with '.' as the decimal separator, as the forms read it; any other
 // text is a bad argument with the conversion's own message.
 CLI::Option* AddRealOption(CLI::App& command, const std::string& names, double& value,

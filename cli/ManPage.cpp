@@ -50,16 +50,18 @@ steamcard\-cli run \-e "LMS Black Five 4\-6\-0" \-s 45 \-c 25 \-t 150 \e
     \-\-card card.png
 steamcard\-cli events \-e "LMS Black Five 4\-6\-0" \-c 25 \-\-json
 steamcard\-cli compare \-e "LMS Black Five 4\-6\-0" \-e "GWR Castle 4\-6\-0" \e
-    \-s 10:80:10 \-c 15,25,40 \-t 180 \-\-csv \- \-\-plot compare.png
+    \-\-speeds 10:80:10 \-\-cutoffs 15,25,40 \-t 180 \e
+    \-\-csv \- \-\-plot compare.png
 steamcard\-cli derive \-e "LMS Black Five 4\-6\-0" \e
     \-\-set lap_in=1.75,lead_in=0.3125 \-n "Black Five long lap"
 steamcard\-cli envelope \-e "LMS Black Five 4\-6\-0" \-\-steam 20000 \e
-    \-s 10:90:10 \-t 180 \-\-plot envelope.png
+    \-\-speeds 10:90:10 \-t 180 \-\-plot envelope.png
 steamcard\-cli study \-e "LMS Black Five 4\-6\-0" \e
-    \-\-vary lap_in=1.25:1.75:0.125 \-s 20:80:20 \-c 15,25,40 \-t 180 \e
+    \-\-vary lap_in=1.25:1.75:0.125 \-\-speeds 20:80:20 \e
+    \-\-cutoffs 15,25,40 \-t 180 \e
     \-\-csv \- \-\-plot lap.svg
 steamcard\-cli optimise \-e "LMS Black Five 4\-6\-0" \e
-    \-\-vary lap_in=1.0:2.0 \-\-vary lead_in=0:0.35 \e
+    \-\-bounds lap_in=1.0:2.0 \-\-bounds lead_in=0:0.35 \e
     \-\-duty 30:35:1,50:25:2,70:18:1 \-\-objective steam\-rate \-t 180
 .fi
 )";

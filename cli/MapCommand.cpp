@@ -9,11 +9,16 @@
 #include "sweep/ValueList.h"
 
 void AddMapOptions(CLI::App& command, TCliContext& context, TMapArgs& args, const TMapOptionTexts& texts) {
-    command.add_option("-s,--speeds", args.Speeds, texts.Speeds)->required()->type_name("LIST");
+    // -s and -c name one speed and one cut-off (run, events); a map's lists are spelt out.
+    AddOldSpelling(command, "-s",
+                   command.add_option("--speeds", args.Speeds, texts.Speeds)->required()->type_name("LIST"),
+                   context.Err);
     if (texts.Cutoffs)
-        command.add_option("-c,--cutoffs", args.Cutoffs, "Cut-offs in percent of the stroke.")
-            ->required()
-            ->type_name("LIST");
+        AddOldSpelling(command, "-c",
+                       command.add_option("--cutoffs", args.Cutoffs, "Cut-offs in percent of the stroke.")
+                           ->required()
+                           ->type_name("LIST"),
+                       context.Err);
     AddRealOption(command, "-t,--tcover", args.Tcover, "Cylinder cover temperature, deg C.")->required();
     AddRealOption(command, "--cb", args.Cb, "Blast-pipe discharge coefficient (default 0.9).");
     AddJobsOption(command, args.Jobs);

@@ -77,9 +77,9 @@ TVaryText ReadVary(const std::string& text) {
     const std::vector<std::string> bounds =
         equals == std::string::npos ? std::vector<std::string>{} : Split(text.substr(equals + 1), ':');
     if (equals == 0 || bounds.size() != 2)
-        throw UsageError("--vary: '" + text + "' is not KEY=LOW:HIGH (lap_in=1.0:2.0)");
-    return {text.substr(0, equals), ArgumentNumber("--vary " + text, bounds[0]),
-            ArgumentNumber("--vary " + text, bounds[1])};
+        throw UsageError("--bounds: '" + text + "' is not KEY=LOW:HIGH (lap_in=1.0:2.0)");
+    return {text.substr(0, equals), ArgumentNumber("--bounds " + text, bounds[0]),
+            ArgumentNumber("--bounds " + text, bounds[1])};
 }
 
 // "45:25:1,60:20:2": speed, cut-off or power, and weight of each point; the weight may be
@@ -154,7 +154,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
         TUnitSystem keyUnits = TUnitSystem::Imperial;
         const TEngineField* field = FindEngineFieldInUnits(each.Key, keyUnits);
         if (field == nullptr)  // StudyFieldProblem names the fields that can be varied
-            throw UsageError("--vary: " + StudyFieldProblem(plan.Engine, each.Key, args.Units));
+            throw UsageError("--bounds: " + StudyFieldProblem(plan.Engine, each.Key, args.Units));
         plan.Vary.push_back({field, GivenToImperial(each.Low, field->Quantity, keyUnits),
                              GivenToImperial(each.High, field->Quantity, keyUnits)});
     }
@@ -166,8 +166,8 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
         shed = std::make_unique<TShed>(EngineFile(dir).string(), messages);
         shed->ReadAll();
         if (LibraryHolds(*shed, saveName))
-            throw CommandFailure("Engine '" + Latin1ToUtf8(args.Save) + "' is already stored in '" + shed->FileName() +
-                                 "': --save needs a new name");
+            throw CommandFailure("Engine '" + Latin1ToUtf8(args.Save) + "' is already stored in '" +
+                                 shed->FileName() + "': --save needs a new name");
     }
 
     TSweepOptions options;
@@ -203,8 +203,8 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     else
         PrintOptimum(context.Out, plan, result, args.Units);
     if (shed)
-        context.Err << "Engine '" << Latin1ToUtf8(args.Save) << "' stored in '" << shed->FileName() << "', made from '"
-                    << Latin1ToUtf8(RecordName(plan.Engine)) << "'\n";
+        context.Err << "Engine '" << Latin1ToUtf8(args.Save) << "' stored in '" << shed->FileName()
+                    << "', made from '" << Latin1ToUtf8(RecordName(plan.Engine)) << "'\n";
     return kExitOk;
 }
 
@@ -227,9 +227,13 @@ std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
         ->required()
         ->type_name("NAME")
         ->transform(TerminalName());
-    command.add_option("--vary", args->Vary, "A field and its bounds: lap_in=1.0:2.0. Repeatable.")
-        ->required()
-        ->type_name("KEY=LOW:HIGH");
+    // --vary names a study's list of values; the optimiser's bounds have their own name.
+    AddOldSpelling(
+        command, "--vary",
+        command.add_option("--bounds", args->Vary, "A field and its bounds: lap_in=1.0:2.0. Repeatable.")
+            ->required()
+            ->type_name("KEY=LOW:HIGH"),
+        context.Err);
     command
         .add_option("--duty", args->Duty,
                     "Duty points, comma-separated: SPEED:CUTOFF:WEIGHT for steam-rate, SPEED:IHP:WEIGHT for "

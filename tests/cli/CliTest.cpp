@@ -85,8 +85,8 @@ class CliTest : public ::testing::Test {
 // In the selector's byte order of the stored Latin-1, each name shown in the terminal's UTF-8.
 TEST_F(CliTest, ListsTheEnginesInTheSelectorsOrder) {
     ASSERT_EQ(Run({"list", "--dir", dir.string()}), 0) << err;
-    const std::vector<std::string> expected = {"Broken",      "Caf\u00e9 engine", "Dup", "Dup",
-                                               "Mill engine", "Test 2-cyl loco", "alpha"};
+    const std::vector<std::string> expected = {"Broken",      "Caf\u00e9 engine", "Dup",  "Dup",
+                                               "Mill engine", "Test 2-cyl loco",  "alpha"};
     EXPECT_EQ(Lines(out), expected);
     EXPECT_EQ(err, "");
 }
@@ -430,10 +430,12 @@ class EngineNotFound : public CliTest, public ::testing::WithParamInterface<NotF
 
 TEST_P(EngineNotFound, NamesTheEngineAndTheStoredNamesLikeIt) {
     const NotFoundCase& c = GetParam();
-    for (const char* command : {"run", "sweep"}) {
+    for (const std::string command : {"run", "sweep"}) {
         SCOPED_TRACE(command);
-        std::vector<std::string> args = {command, "-e", c.asked, "-s", "30",        "-c",
-                                         "25",    "-t", "150",   "-d", dir.string()};
+        const bool map = command == "sweep";
+        std::vector<std::string> args = {
+            command, "-e", c.asked,     map ? "--speeds" : "-s", "30", map ? "--cutoffs" : "-c", "25", "-t",
+            "150",   "-d", dir.string()};
         EXPECT_EQ(Run(args), 1);
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "steamcard-cli: " + c.message + "\n");
@@ -490,7 +492,8 @@ TEST_F(CliTest, TinyCutoffIsEchoedAsAPlainFigure) {
     ASSERT_EQ(Run({"events", "-e", "No lead", "-c", "1e-9", "-d", dir.string()}), 0) << err;
     EXPECT_EQ(Lines(out)[0], "Valve events of No lead at 0.000000001 % cut-off");
 
-    ASSERT_EQ(Run({"sweep", "-e", "No lead", "-s", "30", "-c", "1e-9,25", "-t", "150", "-d", dir.string()}),
+    ASSERT_EQ(Run({"sweep", "-e", "No lead", "--speeds", "30", "--cutoffs", "1e-9,25", "-t", "150", "-d",
+                   dir.string()}),
               0)
         << err;
     const std::vector<std::string> rows = Lines(out);

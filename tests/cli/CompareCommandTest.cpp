@@ -45,7 +45,7 @@ class CompareCommand : public ::testing::Test {
 
 // Speed 0 (refused by the input checks) and 1 mph at 85 % (a fault in the calculation)
 // among ordinary points: the faults keep their rows and places.
-const std::vector<std::string> kPoints = {"-s", "0,1,30,60", "-c", "15,85", "-t", "150"};
+const std::vector<std::string> kPoints = {"--speeds", "0,1,30,60", "--cutoffs", "15,85", "-t", "150"};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -127,36 +127,41 @@ TEST_P(CompareExits, CodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CompareExits,
     ::testing::Values(
-        ExitCase{"OneEngine", {"-e", kBase, "-s", "20", "-c", "25", "-t", "150"}, 2, "at least two engines"},
+        ExitCase{"OneEngine",
+                 {"-e", kBase, "--speeds", "20", "--cutoffs", "25", "-t", "150"},
+                 2,
+                 "at least two engines"},
         ExitCase{"SameEngineTwice",
-                 {"-e", kBase, "-e", kLongLap, "-e", kBase, "-s", "20", "-c", "25", "-t", "150"},
+                 {"-e", kBase, "-e", kLongLap, "-e", kBase, "--speeds", "20", "--cutoffs", "25", "-t", "150"},
                  2,
                  "'Test 2-cyl loco' is given twice"},
         ExitCase{"LocomotiveAndStationaryEngine",
-                 {"-e", kBase, "-e", "Mill engine", "-s", "20", "-c", "25", "-t", "150"},
+                 {"-e", kBase, "-e", "Mill engine", "--speeds", "20", "--cutoffs", "25", "-t", "150"},
                  2,
                  "do not compare"},
         ExitCase{"UnknownEngine",
-                 {"-e", kBase, "-e", "Nobody", "-s", "20", "-c", "25", "-t", "150"},
+                 {"-e", kBase, "-e", "Nobody", "--speeds", "20", "--cutoffs", "25", "-t", "150"},
                  1,
                  "Engine not found: 'Nobody'"},
         ExitCase{"BadSpeeds",
-                 {"-e", kBase, "-e", kLongLap, "-s", "20,,40", "-c", "25", "-t", "150"},
+                 {"-e", kBase, "-e", kLongLap, "--speeds", "20,,40", "--cutoffs", "25", "-t", "150"},
                  2,
                  "--speeds"},
         ExitCase{"MoreCutoffsThanLineStyles",
-                 {"-e", kBase, "-e", kLongLap, "-s", "20", "-c", "10:40:5", "-t", "150", "--plot", "c.svg"},
+                 {"-e", kBase, "-e", kLongLap, "--speeds", "20", "--cutoffs", "10:40:5", "-t", "150",
+                  "--plot", "c.svg"},
                  2,
                  "at most 6 cut-offs"},
         ExitCase{"JsonAndCsvBothOnStdout",
-                 {"-e", kBase, "-e", kLongLap, "-s", "20", "-c", "25", "-t", "150", "--json", "--csv", "-"},
+                 {"-e", kBase, "-e", kLongLap, "--speeds", "20", "--cutoffs", "25", "-t", "150", "--json",
+                  "--csv", "-"},
                  2,
                  "both write to standard output"},
-        ExitCase{
-            "CsvFolderMissing",
-            {"-e", kBase, "-e", kLongLap, "-s", "20", "-c", "25", "-t", "150", "--csv", "/nonexistent/c.csv"},
-            1,
-            "Failed to write"}),
+        ExitCase{"CsvFolderMissing",
+                 {"-e", kBase, "-e", kLongLap, "--speeds", "20", "--cutoffs", "25", "-t", "150", "--csv",
+                  "/nonexistent/c.csv"},
+                 1,
+                 "Failed to write"}),
     testsupport::CaseName{});
 
 #ifdef STEAMCARD_TEST_PLOT
@@ -164,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
 // own colour and each cut-off in its own line style, with a legend by engine and cut-off.
 TEST_F(CompareCommand, PlotsEachEngineInItsOwnColour) {
     const fs::path file = dir / "compare.svg";
-    const testsupport::CliRun run = Run("compare", {"-e", kBase, "-e", kLongLap, "-s", "20:60:20", "-c",
-                                                    "15,40", "-t", "150", "--plot", file.string()});
+    const testsupport::CliRun run =
+        Run("compare", {"-e", kBase, "-e", kLongLap, "--speeds", "20:60:20", "--cutoffs", "15,40", "-t",
+                        "150", "--plot", file.string()});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::string svg = testsupport::ReadText(file);
     EXPECT_NE(svg.find("<title>Test 2-cyl loco vs Longer lap \u2014 cover 150 \u00b0C, blast coefficient "

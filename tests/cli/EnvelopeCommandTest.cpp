@@ -77,8 +77,8 @@ TEST_F(EnvelopeCommand, CsvRowsUseTheSupplyAndEqualSingleRuns) {
     const INDATA loco = testsupport::TwoCylinderLoco();
     const double supply = PointValue(Single(loco, 40, 30), "Stcons");
     const std::string supplyText = std::to_string(supply);
-    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", supplyText, "-s", "0,5,20,50,80", "-t", "150", "--csv",
-                   "-", "-j", "2"}),
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", supplyText, "--speeds", "0,5,20,50,80", "-t", "150",
+                   "--csv", "-", "-j", "2"}),
               0)
         << err;
     const testsupport::CsvRows rows = testsupport::ReadCsv(out);
@@ -139,8 +139,8 @@ class EnvelopeSummary : public EnvelopeCommand, public ::testing::WithParamInter
 // match the supply at counts as having no cut-off.
 TEST_P(EnvelopeSummary, CountsFaultsApartFromSpeedsWithoutACutoff) {
     const double supply = PointValue(Single(testsupport::TwoCylinderLoco(), 40, 30), "Stcons");
-    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", std::to_string(supply), "-s", GetParam().speeds, "-t",
-                   "150"}),
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", std::to_string(supply), "--speeds", GetParam().speeds,
+                   "-t", "150"}),
               0)
         << err;
     std::vector<std::string> summary;
@@ -171,7 +171,7 @@ TEST(EnvelopeWarnings, GiveTheCutoffAsTheTableDoes) {
         std::string out, err;
         ASSERT_EQ(testsupport::RunCliCapturing(
                       {"envelope", "--dir", dir.Path().string(), "-e", "LMS Black Five 4-6-0", "--steam",
-                       supply, "-s", "20,100,150", "-t", "150", "--csv", "-"},
+                       supply, "--speeds", "20,100,150", "-t", "150", "--csv", "-"},
                       out, err),
                   0)
             << err;
@@ -198,8 +198,9 @@ TEST(EnvelopeWarnings, GiveTheCutoffAsTheTableDoes) {
 TEST_F(EnvelopeCommand, JsonOfAStationaryEngineAndOfASupplyTooSmall) {
     const INDATA mill = testsupport::MillEngine();
     const double supply = PointValue(Single(mill, 100, 25), "Stcons");
-    ASSERT_EQ(
-        Run({"-e", "Mill engine", "--steam", std::to_string(supply), "-s", "100", "-t", "150", "--json"}), 0)
+    ASSERT_EQ(Run({"-e", "Mill engine", "--steam", std::to_string(supply), "--speeds", "100", "-t", "150",
+                   "--json"}),
+              0)
         << err;
     const nlohmann::json found = nlohmann::json::parse(out).at("speeds").at(0);
     EXPECT_EQ(found["status"], "ok");
@@ -207,7 +208,8 @@ TEST_F(EnvelopeCommand, JsonOfAStationaryEngineAndOfASupplyTooSmall) {
     const TPointResult single = Single(mill, 100, found["cutoff_percent"].get<double>());
     EXPECT_EQ(Bits(found["indicated_power_hp"].get<double>()), Bits(PointValue(single, "Ihp")));
 
-    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", "1", "-s", "30,60", "-t", "150", "--json"}), 0) << err;
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", "1", "--speeds", "30,60", "-t", "150", "--json"}), 0)
+        << err;
     const nlohmann::json json = nlohmann::json::parse(out);
     EXPECT_EQ(json["speed_unit"], "mph");
     EXPECT_EQ(json["longest_cutoff_percent"], 85);
@@ -239,23 +241,30 @@ TEST_P(EnvelopeExits, CodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, EnvelopeExits,
     ::testing::Values(
-        ExitCase{"UnknownEngine", {"-e", "Nobody", "--steam", "9000", "-s", "20", "-t", "150"}, 1, "Nobody"},
-        ExitCase{"ZeroSupply", {"-e", "Mill engine", "--steam", "0", "-s", "20", "-t", "150"}, 2, "--steam"},
         ExitCase{
-            "NegativeSupply", {"-e", "Mill engine", "--steam", "-5", "-s", "20", "-t", "150"}, 2, "--steam"},
+            "UnknownEngine", {"-e", "Nobody", "--steam", "9000", "--speeds", "20", "-t", "150"}, 1, "Nobody"},
         ExitCase{
-            "SupplyNotANumber", {"-e", "Mill engine", "--steam", "lots", "-s", "20", "-t", "150"}, 2, "lots"},
-        ExitCase{"SupplyNotGiven", {"-e", "Mill engine", "-s", "20", "-t", "150"}, 2, "--steam"},
+            "ZeroSupply", {"-e", "Mill engine", "--steam", "0", "--speeds", "20", "-t", "150"}, 2, "--steam"},
+        ExitCase{"NegativeSupply",
+                 {"-e", "Mill engine", "--steam", "-5", "--speeds", "20", "-t", "150"},
+                 2,
+                 "--steam"},
+        ExitCase{"SupplyNotANumber",
+                 {"-e", "Mill engine", "--steam", "lots", "--speeds", "20", "-t", "150"},
+                 2,
+                 "lots"},
+        ExitCase{"SupplyNotGiven", {"-e", "Mill engine", "--speeds", "20", "-t", "150"}, 2, "--steam"},
         ExitCase{"BadSpeedList",
-                 {"-e", "Mill engine", "--steam", "9000", "-s", "20,,40", "-t", "150"},
+                 {"-e", "Mill engine", "--steam", "9000", "--speeds", "20,,40", "-t", "150"},
                  2,
                  "--speeds"},
-        ExitCase{"JsonAndCsvBothOnStdout",
-                 {"-e", "Mill engine", "--steam", "9000", "-s", "20", "-t", "150", "--json", "--csv", "-"},
-                 2,
-                 "standard output"},
+        ExitCase{
+            "JsonAndCsvBothOnStdout",
+            {"-e", "Mill engine", "--steam", "9000", "--speeds", "20", "-t", "150", "--json", "--csv", "-"},
+            2,
+            "standard output"},
         ExitCase{"PlotNotAPicture",
-                 {"-e", "Mill engine", "--steam", "9000", "-s", "20", "-t", "150", "--plot", "a.pdf"},
+                 {"-e", "Mill engine", "--steam", "9000", "--speeds", "20", "-t", "150", "--plot", "a.pdf"},
                  2,
                  "a.pdf"}),
     testsupport::CaseName());
@@ -267,8 +276,8 @@ TEST_F(EnvelopeCommand, PlotsIhpAboveCutoffWithoutADisplay) {
     for (const char* name : {"curve.png", "curve.svg"}) {
         SCOPED_TRACE(name);
         const fs::path file = dir / name;
-        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", "20000", "-s", "20:80:20", "-t", "150", "--plot",
-                       file.string()}),
+        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--steam", "20000", "--speeds", "20:80:20", "-t", "150",
+                       "--plot", file.string()}),
                   0)
             << err;
         const std::string text = testsupport::ReadText(file);

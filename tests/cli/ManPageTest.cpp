@@ -78,8 +78,8 @@ TEST(ManPage, SpeedOptionsSayTheirUnitsInBothSystems) {
         const char* command;
         const char* option;
     } cases[] = {
-        {"run", "-s,--speed"},    {"sweep", "-s,--speeds"},    {"compare", "-s,--speeds"},
-        {"study", "-s,--speeds"}, {"envelope", "-s,--speeds"}, {"optimise", "--duty"},
+        {"run", "-s,--speed"}, {"sweep", "--speeds"},    {"compare", "--speeds"},
+        {"study", "--speeds"}, {"envelope", "--speeds"}, {"optimise", "--duty"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = testsupport::Lines(Help({c.command, "--help"}));

@@ -257,37 +257,41 @@ const std::vector<std::string> kTemperature = {"-t", "180"};
 // 745.69987158227022 kW.
 const std::vector<MapCase> kMapCases = {
     MapCase{"Sweep",
-            {"sweep", "-e", kBlackFive, "-s", "45,60", "-c", "25,40", "-t", "180"},
-            {"sweep", "-e", kBlackFive, "-s", "72.42048,96.56064", "-c", "25,40", "-t", "180"}},
+            {"sweep", "-e", kBlackFive, "--speeds", "45,60", "--cutoffs", "25,40", "-t", "180"},
+            {"sweep", "-e", kBlackFive, "--speeds", "72.42048,96.56064", "--cutoffs", "25,40", "-t", "180"}},
     MapCase{"SweepStationary",
-            {"sweep", "-e", kMill, "-s", "60,120", "-c", "25", "-t", "180"},
-            {"sweep", "-e", kMill, "-s", "60,120", "-c", "25", "-t", "180"},
+            {"sweep", "-e", kMill, "--speeds", "60,120", "--cutoffs", "25", "-t", "180"},
+            {"sweep", "-e", kMill, "--speeds", "60,120", "--cutoffs", "25", "-t", "180"},
             false},
     MapCase{"Compare",
-            {"compare", "-e", kBlackFive, "-e", kCastle, "-s", "60", "-c", "20,30", "-t", "180"},
-            {"compare", "-e", kBlackFive, "-e", kCastle, "-s", "96.56064", "-c", "20,30", "-t", "180"}},
+            {"compare", "-e", kBlackFive, "-e", kCastle, "--speeds", "60", "--cutoffs", "20,30", "-t", "180"},
+            {"compare", "-e", kBlackFive, "-e", kCastle, "--speeds", "96.56064", "--cutoffs", "20,30", "-t",
+             "180"}},
     MapCase{"Study",
-            {"study", "-e", kBlackFive, "--vary", "lap_in=1.125,1.5", "-s", "45", "-c", "25", "-t", "180"},
-            {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575,38.1", "-s", "72.42048", "-c", "25", "-t",
-             "180"},
+            {"study", "-e", kBlackFive, "--vary", "lap_in=1.125,1.5", "--speeds", "45", "--cutoffs", "25",
+             "-t", "180"},
+            {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575,38.1", "--speeds", "72.42048", "--cutoffs",
+             "25", "-t", "180"},
             true,
             {{"lap_in", {"lap_mm", kInch}}, {"values", {"values", kInch}}}},
     // The key names the units of its values, whatever the units shown.
-    MapCase{
-        "StudyKeyInInches",
-        {"study", "-e", kBlackFive, "--vary", "lap_in=1.125,1.5", "-s", "45", "-c", "25", "-t", "180"},
-        {"study", "-e", kBlackFive, "--vary", "lap_in=1.125,1.5", "-s", "72.42048", "-c", "25", "-t", "180"},
-        true,
-        {{"lap_in", {"lap_mm", kInch}}, {"values", {"values", kInch}}}},
-    MapCase{"Envelope",
-            {"envelope", "-e", kBlackFive, "--steam", "20000", "-s", "45,60", "-t", "180"},
-            {"envelope", "-e", kBlackFive, "--steam", "9071.8474", "-s", "72.42048,96.56064", "-t", "180"},
+    MapCase{"StudyKeyInInches",
+            {"study", "-e", kBlackFive, "--vary", "lap_in=1.125,1.5", "--speeds", "45", "--cutoffs", "25",
+             "-t", "180"},
+            {"study", "-e", kBlackFive, "--vary", "lap_in=1.125,1.5", "--speeds", "72.42048", "--cutoffs",
+             "25", "-t", "180"},
             true,
-            {{"steam_supply_lb_per_h", {"steam_supply_kg_per_h", kPound}}}},
+            {{"lap_in", {"lap_mm", kInch}}, {"values", {"values", kInch}}}},
+    MapCase{
+        "Envelope",
+        {"envelope", "-e", kBlackFive, "--steam", "20000", "--speeds", "45,60", "-t", "180"},
+        {"envelope", "-e", kBlackFive, "--steam", "9071.8474", "--speeds", "72.42048,96.56064", "-t", "180"},
+        true,
+        {{"steam_supply_lb_per_h", {"steam_supply_kg_per_h", kPound}}}},
     MapCase{"OptimiseSteamRate",
-            {"optimise", "-e", kBlackFive, "--vary", "lap_in=1:2", "--duty", "45:25,60:20:2", "--objective",
+            {"optimise", "-e", kBlackFive, "--bounds", "lap_in=1:2", "--duty", "45:25,60:20:2", "--objective",
              "steam-rate", "--max-evals", "6", "-t", "180"},
-            {"optimise", "-e", kBlackFive, "--vary", "lap_mm=25.4:50.8", "--duty",
+            {"optimise", "-e", kBlackFive, "--bounds", "lap_mm=25.4:50.8", "--duty",
              "72.42048:25,96.56064:20:2", "--objective", "steam-rate", "--max-evals", "6", "-t", "180"},
             true,
             {{"low", {"low", kInch}},
@@ -297,10 +301,10 @@ const std::vector<MapCase> kMapCases = {
              {"power_change_hp", {"power_change_kw", kHorsepower}}}},
     MapCase{
         "OptimiseSteamForPower",
-        {"optimise", "-e", kBlackFive, "--vary", "lap_in=1:2", "--duty", "45:1000", "--objective",
+        {"optimise", "-e", kBlackFive, "--bounds", "lap_in=1:2", "--duty", "45:1000", "--objective",
          "steam-for-power", "--max-evals", "4", "-t", "180"},
-        {"optimise", "-e", kBlackFive, "--vary", "lap_mm=25.4:50.8", "--duty", "72.42048:745.69987158227022",
-         "--objective", "steam-for-power", "--max-evals", "4", "-t", "180"},
+        {"optimise", "-e", kBlackFive, "--bounds", "lap_mm=25.4:50.8", "--duty",
+         "72.42048:745.69987158227022", "--objective", "steam-for-power", "--max-evals", "4", "-t", "180"},
         true,
         {{"low", {"low", kInch}},
          {"high", {"high", kInch}},
@@ -348,17 +352,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TableCase{
             "Sweep",
-            {"sweep", "-e", kBlackFive, "-s", "80", "-c", "25", "-t", "180"},
+            {"sweep", "-e", kBlackFive, "--speeds", "80", "--cutoffs", "25", "-t", "180"},
             "speed km/h cut-off % IP kW     kg/kWh        efficiency  MEP bar   TE kN     blast kPa g passes",
             "80         25        835.1     8.860     "},
         TableCase{
             "Study",
-            {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575", "-s", "80", "-c", "25", "-t", "180"},
+            {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575", "--speeds", "80", "--cutoffs", "25", "-t",
+             "180"},
             "lap_mm    speed km/h cut-off % IP kW     kg/kWh        efficiency  MEP bar   TE kN     blast "
             "kPa g passes",
             "28.575    80         25        766.6     "},
         TableCase{"Envelope",
-                  {"envelope", "-e", kBlackFive, "--steam", "10000", "-s", "80", "-t", "180"},
+                  {"envelope", "-e", kBlackFive, "--steam", "10000", "--speeds", "80", "-t", "180"},
                   "speed km/h cut-off % IP kW     kg/kWh        TE kN     steam kg/h  points",
                   "80         32.71     1,058     9.447     "}),
     testsupport::CaseName());
@@ -369,8 +374,8 @@ TEST(MetricMapChoice, ComesFromTheEnvironmentUnlessGiven) {
     testsupport::TempDir dir;
     fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "sample_eng_cyl.dat", dir / "eng_cyl.dat");
     const std::vector<std::string> sweep = {
-        "sweep", "-e",    kBlackFive,         "-s", "80", "-c", "25", "-t", "180", "--csv",
-        "-",     "--dir", dir.Path().string()};
+        "sweep", "-e",  kBlackFive, "--speeds", "80",    "--cutoffs",        "25",
+        "-t",    "180", "--csv",    "-",        "--dir", dir.Path().string()};
     std::string byOption, byVariable, overruled;
     {
         const UnitsVariable none(std::nullopt);
@@ -393,7 +398,7 @@ TEST(MetricMapChoice, EnvelopeRefusesASupplyInItsUnits) {
     const UnitsVariable none(std::nullopt);
     for (const auto& [units, unit] :
          {std::pair<std::string, std::string>{"imperial", "lb/h"}, {"metric", "kg/h"}}) {
-        const CliRun run = Cli({"envelope", "-e", kBlackFive, "--steam", "0", "-s", "80", "-t", "180",
+        const CliRun run = Cli({"envelope", "-e", kBlackFive, "--steam", "0", "--speeds", "80", "-t", "180",
                                 "--units", units, "--dir", dir.Path().string()});
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.err.find("number of " + unit + " greater than 0"), std::string::npos) << run.err;
@@ -412,19 +417,10 @@ TEST(MetricMapChoice, InputWarningsGiveTheUnitsShown) {
              {std::pair<std::string, std::string>{"imperial", " at 200 psig)"},
               {"metric", " at 13.7895 bar g)"}}) {
             SCOPED_TRACE(std::string(command) + " " + units);
-            std::vector<std::string> args = {command,
-                                             "-e",
-                                             "Wet",
-                                             "-s",
-                                             "30",
-                                             "-t",
-                                             "150",
-                                             "--units",
-                                             units,
-                                             "--dir",
-                                             dir.Path().string()};
+            std::vector<std::string> args = {command,   "-e",  "Wet",   "--speeds",         "30", "-t", "150",
+                                             "--units", units, "--dir", dir.Path().string()};
             if (std::string(command) == "sweep")
-                args.insert(args.end(), {"-c", "25"});
+                args.insert(args.end(), {"--cutoffs", "25"});
             else
                 args.insert(args.end(), {"--steam", "10000"});
             const CliRun run = Cli(args);
@@ -447,8 +443,8 @@ TEST(MetricMapChoice, EnvelopeMessagesGiveTheSteamInTheUnitsShown) {
         EXPECT_EQ(run.code, 0) << run.err;
         return json::parse(run.out)["speeds"][0]["message"].get<std::string>();
     };
-    const std::string imperial = message({"--steam", "1000", "-s", "60"});
-    const std::string metric = message({"--steam", "453.59237", "-s", "96.56064", "--units", "metric"});
+    const std::string imperial = message({"--steam", "1000", "--speeds", "60"});
+    const std::string metric = message({"--steam", "453.59237", "--speeds", "96.56064", "--units", "metric"});
     const std::string uses = "%, uses ";
     ASSERT_TRUE(imperial.ends_with(" lb/h")) << imperial;
     ASSERT_TRUE(metric.ends_with(" kg/h")) << metric;
@@ -510,17 +506,18 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, MetricPlot,
     ::testing::Values(
         PlotCase{"Sweep",
-                 {"sweep", "-e", kBlackFive, "-s", "60,100", "-c", "25", "-t", "180"},
+                 {"sweep", "-e", kBlackFive, "--speeds", "60,100", "--cutoffs", "25", "-t", "180"},
                  {"Speed (km/h)", "Indicated power (kW)", "Steam rate (kg per indicated kWh)"}},
         PlotCase{"Compare",
-                 {"compare", "-e", kBlackFive, "-e", kCastle, "-s", "60,100", "-c", "25", "-t", "180"},
+                 {"compare", "-e", kBlackFive, "-e", kCastle, "--speeds", "60,100", "--cutoffs", "25", "-t",
+                  "180"},
                  {"Speed (km/h)", "Indicated power (kW)", "Steam rate (kg per indicated kWh)"}},
-        PlotCase{
-            "Study",
-            {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575,38.1", "-s", "80", "-c", "25", "-t", "180"},
-            {"Steam lap (mm)", "Indicated power (kW)", "Steam rate (kg/kWh)", "80 km/h", "25 %"}},
+        PlotCase{"Study",
+                 {"study", "-e", kBlackFive, "--vary", "lap_mm=28.575,38.1", "--speeds", "80", "--cutoffs",
+                  "25", "-t", "180"},
+                 {"Steam lap (mm)", "Indicated power (kW)", "Steam rate (kg/kWh)", "80 km/h", "25 %"}},
         PlotCase{"Envelope",
-                 {"envelope", "-e", kBlackFive, "--steam", "9071.8474", "-s", "60,100", "-t", "180"},
+                 {"envelope", "-e", kBlackFive, "--steam", "9071.8474", "--speeds", "60,100", "-t", "180"},
                  {"Speed (km/h)", "Indicated power (kW)"}}),
     testsupport::CaseName());
 #endif

@@ -55,6 +55,7 @@ std::string FirstCell(const std::string& line) {
 }
 
 const std::vector<std::string> kPoint = {"-s", "30", "-c", "25", "-t", "150"};
+const std::vector<std::string> kMapPoint = {"--speeds", "30", "--cutoffs", "25", "-t", "150"};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -64,46 +65,62 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 const std::vector<CommandCase>& Commands() {
     using P = nlohmann::json::json_pointer;
     static const std::vector<CommandCase> commands = {
-        {"Run", With({"run", "-e", "NAME"}, kPoint), [](const std::string& out) { return LineAfter(out, "Engine"); }},
+        {"Run", With({"run", "-e", "NAME"}, kPoint),
+         [](const std::string& out) { return LineAfter(out, "Engine"); }},
         {"RunJson", With({"run", "-e", "NAME", "--json"}, kPoint),
          [](const std::string& out) { return Json(out, P("/inputs/engine")); }},
-        {"Show", {"show", "-e", "NAME"}, [](const std::string& out) { return LineAfter(out, "Engine name"); }},
-        {"ShowJson", {"show", "-e", "NAME", "--json"}, [](const std::string& out) { return Json(out, P("/name")); }},
-        {"Events", {"events", "-e", "NAME", "-c", "25"},
+        {"Show",
+         {"show", "-e", "NAME"},
+         [](const std::string& out) { return LineAfter(out, "Engine name"); }},
+        {"ShowJson",
+         {"show", "-e", "NAME", "--json"},
+         [](const std::string& out) { return Json(out, P("/name")); }},
+        {"Events",
+         {"events", "-e", "NAME", "-c", "25"},
          [](const std::string& out) {
              const std::string line = LineAfter(out, "Valve events of ");
              return line.substr(0, line.find(" at "));
          }},
-        {"EventsJson", {"events", "-e", "NAME", "-c", "25", "--json"},
+        {"EventsJson",
+         {"events", "-e", "NAME", "-c", "25", "--json"},
          [](const std::string& out) { return Json(out, P("/engine")); }},
-        {"SweepJson", With({"sweep", "-e", "NAME", "--json", "-j", "1"}, kPoint),
+        {"SweepJson", With({"sweep", "-e", "NAME", "--json", "-j", "1"}, kMapPoint),
          [](const std::string& out) { return Json(out, P("/engine")); }},
-        {"SweepCsv", With({"sweep", "-e", "NAME", "--csv", "-", "-j", "1"}, kPoint),
+        {"SweepCsv", With({"sweep", "-e", "NAME", "--csv", "-", "-j", "1"}, kMapPoint),
          [](const std::string& out) { return FirstCell(testsupport::Lines(out).at(1)); }},
-        {"StudyJson", With({"study", "-e", "NAME", "--vary", "lap_in=1.5,1.75", "--json", "-j", "1"}, kPoint),
+        {"StudyJson",
+         With({"study", "-e", "NAME", "--vary", "lap_in=1.5,1.75", "--json", "-j", "1"}, kMapPoint),
          [](const std::string& out) { return Json(out, P("/engine")); }},
-        {"EnvelopeJson", {"envelope", "-e", "NAME", "--steam", "20000", "-s", "30", "-t", "150", "--json", "-j", "1"},
+        {"EnvelopeJson",
+         {"envelope", "-e", "NAME", "--steam", "20000", "--speeds", "30", "-t", "150", "--json", "-j", "1"},
          [](const std::string& out) { return Json(out, P("/engine")); }},
         {"OptimiseJson",
-         {"optimise", "-e", "NAME", "--vary", "lap_in=1.0:2.0", "--duty", "30:25:1", "--objective", "steam-rate",
-          "-t", "150", "--max-evals", "3", "--json", "-j", "1"},
+         {"optimise", "-e", "NAME", "--bounds", "lap_in=1.0:2.0", "--duty", "30:25:1", "--objective",
+          "steam-rate", "-t", "150", "--max-evals", "3", "--json", "-j", "1"},
          [](const std::string& out) { return Json(out, P("/engine")); }},
-        {"CompareJson", With({"compare", "-e", "Other", "-e", "NAME", "--json", "-j", "1"}, kPoint),
+        {"CompareJson", With({"compare", "-e", "Other", "-e", "NAME", "--json", "-j", "1"}, kMapPoint),
          [](const std::string& out) { return Json(out, P("/engines/1/engine")); }},
-        {"DeriveJson", {"derive", "-e", "NAME", "--set", "lap_in=1.5", "-n", "NAME", "--replace", "--json"},
+        {"DeriveJson",
+         {"derive", "-e", "NAME", "--set", "lap_in=1.5", "-n", "NAME", "--replace", "--json"},
          [](const std::string& out) { return Json(out, P("/engine/name")); }},
-        {"List", {"list"},
+        {"List",
+         {"list"},
          [](const std::string& out) {
              const std::vector<std::string> lines = testsupport::Lines(out);
              return lines.size() == 2 ? lines[lines[0] == "Other" ? 1 : 0] : out;
          }},
-        {"ExportCsv", {"export", "-f", "csv"}, [](const std::string& out) { return FirstCell(testsupport::Lines(out).at(2)); }},
-        {"ExportJson", {"export", "-f", "json"}, [](const std::string& out) { return Json(out, P("/engines/1/name")); }},
+        {"ExportCsv",
+         {"export", "-f", "csv"},
+         [](const std::string& out) { return FirstCell(testsupport::Lines(out).at(2)); }},
+        {"ExportJson",
+         {"export", "-f", "json"},
+         [](const std::string& out) { return Json(out, P("/engines/1/name")); }},
     };
     return commands;
 }
 
-std::vector<std::string> Filled(const std::vector<std::string>& args, const std::string& name, const std::string& dir) {
+std::vector<std::string> Filled(const std::vector<std::string>& args, const std::string& name,
+                                const std::string& dir) {
     std::vector<std::string> filled{args.front(), "--dir", dir};
     for (std::size_t i = 1; i < args.size(); ++i) filled.push_back(args[i] == "NAME" ? name : args[i]);
     return filled;
@@ -132,13 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values("C.UTF-8", "C"),
                        ::testing::Values(NameCase{"Plain", "GWR Castle 4-6-0", "GWR Castle 4-6-0"},
                                          NameCase{"Acute", "Locomotive \u00e9", "Locomotive \xE9"},
-                                         NameCase{"SharpS", "Stra\u00dfenbahn", "Stra\xDF" "enbahn"},
+                                         NameCase{"SharpS", "Stra\u00dfenbahn",
+                                                  "Stra\xDF"
+                                                  "enbahn"},
                                          NameCase{"Capitals", "\u00c9TOILE DU NORD", "\xC9TOILE DU NORD"}),
                        ::testing::ValuesIn(Commands())),
     [](const auto& param) {
         const std::string& locale = std::get<0>(param.param);
-        return (locale == "C" ? std::string("C_") : std::string("Utf8_")) + std::get<1>(param.param).name + "_" +
-               std::get<2>(param.param).name;
+        return (locale == "C" ? std::string("C_") : std::string("Utf8_")) + std::get<1>(param.param).name +
+               "_" + std::get<2>(param.param).name;
     });
 
 // A name with a character Latin-1 lacks is a bad argument wherever it is given, and the
@@ -176,13 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(RefusedCase{"Euro", "Mill \u20ac", "'\u20ac' (U+20AC)"},
                           RefusedCase{"LStroke", "\u0141\u00f3d\u017a", "'\u0141' (U+0141)"}),
-        ::testing::Values(RefusingCommand{"Run", With({"run", "-e", "NAME"}, kPoint)},
-                          RefusingCommand{"Show", {"show", "-e", "NAME"}},
-                          RefusingCommand{"CompareSecond", With({"compare", "-e", "Other", "-e", "NAME"}, kPoint)},
-                          RefusingCommand{"DeriveNewName", {"derive", "-e", "Other", "--set", "lap_in=1.5", "-n", "NAME"}},
-                          RefusingCommand{"OptimiseSave",
-                                          {"optimise", "-e", "Other", "--vary", "lap_in=1.0:2.0", "--duty", "30:25:1",
-                                           "--objective", "steam-rate", "-t", "150", "--save", "NAME"}})),
+        ::testing::Values(
+            RefusingCommand{"Run", With({"run", "-e", "NAME"}, kPoint)},
+            RefusingCommand{"Show", {"show", "-e", "NAME"}},
+            RefusingCommand{"CompareSecond", With({"compare", "-e", "Other", "-e", "NAME"}, kMapPoint)},
+            RefusingCommand{"DeriveNewName", {"derive", "-e", "Other", "--set", "lap_in=1.5", "-n", "NAME"}},
+            RefusingCommand{"OptimiseSave",
+                            {"optimise", "-e", "Other", "--bounds", "lap_in=1.0:2.0", "--duty", "30:25:1",
+                             "--objective", "steam-rate", "-t", "150", "--save", "NAME"}})),
     [](const auto& param) { return std::get<0>(param.param).name + "_" + std::get<1>(param.param).name; });
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr const char* kLoco = "Test 2-cyl loco";
 
 struct SavedCase {
     const char* name;
-    std::vector<std::string> vary;  // --vary texts
+    std::vector<std::string> vary;  // --bounds texts
     const char* objective;
     const char* duty;
     const char* objectiveKey;
@@ -38,7 +38,7 @@ TEST_P(OptimiseSaved, OptimumIsARunOfTheSavedEngineWhateverTheThreads) {
     std::vector<std::string> args = {
         "optimise", "-e",  kLoco,         "--objective", c.objective, "--duty", c.duty,
         "-t",       "150", "--max-evals", "10",          "--json",    "--dir",  dir.Path().string()};
-    for (const std::string& vary : c.vary) args.insert(args.end(), {"--vary", vary});
+    for (const std::string& vary : c.vary) args.insert(args.end(), {"--bounds", vary});
     std::vector<std::string> saving = args;
     saving.insert(saving.end(), {"--save", "Optimum", "-j", "2"});
     const testsupport::CliRun run = testsupport::Cli(saving);
@@ -128,7 +128,7 @@ TEST_P(OptimiseRefusals, AreNamedAndCalculateNothing) {
                           {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
     // The good arguments, each replaced by the case's of the same option.
     std::vector<std::pair<std::string, std::string>> options = {
-        {"-e", kLoco}, {"--vary", "lap_in=1:2"}, {"--duty", "45:25:1"}, {"--objective", "steam-rate"},
+        {"-e", kLoco}, {"--bounds", "lap_in=1:2"}, {"--duty", "45:25:1"}, {"--objective", "steam-rate"},
         {"-t", "150"}, {"--max-evals", "4"}};
     for (std::size_t i = 0; i + 1 < c.args.size(); i += 2) {
         bool replaced = false;
@@ -151,36 +151,36 @@ TEST_P(OptimiseRefusals, AreNamedAndCalculateNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OptimiseRefusals,
     ::testing::Values(
-        RefusalCase{"UnknownKey", {"--vary", "lap=1:2"}, 2, "'lap' is not a field a study can vary"},
+        RefusalCase{"UnknownKey", {"--bounds", "lap=1:2"}, 2, "'lap' is not a field a study can vary"},
         RefusalCase{"FieldTheEngineDoesNotRead",
-                    {"-e", "Mill", "--vary", "db_in=4:5"},
+                    {"-e", "Mill", "--bounds", "db_in=4:5"},
                     2,
                     "db_in is not used by a stationary engine"},
-        RefusalCase{"WholeNumberField", {"--vary", "nc=1:4"}, 2, "nc is a whole number"},
+        RefusalCase{"WholeNumberField", {"--bounds", "nc=1:4"}, 2, "nc is a whole number"},
         RefusalCase{
-            "BoundsNotKeyLowHigh", {"--vary", "lap_in=1"}, 2, "--vary: 'lap_in=1' is not KEY=LOW:HIGH"},
-        RefusalCase{"BoundNotANumber", {"--vary", "lap_in=a:2"}, 2, "--vary lap_in=a:2: "},
+            "BoundsNotKeyLowHigh", {"--bounds", "lap_in=1"}, 2, "--bounds: 'lap_in=1' is not KEY=LOW:HIGH"},
+        RefusalCase{"BoundNotANumber", {"--bounds", "lap_in=a:2"}, 2, "--bounds lap_in=a:2: "},
         RefusalCase{"LowNotBelowHigh",
-                    {"--vary", "lap_in=2:1"},
+                    {"--bounds", "lap_in=2:1"},
                     2,
                     "lap_in: the low bound, 2, must be below the high bound, 1"},
         // Under --units metric the keys and bounds are named in mm, whichever units the key gave.
         RefusalCase{"UnknownKeyMetric",
-                    {"--vary", "lap=1:2", "--units", "metric"},
+                    {"--bounds", "lap=1:2", "--units", "metric"},
                     2,
                     "'lap' is not a field a study can vary; the fields are lap_mm, lead_mm, lex_mm, pw_mm, "
                     "perim_mm, cd, xicv, n, m, c_s, po_bar_g, suptemp_degc, dp_mm, stroke_mm, nc, db_mm, "
                     "wdia_mm\n"},
         RefusalCase{"FieldTheEngineDoesNotReadMetric",
-                    {"-e", "Mill", "--vary", "db_mm=100:120", "--units", "metric"},
+                    {"-e", "Mill", "--bounds", "db_mm=100:120", "--units", "metric"},
                     2,
                     "db_mm is not used by a stationary engine"},
         RefusalCase{"LowNotBelowHighMetric",
-                    {"--vary", "lap_mm=50.8:25.4", "--units", "metric"},
+                    {"--bounds", "lap_mm=50.8:25.4", "--units", "metric"},
                     2,
                     "lap_mm: the low bound, 50.8, must be below the high bound, 25.4"},
         RefusalCase{"InchBoundsShownInMm",
-                    {"--vary", "lap_in=0.875:0.5", "--units", "metric"},
+                    {"--bounds", "lap_in=0.875:0.5", "--units", "metric"},
                     2,
                     "lap_mm: the low bound, 22.225, must be below the high bound, 12.7"},
         RefusalCase{"DutyOnePart", {"--duty", "45"}, 2, "--duty: '45' is not SPEED:CUTOFF:WEIGHT"},

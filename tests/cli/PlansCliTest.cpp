@@ -75,15 +75,21 @@ TEST_P(PlanLimit, IsRefusedAboveMaxPointsWithTheCountAndRunsAtIt) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, PlanLimit,
     ::testing::Values(
-        PlanCase{"Sweep", "sweep", {"-e", kLoco, "-s", "20:40:10", "-c", "15,25", "-t", "150"}, 6},
         PlanCase{
-            "Compare", "compare", {"-e", kLoco, "-e", kOther, "-s", "20,40", "-c", "25", "-t", "150"}, 4},
+            "Sweep", "sweep", {"-e", kLoco, "--speeds", "20:40:10", "--cutoffs", "15,25", "-t", "150"}, 6},
+        PlanCase{"Compare",
+                 "compare",
+                 {"-e", kLoco, "-e", kOther, "--speeds", "20,40", "--cutoffs", "25", "-t", "150"},
+                 4},
         PlanCase{"Study",
                  "study",
-                 {"-e", kLoco, "--vary", "lap_in=1:1.25:0.125", "-s", "20,40", "-c", "25", "-t", "150"},
+                 {"-e", kLoco, "--vary", "lap_in=1:1.25:0.125", "--speeds", "20,40", "--cutoffs", "25", "-t",
+                  "150"},
                  6},
-        PlanCase{
-            "Envelope", "envelope", {"-e", kLoco, "--steam", "20000", "-s", "20:60:20", "-t", "150"}, 3}),
+        PlanCase{"Envelope",
+                 "envelope",
+                 {"-e", kLoco, "--steam", "20000", "--speeds", "20:60:20", "-t", "150"},
+                 3}),
     testsupport::CaseName{});
 
 // The default limit refuses the plans that would run for hours, counted without making
@@ -95,10 +101,13 @@ TEST_F(PlansCli, TheDefaultLimitCountsHugePlansWithoutMakingThem) {
         std::string count;
     };
     const Case cases[] = {
-        {"sweep", {"-e", kLoco, "-s", "1:100000:1", "-c", "1:99:0.01", "-t", "150"}, "980100000"},
-        {"sweep", {"-e", kLoco, "-s", "0:1e9:1", "-c", "25", "-t", "150"}, "1000000001"},
+        {"sweep",
+         {"-e", kLoco, "--speeds", "1:100000:1", "--cutoffs", "1:99:0.01", "-t", "150"},
+         "980100000"},
+        {"sweep", {"-e", kLoco, "--speeds", "0:1e9:1", "--cutoffs", "25", "-t", "150"}, "1000000001"},
         {"study",
-         {"-e", kLoco, "--vary", "lap_in=0.5:2:0.0001", "-s", "10:100:1", "-c", "10:70:1", "-t", "150"},
+         {"-e", kLoco, "--vary", "lap_in=0.5:2:0.0001", "--speeds", "10:100:1", "--cutoffs", "10:70:1", "-t",
+          "150"},
          std::to_string(15001 * 91 * 61)},
     };
     for (const Case& c : cases) {
@@ -117,7 +126,7 @@ TEST_F(PlansCli, CountOptionsSayTheirBounds) {
         std::vector<std::string> args;
         std::string message;
     };
-    const std::vector<std::string> sweep = {"-e", kLoco, "-s", "20", "-c", "25", "-t", "150"};
+    const std::vector<std::string> sweep = {"-e", kLoco, "--speeds", "20", "--cutoffs", "25", "-t", "150"};
     const auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);
         return args;
@@ -129,14 +138,14 @@ TEST_F(PlansCli, CountOptionsSayTheirBounds) {
         {"sweep", with(sweep, {"-j", "99999999999999999999"}), "--jobs must be at least 1"},
         {"sweep", with(sweep, {"--max-points", "0"}), "--max-points must be at least 1"},
         {"study",
-         {"-e", kLoco, "--vary", "lap_in=1", "-s", "20", "-c", "25", "-t", "150", "-j", "1.5"},
+         {"-e", kLoco, "--vary", "lap_in=1", "--speeds", "20", "--cutoffs", "25", "-t", "150", "-j", "1.5"},
          "--jobs must be at least 1 ('1.5' is not a whole number)"},
         {"optimise",
-         {"-e", kLoco, "--vary", "lap_in=1:2", "--duty", "40:25", "--objective", "steam-rate", "-t", "150",
+         {"-e", kLoco, "--bounds", "lap_in=1:2", "--duty", "40:25", "--objective", "steam-rate", "-t", "150",
           "--max-evals", "1"},
          "--max-evals must be from 2 to 1000000"},
         {"optimise",
-         {"-e", kLoco, "--vary", "lap_in=1:2", "--duty", "40:25", "--objective", "steam-rate", "-t", "150",
+         {"-e", kLoco, "--bounds", "lap_in=1:2", "--duty", "40:25", "--objective", "steam-rate", "-t", "150",
           "--max-evals", "1000001"},
          "--max-evals must be from 2 to 1000000"},
     };
@@ -212,35 +221,38 @@ INSTANTIATE_TEST_SUITE_P(
                        "Not a directory"},
         UnwritableCase{"SweepCsvIsAFolder",
                        "sweep",
-                       {"-e", kLoco, "-s", "20:80:20", "-c", "25", "-t", "150", "--csv", "FILE"},
+                       {"-e", kLoco, "--speeds", "20:80:20", "--cutoffs", "25", "-t", "150", "--csv", "FILE"},
                        "folder.csv",
                        "Is a directory"},
-        UnwritableCase{"SweepPlotFolderMissing",
-                       "sweep",
-                       {"-e", kLoco, "-s", "20:80:20", "-c", "25", "-t", "150", "--plot", "FILE"},
-                       "missing/map.png",
+        UnwritableCase{
+            "SweepPlotFolderMissing",
+            "sweep",
+            {"-e", kLoco, "--speeds", "20:80:20", "--cutoffs", "25", "-t", "150", "--plot", "FILE"},
+            "missing/map.png",
+            "No such file or directory"},
+        UnwritableCase{"StudyCsvFolderMissing",
+                       "study",
+                       {"-e", kLoco, "--vary", "lap_in=1,1.125", "--speeds", "40", "--cutoffs", "25", "-t",
+                        "150", "--csv", "FILE"},
+                       "missing/study.csv",
                        "No such file or directory"},
         UnwritableCase{
-            "StudyCsvFolderMissing",
-            "study",
-            {"-e", kLoco, "--vary", "lap_in=1,1.125", "-s", "40", "-c", "25", "-t", "150", "--csv", "FILE"},
-            "missing/study.csv",
-            "No such file or directory"},
-        UnwritableCase{"SweepPlotInAReadOnlyFolder",
-                       "sweep",
-                       {"-e", kLoco, "-s", "20:80:20", "-c", "25", "-t", "150", "--plot", "FILE"},
-                       "ro/map.png",
-                       "Permission denied",
-                       true},
-        UnwritableCase{"CompareCsvOverAReadOnlyFile",
-                       "compare",
-                       {"-e", kLoco, "-e", kOther, "-s", "20", "-c", "25", "-t", "150", "--csv", "FILE"},
-                       "kept.csv",
-                       "Permission denied",
-                       true},
+            "SweepPlotInAReadOnlyFolder",
+            "sweep",
+            {"-e", kLoco, "--speeds", "20:80:20", "--cutoffs", "25", "-t", "150", "--plot", "FILE"},
+            "ro/map.png",
+            "Permission denied",
+            true},
+        UnwritableCase{
+            "CompareCsvOverAReadOnlyFile",
+            "compare",
+            {"-e", kLoco, "-e", kOther, "--speeds", "20", "--cutoffs", "25", "-t", "150", "--csv", "FILE"},
+            "kept.csv",
+            "Permission denied",
+            true},
         UnwritableCase{"EnvelopePlotUnderAFile",
                        "envelope",
-                       {"-e", kLoco, "--steam", "20000", "-s", "40", "-t", "150", "--plot", "FILE"},
+                       {"-e", kLoco, "--steam", "20000", "--speeds", "40", "-t", "150", "--plot", "FILE"},
                        "plain.txt/curve.svg",
                        "Not a directory"}),
     testsupport::CaseName{});
@@ -254,10 +266,11 @@ TEST_F(PlansCli, StreamedCsvIsTheCsvOfTheWholePlan) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"sweep", {"-e", kLoco, "-s", "0:60:15", "-c", "15,85", "-t", "150"}},
-        {"compare", {"-e", kLoco, "-e", kOther, "-s", "1,20,40", "-c", "25,85", "-t", "150"}},
+        {"sweep", {"-e", kLoco, "--speeds", "0:60:15", "--cutoffs", "15,85", "-t", "150"}},
+        {"compare", {"-e", kLoco, "-e", kOther, "--speeds", "1,20,40", "--cutoffs", "25,85", "-t", "150"}},
         {"study",
-         {"-e", kLoco, "--vary", "lap_in=0.875:1.25:0.125", "-s", "0,30,60", "-c", "20,85", "-t", "150"}},
+         {"-e", kLoco, "--vary", "lap_in=0.875:1.25:0.125", "--speeds", "0,30,60", "--cutoffs", "20,85", "-t",
+          "150"}},
     };
     for (const Case& c : cases) {
         for (const char* jobs : {"1", "3"}) {

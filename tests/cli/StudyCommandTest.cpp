@@ -61,8 +61,9 @@ TEST_P(StudyRows, EveryRowIsThePointOfTheDerivedEngine) {
         engines.push_back(variant);
     }
     libtest::WriteEngines(dir / "eng_cyl.dat", engines);
-    const std::vector<std::string> where = {"-s", Joined(c.speeds), "-c",    Joined(c.cutoffs),  "-t", "150",
-                                            "-j", c.jobs,           "--dir", dir.Path().string()};
+    const std::vector<std::string> where = {
+        "--speeds", Joined(c.speeds), "--cutoffs", Joined(c.cutoffs),  "-t", "150",
+        "-j",       c.jobs,           "--dir",     dir.Path().string()};
     std::vector<std::string> args = {"study", "-e", kLoco, "--vary",
                                      std::string(c.key) + "=" + Joined(c.values)};
     args.insert(args.end(), where.begin(), where.end());
@@ -140,9 +141,8 @@ TEST_P(StudyRefusals, AreNamedAndCalculateNothing) {
     testsupport::TempDir dir;
     libtest::WriteEngines(dir / "eng_cyl.dat",
                           {testsupport::TwoCylinderLoco(kLoco), testsupport::MillEngine("Mill")});
-    std::vector<std::string> args = {
-        "study", "-e",  c.engine, "--vary",           c.vary, "-s", "45", "-c", "25",
-        "-t",    "150", "--dir",  dir.Path().string()};
+    std::vector<std::string> args = {"study",     "-e", c.engine, "--vary", c.vary,  "--speeds",         "45",
+                                     "--cutoffs", "25", "-t",     "150",    "--dir", dir.Path().string()};
     args.insert(args.end(), c.more.begin(), c.more.end());
     const testsupport::CliRun run = testsupport::Cli(args);
     EXPECT_EQ(run.code, c.code);
@@ -190,9 +190,9 @@ TEST(StudyPlot, DrawsTheIhpAndSteamRateChartsAgainstTheValueWithoutADisplay) {
     for (const char* name : {"study.png", "study.svg"}) {
         SCOPED_TRACE(name);
         const std::filesystem::path file = dir / name;
-        const testsupport::CliRun run =
-            testsupport::Cli({"study", "-e", kLoco, "--vary", "lap_in=1,1.125,1.25", "-s", "30,60", "-c",
-                              "25", "-t", "150", "--dir", dir.Path().string(), "--plot", file.string()});
+        const testsupport::CliRun run = testsupport::Cli(
+            {"study", "-e", kLoco, "--vary", "lap_in=1,1.125,1.25", "--speeds", "30,60", "--cutoffs", "25",
+             "-t", "150", "--dir", dir.Path().string(), "--plot", file.string()});
         ASSERT_EQ(run.code, 0) << run.err;
         const std::string text = testsupport::ReadText(file);
         ASSERT_FALSE(text.empty());

@@ -120,8 +120,8 @@ TEST_F(SweepCommand, CsvOnStandardOutputEqualsTheCoresMap) {
 
 TEST_F(SweepCommand, JsonAndCsvFile) {
     const fs::path csv = dir / "map.csv";
-    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "20:40:20", "-c", "25", "-t", "150", "--json", "--csv",
-                   csv.string()}),
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--speeds", "20:40:20", "--cutoffs", "25", "-t", "150", "--json",
+                   "--csv", csv.string()}),
               0)
         << err;
     const std::vector<TPointResult> core = CoreMap({20, 40}, {25});
@@ -145,7 +145,9 @@ TEST_F(SweepCommand, JsonAndCsvFile) {
 // A point whose cylinders absorb power keeps its figures with its warnings: on standard
 // error with the point named, and in the JSON with no steam rate or efficiency.
 TEST_F(SweepCommand, PointsWithFiguresNoEngineCanDeliverAreWarned) {
-    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "45,200", "-c", "20", "-t", "150", "--json"}), 0) << err;
+    ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--speeds", "45,200", "--cutoffs", "20", "-t", "150", "--json"}),
+              0)
+        << err;
     const std::vector<TPointResult> core = CoreMap({45, 200}, {20});
     ASSERT_TRUE(core[0].Warnings.empty());
     // The figures' warning first; the passes at 200 mph also leave them unsettled.
@@ -187,21 +189,26 @@ TEST_P(SweepExits, CodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, SweepExits,
     ::testing::Values(
-        ExitCase{"UnknownEngine", {"-e", "Nobody", "-s", "20", "-c", "25", "-t", "150"}, 1},
-        ExitCase{"BadSpeedList", {"-e", "Mill engine", "-s", "20,,40", "-c", "25", "-t", "150"}, 2},
-        ExitCase{"ZeroStep", {"-e", "Mill engine", "-s", "20:40:0", "-c", "25", "-t", "150"}, 2},
-        ExitCase{"BadCutoffs", {"-e", "Mill engine", "-s", "20", "-c", "x", "-t", "150"}, 2},
-        ExitCase{"NoCutoffs", {"-e", "Mill engine", "-s", "20", "-t", "150"}, 2},
-        ExitCase{"ZeroJobs", {"-e", "Mill engine", "-s", "20", "-c", "25", "-t", "150", "--jobs", "0"}, 2},
-        ExitCase{"SpeedsNotGiven", {"-e", "Mill engine", "-c", "25", "-t", "150"}, 2},
+        ExitCase{"UnknownEngine", {"-e", "Nobody", "--speeds", "20", "--cutoffs", "25", "-t", "150"}, 1},
+        ExitCase{
+            "BadSpeedList", {"-e", "Mill engine", "--speeds", "20,,40", "--cutoffs", "25", "-t", "150"}, 2},
+        ExitCase{"ZeroStep", {"-e", "Mill engine", "--speeds", "20:40:0", "--cutoffs", "25", "-t", "150"}, 2},
+        ExitCase{"BadCutoffs", {"-e", "Mill engine", "--speeds", "20", "--cutoffs", "x", "-t", "150"}, 2},
+        ExitCase{"NoCutoffs", {"-e", "Mill engine", "--speeds", "20", "-t", "150"}, 2},
+        ExitCase{"ZeroJobs",
+                 {"-e", "Mill engine", "--speeds", "20", "--cutoffs", "25", "-t", "150", "--jobs", "0"},
+                 2},
+        ExitCase{"SpeedsNotGiven", {"-e", "Mill engine", "--cutoffs", "25", "-t", "150"}, 2},
         ExitCase{"PlotNotAPicture",
-                 {"-e", "Mill engine", "-s", "20", "-c", "25", "-t", "150", "--plot", "a.pdf"},
+                 {"-e", "Mill engine", "--speeds", "20", "--cutoffs", "25", "-t", "150", "--plot", "a.pdf"},
                  2},
-        ExitCase{"JsonAndCsvBothOnStdout",
-                 {"-e", "Mill engine", "-s", "20", "-c", "25", "-t", "150", "--json", "--csv", "-"},
-                 2},
+        ExitCase{
+            "JsonAndCsvBothOnStdout",
+            {"-e", "Mill engine", "--speeds", "20", "--cutoffs", "25", "-t", "150", "--json", "--csv", "-"},
+            2},
         ExitCase{"CsvFolderMissing",
-                 {"-e", "Mill engine", "-s", "20", "-c", "25", "-t", "150", "--csv", "/nonexistent/m.csv"},
+                 {"-e", "Mill engine", "--speeds", "20", "--cutoffs", "25", "-t", "150", "--csv",
+                  "/nonexistent/m.csv"},
                  1}),
     testsupport::CaseName{});
 
@@ -213,8 +220,8 @@ TEST_F(SweepCommand, PlotsTheIhpAndSteamRateChartsWithoutADisplay) {
     for (const char* name : {"map.png", "map.svg"}) {
         SCOPED_TRACE(name);
         const fs::path file = dir / name;
-        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "-s", "10:50:20", "-c", "20,40", "-t", "150", "--cb", "0.85",
-                       "--plot", file.string()}),
+        ASSERT_EQ(Run({"-e", "Test 2-cyl loco", "--speeds", "10:50:20", "--cutoffs", "20,40", "-t", "150",
+                       "--cb", "0.85", "--plot", file.string()}),
                   0)
             << err;
         const std::string text = ReadText(file);

@@ -113,18 +113,19 @@ TEST_P(Vocabulary, EveryNameIsSnakeCase) {
 }
 
 const std::vector<std::string> kRun = {"run", "-e", kLoco, "-s", "45", "-c", "25", "-t", "150"};
-const std::vector<std::string> kSweep = {"sweep", "-e", kLoco, "-s", "0,45", "-c",
-                                         "25",    "-t", "150", "-j", "1"};
+const std::vector<std::string> kSweep = {"sweep", "-e", kLoco, "--speeds", "0,45", "--cutoffs",
+                                         "25",    "-t", "150", "-j",       "1"};
 
-const std::vector<std::string> kStudy = {
-    "study", "-e", kLoco, "--vary", "lap_in=1,1.25", "-s", "0,45", "-c", "25", "-t", "150", "-j", "1"};
+const std::vector<std::string> kStudy = {"study",    "-e",   kLoco,       "--vary", "lap_in=1,1.25",
+                                         "--speeds", "0,45", "--cutoffs", "25",     "-t",
+                                         "150",      "-j",   "1"};
 
-const std::vector<std::string> kCompare = {"compare", "-e", kLoco, "-e",  "Broken", "-s", "0,45",
-                                           "-c",      "25", "-t",  "150", "-j",     "1"};
-const std::vector<std::string> kOptimise = {"optimise", "-e",         kLoco, "--vary", "lap_in=1:1.25",
-                                            "-t",       "150",        "-j",  "1",      "--max-evals",
+const std::vector<std::string> kCompare = {"compare",   "-e", kLoco, "-e",  "Broken", "--speeds", "0,45",
+                                           "--cutoffs", "25", "-t",  "150", "-j",     "1"};
+const std::vector<std::string> kOptimise = {"optimise", "-e",         kLoco, "--bounds", "lap_in=1:1.25",
+                                            "-t",       "150",        "-j",  "1",        "--max-evals",
                                             "4",        "--objective"};
-const std::vector<std::string> kEnvelope = {"envelope", "-e", kLoco, "--steam", "20000", "-s",
+const std::vector<std::string> kEnvelope = {"envelope", "-e", kLoco, "--steam", "20000", "--speeds",
                                             "0,45",     "-t", "150", "-j",      "1"};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {

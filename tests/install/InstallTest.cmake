@@ -64,7 +64,7 @@ foreach(lib ${libs})
   endif()
 endforeach()
 
-set(sweep sweep -e "LMS Black Five 4-6-0" -s 20,40 -c 25,40 -t 150)
+set(sweep sweep -e "LMS Black Five 4-6-0" --speeds 20,40 --cutoffs 25,40 -t 150)
 if(WITH_QT)
   # Charts through the installed plugin, with no display.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY

@@ -14,7 +14,7 @@
 #include "display/NumberFormat.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/TestNaming.h"
-#include "ui/qt/EventsUnit.h"
+#include "ui/qt/ValveEventsForm.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/Csv.h"
 #include "tests/support/Unsettled.h"
-#include "ui/qt/MapUnit.h"
+#include "ui/qt/MapForm.h"
 
 namespace {
 

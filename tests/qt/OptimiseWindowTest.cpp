@@ -23,7 +23,7 @@
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/EngineFiles.h"
 #include "tests/support/TestNaming.h"
-#include "ui/qt/OptimiseUnit.h"
+#include "ui/qt/OptimiseForm.h"
 
 namespace {
 

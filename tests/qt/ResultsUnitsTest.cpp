@@ -26,8 +26,8 @@
 #include "sweep/ValueList.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/charts/StudyCharts.h"
-#include "ui/qt/MapUnit.h"
-#include "ui/qt/StudyUnit.h"
+#include "ui/qt/MapForm.h"
+#include "ui/qt/StudyForm.h"
 
 namespace {
 

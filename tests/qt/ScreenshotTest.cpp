@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "tests/qt/QtTestSupport.h"
-#include "ui/qt/EventsUnit.h"
-#include "ui/qt/MapUnit.h"
-#include "ui/qt/OptimiseUnit.h"
-#include "ui/qt/StudyUnit.h"
+#include "ui/qt/MapForm.h"
+#include "ui/qt/OptimiseForm.h"
+#include "ui/qt/StudyForm.h"
+#include "ui/qt/ValveEventsForm.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "tests/support/Unsettled.h"
 #include "ui/charts/MapCharts.h"
 #include "ui/charts/StudyCharts.h"
-#include "ui/qt/StudyUnit.h"
+#include "ui/qt/StudyForm.h"
 
 namespace {
 

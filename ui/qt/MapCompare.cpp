@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/qt/MapForm.h"
 #include "ui/qt/MapSeries.h"
-#include "ui/qt/MapUnit.h"
 
 void TMapForm::DrawCompareCharts() {
     const TUnitSystem units = m_model.Units();

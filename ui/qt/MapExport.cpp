@@ -6,7 +6,7 @@
 
 #include "present/EnvelopeCsv.h"
 #include "present/SweepCsv.h"
-#include "ui/qt/MapUnit.h"
+#include "ui/qt/MapForm.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/ResultsWindow.h"
 

@@ -7,8 +7,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/qt/MapForm.h"
 #include "ui/qt/MapSeries.h"
-#include "ui/qt/MapUnit.h"
 #include "ui/qt/ResultsWindow.h"
 
 void TMapForm::DrawCharts() {

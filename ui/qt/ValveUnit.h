@@ -1,5 +1,5 @@
 // The pressure plot window "Pressure near  Front & Back DC" (the valve events window is
-// EventsUnit): the pressure plot data drawn on its image.
+// ValveEventsForm): the pressure plot data drawn on its image.
 #pragma once
 
 #include <QWidget>

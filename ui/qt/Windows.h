@@ -7,13 +7,13 @@
 
 #include "display/DisplaySlots.h"
 #include "ui/qt/DisplayUnit.h"
-#include "ui/qt/EventsUnit.h"
 #include "ui/qt/FilmUnit.h"
 #include "ui/qt/FlowUnit.h"
 #include "ui/qt/MainUnit.h"
-#include "ui/qt/MapUnit.h"
-#include "ui/qt/OptimiseUnit.h"
-#include "ui/qt/StudyUnit.h"
+#include "ui/qt/MapForm.h"
+#include "ui/qt/OptimiseForm.h"
+#include "ui/qt/StudyForm.h"
+#include "ui/qt/ValveEventsForm.h"
 #include "ui/qt/ValveUnit.h"
 
 class IFormPrinter;

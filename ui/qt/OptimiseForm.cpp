@@ -1,7 +1,7 @@
 // The "Optimise" window: RunOptimise on a worker thread with each candidate's progress and
 // the result posted back to the interface thread, the chart of the best objective, the
 // result (OptimiseResultTable), and the optimum stored through the engine definition form's model.
-#include "ui/qt/OptimiseUnit.h"
+#include "ui/qt/OptimiseForm.h"
 
 #include <QChartView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The "Design study" window: RunStudy on a worker thread with its progress and its result
 // posted back to the interface thread, a chart per figure against the field's value, and
 // the exports.
-#include "ui/qt/StudyUnit.h"
+#include "ui/qt/StudyForm.h"
 
 #include <QChart>
 #include <QChartView>

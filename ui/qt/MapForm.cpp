@@ -1,7 +1,7 @@
 // The "Performance map" window: RunSweep on a worker thread with its progress and its
 // result posted back to the interface thread; its charts are drawn in MapPlot and
 // MapCompare, its exports written in MapExport.
-#include "ui/qt/MapUnit.h"
+#include "ui/qt/MapForm.h"
 
 #include <QChartView>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 // The "Valve events" window: two read-only tables and a Qt Charts chart of the four port
 // openings against the crank angle from the front dead centre.
-#include "ui/qt/EventsUnit.h"
+#include "ui/qt/ValveEventsForm.h"
 
 #include <QChart>
 #include <QChartView>
