@@ -104,6 +104,9 @@ class TMainFormModel {
     // entered, read and checked as "Get  Performance" reads and checks them; nothing is
     // calculated or written. OnValveEvents receives the figures.
     void ValveEventsClick();
+    // Tools > Valve gear: the engine and cut-off read and checked as for ValveEventsClick,
+    // handed to OnValveGear.
+    void ValveGearClick();
 
     // The units the slots and the speed box show and read: a slot's value is converted to
     // what the record stores (inches, psig) as it is read, and a stored value shown with the
@@ -162,6 +165,8 @@ class TMainFormModel {
     std::function<void(bool finished)> OnCalculationEnded;
     // Called with the figures of ValveEventsClick; the valve-events window listens.
     std::function<void(const TValveGearFigures&)> OnValveEvents;
+    // Called with the engine the slots hold and the cut-off of ValveGearClick.
+    std::function<void(const INDATA& engine, double cutoffPercent)> OnValveGear;
 
     // The box that failed a conversion or a check in the last handler: the window puts
     // the focus there with its text selected, then sets this back to null.
@@ -182,6 +187,9 @@ class TMainFormModel {
     int ReadSlots(bool withOperatingInputs, INDATA& engine, const std::string& name);
     // Converts a box's text; a text that does not convert marks the box for the focus.
     double RealOf(TEditBox& box);
+    // The cut-off box and the engine slots read and checked for the valve gear's windows;
+    // false after a note when one is missing.
+    bool ReadValveGearInputs(double& cutoff);
     // A field's value as the record stores it, the box read in the units shown.
     double FieldValueOf(TEditBox& box, const TEngineField& field);
     // A stored value as its slot shows it in `units`.

@@ -103,22 +103,35 @@ void TMainFormModel::ClearAbandonedResults() {
         OnCalculationEnded(false);
 }
 
-void TMainFormModel::ValveEventsClick() {
+bool TMainFormModel::ReadValveGearInputs(double& cutoff) {
     if (TakeText(EdCutoff.Text).empty()) {
         FocusBox = &EdCutoff;
         m_messages.Show("Set Cut-off", "Note !", TButtons::Ok);
-        return;
+        return false;
     }
-    const double cutoff = RealOf(EdCutoff);
+    cutoff = RealOf(EdCutoff);
     if (ReadEngineSlots() == 1) {
         FocusBox = &EdName;
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
-        return;
+        return false;
     }
     // A refused cut-off or engine field throws the check's error: Dispatch shows it and
     // marks the box, as for a calculation.
     CheckValveGearInputs(CurrentEngine, cutoff, m_units);
+    return true;
+}
+
+void TMainFormModel::ValveEventsClick() {
+    double cutoff = 0;
+    if (!ReadValveGearInputs(cutoff))
+        return;
     const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff);
     if (OnValveEvents)
         OnValveEvents(figures);
+}
+
+void TMainFormModel::ValveGearClick() {
+    double cutoff = 0;
+    if (ReadValveGearInputs(cutoff) && OnValveGear)
+        OnValveGear(CurrentEngine, cutoff);
 }

@@ -69,6 +69,13 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     events->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     QObject::connect(events, &QAction::triggered, MainForm.get(),
                      [this] { MainForm->Run([this] { MainForm->Model().ValveEventsClick(); }); });
+    MainForm->Model().OnValveGear = [this](const INDATA& engine, double cutoff) {
+        ShowValveGearForm(engine, cutoff);
+    };
+    QAction* gear = MainForm->ToolsMenu()->addAction(QStringLiteral("Valve gear..."));
+    gear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    QObject::connect(gear, &QAction::triggered, MainForm.get(),
+                     [this] { MainForm->Run([this] { MainForm->Model().ValveGearClick(); }); });
     QAction* study = MainForm->ToolsMenu()->addAction(QStringLiteral("Design study..."));
     QObject::connect(study, &QAction::triggered, MainForm.get(), [this] { ShowStudyForm(); });
     QAction* optimise = MainForm->ToolsMenu()->addAction(QStringLiteral("Optimise..."));
@@ -85,6 +92,17 @@ TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures
     EventsForm->ShowFigures(figures);
     ShowAndRaise(*EventsForm);
     return *EventsForm;
+}
+
+TValveGearForm& TSteamcardWindows::ShowValveGearForm(const INDATA& engine, double cutoffPercent) {
+    if (!GearForm) {
+        GearForm = std::make_unique<TValveGearForm>(m_messages, m_separator, MainForm->Model().Units());
+        QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, GearForm.get(),
+                         [this](TUnitSystem units) { GearForm->SetUnits(units); });
+    }
+    GearForm->ShowGear(engine, cutoffPercent, TGearRecord{});
+    ShowAndRaise(*GearForm);
+    return *GearForm;
 }
 
 TMapForm& TSteamcardWindows::ShowMapForm() {
@@ -110,7 +128,7 @@ TOptimiseForm& TSteamcardWindows::ShowOptimiseForm() {
 
 void TSteamcardWindows::CloseOtherWindows() {
     for (QWidget* form :
-         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), OptimiseForm.get(), EventsForm.get(),
+         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), OptimiseForm.get(), EventsForm.get(), GearForm.get(),
                                          ValveForm.get(), FlowForm.get(), FilmForm.get(), DisplayForm.get()})
         if (form != nullptr)
             form->close();

@@ -14,6 +14,7 @@
 #include "ui/qt/OptimiseForm.h"
 #include "ui/qt/StudyForm.h"
 #include "ui/qt/ValveEventsForm.h"
+#include "ui/qt/ValveGearForm.h"
 #include "ui/qt/ValveUnit.h"
 
 class IFormPrinter;
@@ -41,6 +42,10 @@ class TSteamcardWindows {
     // here: the window is made at its first opening.
     TValveEventsForm& ShowValveEventsForm(const TValveGearFigures& figures);
 
+    // Tools > Valve gear... (Ctrl+Shift+G): the gear of the engine the form's slots hold, at
+    // the cut-off entered, read and checked as for the valve events; made at its first opening.
+    TValveGearForm& ShowValveGearForm(const INDATA& engine, double cutoffPercent);
+
     // Tools > Design study...: the study window, made at its first opening.
     TStudyForm& ShowStudyForm();
     // Tools > Optimise...: the optimiser's window, made at its first opening.
@@ -57,6 +62,7 @@ class TSteamcardWindows {
     std::unique_ptr<TFilmForm> FilmForm;
     std::unique_ptr<TMapForm> MapForm;             // null until first opened
     std::unique_ptr<TValveEventsForm> EventsForm;  // null until first opened
+    std::unique_ptr<TValveGearForm> GearForm;      // null until first opened
     std::unique_ptr<TStudyForm> StudyForm;         // null until first opened
     std::unique_ptr<TOptimiseForm> OptimiseForm;   // null until first opened
 
