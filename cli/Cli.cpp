@@ -32,7 +32,9 @@ constexpr const TCommandEntry* kCommands[] = {&kListCommand, &kRunCommand, &kSwe
                                               // the boiler-limited curve
                                               &kEnvelopeCommand,
                                               // optimising an engine for a duty
-                                              &kOptimiseCommand};
+                                              &kOptimiseCommand,
+                                              // the valve gear beside the record
+                                              &kGearCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

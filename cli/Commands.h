@@ -40,3 +40,6 @@ extern const TCommandEntry kStudyCommand;
 
 // optimise: the values of some fields, within bounds, that use least steam for a duty.
 extern const TCommandEntry kOptimiseCommand;
+
+// gear: an engine's valve gear shown, set or cleared.
+extern const TCommandEntry kGearCommand;

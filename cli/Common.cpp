@@ -252,6 +252,17 @@ void TStreamMessages::ShowError(const std::string& message) {
     m_err << message << '\n';
 }
 
+void PrintFieldTexts(std::ostream& out, const std::vector<TFieldText>& fields) {
+    std::size_t width = 0;
+    for (const TFieldText& field : fields) width = std::max(width, field.Caption.size());
+    for (const TFieldText& field : fields) {
+        out << field.Caption << std::string(width + 2 - field.Caption.size(), ' ') << field.Value;
+        if (!field.Unit.empty())
+            out << ' ' << field.Unit;
+        out << '\n';
+    }
+}
+
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value) {
     // Strings are UTF-8 by construction; a stray byte becomes U+FFFD rather than an exception.
     out << value.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace) << '\n';

@@ -18,6 +18,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Units.h"
+#include "library/EngineText.h"
 #include "library/Record.h"
 #include "present/Json.h"
 
@@ -129,6 +130,10 @@ class TStreamMessages : public IMessageService {
     std::ostream& m_err;
     std::set<std::string> m_warned;
 };
+
+// Fields for people, one a line: the captions in a column as wide as the longest and two
+// spaces more, then the value and its unit.
+void PrintFieldTexts(std::ostream& out, const std::vector<TFieldText>& fields);
 
 // One JSON object on one line, non-ASCII characters escaped.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);

@@ -1,0 +1,116 @@
+// steamcard-cli gear: a gear set by its published keys is stored beside the library and
+// shown again in either units, cleared back to the harmonic law, and every refusal leaves
+// the gear file as it was and names what is wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "library/GearFields.h"
+#include "library/GearStore.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/EngineFiles.h"
+#include "tests/support/FileText.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/ReferenceGears.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Cli;
+using testsupport::CliRun;
+using testsupport::WalschaertsGear;
+
+class GearCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        libtest::WriteEngines(dir / "eng_cyl.dat",
+                              {testsupport::TwoCylinderLoco("Loco"), testsupport::MillEngine("Mill")});
+    }
+    CliRun Gear(std::vector<std::string> args) {
+        args.insert(args.begin(), {"gear", "--dir", dir.Path().string()});
+        return Cli(args);
+    }
+    // "--set" with every dimension of the gear by its key in `units`.
+    static std::vector<std::string> SetAll(const TGearRecord& gear, TUnitSystem units) {
+        std::string list;
+        const nlohmann::ordered_json keys = GearJson(gear, units);
+        for (const auto& [key, value] : keys.items())
+            if (key != kGearKindKey)
+                list += (list.empty() ? "" : ",") + key + "=" + value.dump();
+        return {"--kind", std::string(GearKindName(gear.Kind)), "--set", list};
+    }
+    fs::path GearFile() const { return dir / "eng_gear.json"; }
+    testsupport::TempDir dir;
+};
+
+TEST_F(GearCli, StoresTheGearSetAndShowsItAgainInEitherUnitsUntilCleared) {
+    for (const TUnitSystem units : {TUnitSystem::Imperial, TUnitSystem::Metric}) {
+        SCOPED_TRACE(std::string(UnitSystemName(units)));
+        std::vector<std::string> args = SetAll(WalschaertsGear(), units);
+        args.insert(args.end(), {"-e", "Loco", "--units", std::string(UnitSystemName(units)), "--json"});
+        const CliRun set = Gear(args);
+        ASSERT_EQ(set.code, 0) << set.err;
+        EXPECT_NE(set.err.find("Valve gear of 'Loco' stored in"), std::string::npos) << set.err;
+        EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), WalschaertsGear());
+        const nlohmann::json shown = nlohmann::json::parse(set.out);
+        EXPECT_EQ(shown["engine"], "Loco");
+        EXPECT_EQ(GearFromJson(shown["gear"]), WalschaertsGear());
+    }
+    // Shown for people: the kind, then the dimensions it reads with their units.
+    const CliRun text = Gear({"-e", "Loco", "--units", "metric"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("Kind of valve gear                      walschaerts\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Radius rod                              1473 mm\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Eccentric throw"), std::string::npos) << text.out;
+    // Another engine keeps the harmonic law; a dimension changed keeps the others.
+    EXPECT_FALSE(TGearStore(GearFile()).Find("Mill"));
+    ASSERT_EQ(Gear({"-e", "Loco", "--set", "gear_radius_rod_in=57.5"}).code, 0);
+    TGearRecord changed = WalschaertsGear();
+    changed.RadiusRodIn = 57.5;
+    EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), changed);
+
+    const CliRun cleared = Gear({"-e", "Loco", "--clear"});
+    ASSERT_EQ(cleared.code, 0) << cleared.err;
+    EXPECT_EQ(cleared.out, "Engine              Loco\nKind of valve gear  harmonic\n");
+    EXPECT_FALSE(TGearStore(GearFile()).Find("Loco"));
+}
+
+TEST_F(GearCli, RefusesBadDimensionsAndGearsThatCannotBePutTogetherLeavingTheFileAsItWas) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-e", "Loco", "--set", "gear_radius_rod_in=0"}, 1, "Radius rod (in) must be greater than 0"},
+        {{"-e", "Loco", "--set", "gear_radius_rod_mm=0", "--units", "metric"}, 1,
+         "Radius rod (mm) must be greater than 0"},
+        {{"-e", "Loco", "--set", "gear_radius_rod_in=5"}, 1, "The radius rod cannot reach the combination lever"},
+        {{"-e", "Loco", "--kind", "stephenson-open"}, 1, "Eccentric throw (in) must be greater than 0"},
+        {{"-e", "Loco", "--set", "gear_radius=3,gear_link_radius_in=abc"}, 2,
+         "'gear_radius' is not a field of a valve gear; gear_link_radius_in: 'abc' is not a valid floating point"},
+        {{"-e", "Loco", "--set", "gear_union_link_in=20,gear_union_link_mm=508"}, 2, "given twice"},
+        {{"-e", "Loco", "--kind", "chain"}, 2, "--kind: 'chain' is not walschaerts"},
+        {{"-e", "Loco", "--clear", "--kind", "harmonic"}, 2, "excludes"},
+        {{"-e", "Mill", "--set", "gear_radius_rod_in=50"}, 2, "--kind chooses a gear"},
+        {{"-e", "Nobody"}, 1, "Engine not found: 'Nobody'"},
+    };
+    std::vector<std::string> all = SetAll(WalschaertsGear(), TUnitSystem::Imperial);
+    all.insert(all.end(), {"-e", "Loco"});
+    ASSERT_EQ(Gear(all).code, 0);
+    const std::string before = testsupport::ReadText(GearFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 3 ? c.args[3] : ""));
+        const CliRun run = Gear(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(testsupport::ReadText(GearFile()), before);
+    }
+}
+
+}  // namespace
