@@ -132,7 +132,8 @@ TRule HighestSpeedRule(const INDATA& e, double speed, TUnitSystem units) {
                 " for this engine (the pistons' mean speed " + Number(kFastestPistonMps) + " m/s)"};
 }
 
-std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem units) {
+// A link motion sets its own range of cut-offs: the harmonic law's shortest is not its.
+std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem units, bool harmonic = true) {
     const bool loco = e.Loco != 0;
     const double shortest = ShortestCutoffPercent(e);
     const TEngineField* blastOrifice = FindEngineField("db_in");
@@ -165,7 +166,7 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, TUnitSystem 
          "Cut-off % must be at most " + Number(kLongestCutoffPercent)},
         // Earlier than this the angle of advance passes 90 degrees: the valve runs the wrong
         // way at dead centre and the figures mean nothing.
-        {"Cutoff", p.CutoffPercent >= shortest,
+        {"Cutoff", !harmonic || p.CutoffPercent >= shortest,
          "Cut-off % must be at least " + ShortestCutoffText(shortest) + " for this valve gear (steam lap " +
              LengthText(e.Lap, units) + ", lead " + LengthText(e.lead, units) + ")"},
     };
@@ -213,6 +214,17 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
     return std::nullopt;
 }
 
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                              const TOperatingPoint& point, TUnitSystem units) {
+    if (!IsLinkMotion(gear))
+        return FindInputProblem(engine, point, units);
+    for (const TRule& rule : Rules(engine, point, units, false)) {
+        if (!rule.Passes)
+            return TInputProblem{rule.Field, rule.Message};
+    }
+    return FindGearInputProblem(engine, gear, point.CutoffPercent, units);
+}
+
 void CheckInputs(const INDATA& engine, const TOperatingPoint& point) {
     if (const std::optional<TInputProblem> problem = FindInputProblem(engine, point))
         throw InputCheckError(problem->Field, problem->Message);
@@ -228,21 +240,34 @@ std::optional<TInputProblem> FindEngineProblem(const INDATA& engine, TUnitSystem
     return std::nullopt;
 }
 
-std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
-                                                  TUnitSystem units) {
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent, TUnitSystem units) {
     // The operating point's other inputs are not the valve gear's: only these rules are read.
     const TOperatingPoint point{0, cutoffPercent, 0, 0};
-    for (const TRule& rule : Rules(engine, point, units)) {
+    const bool harmonic = !IsLinkMotion(gear);
+    for (const TRule& rule : Rules(engine, point, units, harmonic)) {
         const std::string field = rule.Field;
-        if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff"))
+        // A link motion reads the stroke and the laps as well.
+        const bool linked = field == "stroke" || field == "Lap";
+        if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff" || (!harmonic && linked)))
             return TInputProblem{field, rule.Message};
     }
-    return std::nullopt;
+    return harmonic ? std::nullopt : FindGearInputProblem(engine, gear, cutoffPercent, units);
+}
+
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
+                                                  TUnitSystem units) {
+    return FindValveGearProblem(engine, TGearRecord{}, cutoffPercent, units);
+}
+
+void CheckValveGearInputs(const INDATA& engine, const TGearRecord& gear, double cutoffPercent,
+                          TUnitSystem units) {
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, gear, cutoffPercent, units))
+        throw InputCheckError(problem->Field, problem->Message);
 }
 
 void CheckValveGearInputs(const INDATA& engine, double cutoffPercent, TUnitSystem units) {
-    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent, units))
-        throw InputCheckError(problem->Field, problem->Message);
+    CheckValveGearInputs(engine, TGearRecord{}, cutoffPercent, units);
 }
 
 std::vector<std::string> InputWarnings(const INDATA& engine, double tsatAtChest, TUnitSystem units) {

@@ -10,6 +10,7 @@
 
 #include "base/Units.h"
 #include "calc/OperatingPoint.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 
 // One failed check: the field concerned, named as in the record ("wdia") or as the
@@ -25,6 +26,19 @@ struct TInputProblem {
 // The messages give units and limits in `units`; the checks are the same in both.
 std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point,
                                               TUnitSystem units = TUnitSystem::Imperial);
+
+// The same for an engine with its valve gear: a harmonic gear as above; a link motion
+// without the harmonic law's shortest cut-off, then with FindGearInputProblem.
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                              const TOperatingPoint& point, TUnitSystem units = TUnitSystem::Imperial);
+
+// The checks of a link motion on an engine that has passed its own checks, at a cut-off:
+// its fields as the engine form checks them (FindGearProblem, named by their keys), then
+// whether it assembles in mid gear, gives the cut-off, and works round the turn there
+// ("The radius rod cannot reach the combination lever at crank angle 212°", field "gear").
+// None for a harmonic gear.
+std::optional<TInputProblem> FindGearInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent, TUnitSystem units = TUnitSystem::Imperial);
 
 // The shortest cut-off, percent of the stroke, that the valve gear of `engine` gives with its
 // fixed lap and lead: below it the angle of advance passes 90 degrees. 0 when there is no
@@ -46,6 +60,12 @@ std::optional<TInputProblem> FindEngineProblem(const INDATA& engine,
 std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent,
                                                   TUnitSystem units = TUnitSystem::Imperial);
 void CheckValveGearInputs(const INDATA& engine, double cutoffPercent,
+                          TUnitSystem units = TUnitSystem::Imperial);
+// The same with the engine's valve gear: for a link motion without the harmonic law's
+// shortest cut-off, then FindGearInputProblem.
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent, TUnitSystem units = TUnitSystem::Imperial);
+void CheckValveGearInputs(const INDATA& engine, const TGearRecord& gear, double cutoffPercent,
                           TUnitSystem units = TUnitSystem::Imperial);
 
 // Values the model accepts on purpose but an engineer should hear about: steam below its

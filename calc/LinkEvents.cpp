@@ -1,6 +1,6 @@
 // The valve events of a link motion, the reverser setting of an asked cut-off and the
 // harmonic law nearest the gear: crossings of the valve's displacement through the laps,
-// found at every half degree and then to the last digit by a bracketing search.
+// bracketed every 2.5 deg and then found to the last digit by a bracketing search.
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -15,7 +15,9 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kSteps = 720;  // half degrees round the crank
+// The valve's extremes and the brackets of its crossings are looked for every 2.5 deg:
+// a sound gear moves the valve through a lap once each way a turn, never twice so close.
+constexpr int kSteps = 144;
 constexpr double kStep = 2 * kPi / kSteps;
 
 // `angle` moved by whole turns into (low, low + 2 pi].
@@ -70,7 +72,7 @@ double TLinkMotion::Crossing(double reverser, int backSide, double level, bool r
 }
 
 TGearSideEvents TLinkMotion::SideEvents(double reverser, int backSide, double lapIn, double lexIn) const {
-    // The valve's extremes at half degrees: it passes a lap rising after its lowest place
+    // The valve's extremes: it passes a lap rising after its lowest place
     // and falling after its highest.
     double highest = -HUGE_VAL, lowest = HUGE_VAL, atHighest = 0, atLowest = 0;
     for (int k = 0; k < kSteps; ++k) {
@@ -123,7 +125,7 @@ double TLinkMotion::ReverserForCutoff(double cutoff, double lapIn) const {
         return 0;
     if (fhi == 0)
         return m_full;
-    return Root(f, 0, m_full, flo, fhi, 1e-12);
+    return Root(f, 0, m_full, flo, fhi, 1e-10);
 }
 
 void TLinkMotion::FirstHarmonic(double reverser, double& halfTravelIn, double& advance) const {

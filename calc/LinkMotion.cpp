@@ -20,6 +20,9 @@ TGearPoint operator+(TGearPoint a, TGearPoint b) { return {a.X + b.X, a.Y + b.Y}
 TGearPoint operator-(TGearPoint a, TGearPoint b) { return {a.X - b.X, a.Y - b.Y}; }
 TGearPoint operator*(double k, TGearPoint a) { return {k * a.X, k * a.Y}; }
 
+// Lengths on a drawing are far from overflowing their squares: no need of hypot's care.
+double Length(TGearPoint a) { return std::sqrt(a.X * a.X + a.Y * a.Y); }
+
 // A point at `radius` and angle `angle` (rad) ahead of the x axis in the crank's sense of
 // turning, which is clockwise on the drawing.
 TGearPoint Turned(double radius, double angle) {
@@ -35,7 +38,7 @@ TGearPoint Rotated(TGearPoint body, double c, double s) {
 // The lower of the two points at r0 from c0 and r1 from c1; false when the circles do not meet.
 bool LowerIntersection(TGearPoint c0, double r0, TGearPoint c1, double r1, TGearPoint& lower) {
     const TGearPoint d = c1 - c0;
-    const double dist = std::hypot(d.X, d.Y);
+    const double dist = Length(d);
     if (!(dist > 0))
         return false;
     // Written with (dist - r1)(dist + r1) so that rods far longer than the distance between
@@ -65,8 +68,34 @@ std::optional<double> Bracketed(F&& f, double lo, double hi) {
     return 0.5 * (a + b);
 }
 
-constexpr double kLeverSwing = 1.2;  // rad either way: the combination lever's search
-constexpr double kRodSwing = 0.5;    // rad either way: the top eccentric rod's search
+// The root of `f` by the secant method from `start`, which a member's place at rest gives
+// to within a few hundredths of a radian; should it stray outside [lo, hi] or not settle,
+// the bracketing search over [lo, hi] finds it instead.
+template <class F>
+std::optional<double> Solved(F&& f, double start, double lo, double hi) {
+    double x0 = start, f0 = f(x0);
+    if (f0 == 0)
+        return x0;
+    double x1 = start + 1e-3, f1 = f(x1);
+    for (int i = 0; i < 16; ++i) {
+        if (f1 == 0)
+            return x1;
+        const double df = f1 - f0;
+        if (!(df != 0))
+            break;
+        const double x2 = x1 - f1 * (x1 - x0) / df;
+        if (!(x2 >= lo && x2 <= hi))
+            break;
+        x0 = x1, f0 = f1;
+        x1 = x2, f1 = f(x1);
+        if (std::fabs(x1 - x0) <= 1e-14 * (1 + std::fabs(x1)))
+            return x1;
+    }
+    return Bracketed(f, lo, hi);
+}
+
+constexpr double kLeverLean = 0.93;  // the sine of the combination lever's lean, either way
+constexpr double kRodRise = 0.5;     // the top eccentric rod's rise to the link, either way, per its length
 
 }  // namespace
 
@@ -90,8 +119,8 @@ TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRod
         double b = 0;
         TGearPose pose;
         const char* failure = nullptr;
-        for (int k = 0; k < kCheckSteps; ++k) {
-            const double theta = 2 * kPi * k / kCheckSteps;
+        for (int k = 0; k < kCheckSteps / 10; ++k) {
+            const double theta = 2 * kPi * k / (kCheckSteps / 10);
             if (RawValve(theta, 1, pose, failure))
                 b += m_opening * pose.ValvePin.X * std::sin(theta);
         }
@@ -101,12 +130,16 @@ TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRod
         throw InputCheckError("gear", *problem + " in mid gear");
     // Full gear is as far as the reverser goes with the gear still working round the turn:
     // the end of the link, or short of it where the die block would slip out of it.
+    // Found on whole degrees to a thousandth of full gear, then stepped back until it
+    // works at every half degree.
     if (AssemblyProblem(1)) {
         double works = 0, fails = 1;
-        while (fails - works > 1e-4) {
+        while (fails - works > 1e-3) {
             const double mid = 0.5 * (works + fails);
-            (AssemblyProblem(mid) ? fails : works) = mid;
+            (AssemblyProblem(mid, kCheckSteps / 2) ? fails : works) = mid;
         }
+        while (works > 0 && AssemblyProblem(works))
+            works = std::fmax(0.0, works - 1e-3);
         m_full = works;
     }
     // The valve is set for equal leads in full forward gear: its mid-position halfway
@@ -136,12 +169,13 @@ bool TLinkMotion::Walschaerts(double theta, double dieIn, TGearPose& p, const ch
     p.DiePlaceIn = dieIn;
     p.CrossheadArm = {p.Crosshead.X, -g.CrossheadArmIn};
 
-    // The combination lever at an angle `gamma` from upright (its top towards the cylinder):
-    // its valve pin on the spindle line, its foot on the union link from the crosshead arm.
+    // The combination lever leaning from upright by the angle whose sine is `sg` (its top
+    // towards the cylinder): its valve pin on the spindle line, its foot on the union link
+    // from the crosshead arm.
     const double above = g.InsideAdmission != 0 ? -g.LeverShortIn : g.LeverShortIn;
     bool unionReaches = true;
-    const auto place = [&](double gamma) {
-        const double cg = std::cos(gamma), sg = std::sin(gamma);
+    const auto place = [&](double sg) {
+        const double cg = std::sqrt((1 - sg) * (1 + sg));
         p.RadiusRodPin.Y = g.ValveLineIn - above * cg;
         p.LeverFoot.Y = p.RadiusRodPin.Y - g.LeverLongIn * cg;
         const double dy = p.LeverFoot.Y - p.CrossheadArm.Y;
@@ -152,12 +186,15 @@ bool TLinkMotion::Walschaerts(double theta, double dieIn, TGearPose& p, const ch
         p.RadiusRodPin.X = p.LeverFoot.X + g.LeverLongIn * sg;
         p.ValvePin = p.RadiusRodPin + above * TGearPoint{sg, cg};
     };
-    const auto reach = [&](double gamma) {
-        place(gamma);
-        const TGearPoint d = p.RadiusRodPin - p.DieBlock;
-        return std::hypot(d.X, d.Y) - g.RadiusRodIn;
+    const auto reach = [&](double sg) {
+        place(sg);
+        return Length(p.RadiusRodPin - p.DieBlock) - g.RadiusRodIn;
     };
-    const std::optional<double> gamma = Bracketed(reach, -kLeverSwing, kLeverSwing);
+    // Started where the lever would stand with the radius rod level at its length.
+    place(0);
+    const double ahead = p.DieBlock.X + g.RadiusRodIn - p.LeverFoot.X;
+    const double start = std::fmax(-0.9, std::fmin(0.9, ahead / g.LeverLongIn));
+    const std::optional<double> gamma = Solved(reach, start, -kLeverLean, kLeverLean);
     if (!gamma) {
         failure = "The radius rod cannot reach the combination lever";
         return false;
@@ -193,21 +230,25 @@ bool TLinkMotion::Stephenson(double theta, double dieIn, TGearPose& p, const cha
     const double chord = 2 * rho * std::sin(half);
     const TGearPoint middleFromBottom{rho * (1 - std::cos(half)), rho * std::sin(half)};
     double c = 1, s = 0;
-    // The top rod at angle `alpha` places the link's top, the bottom rod its bottom; what is
-    // left is how far the link's middle hangs below the lifting link's top.
-    const auto hang = [&](double alpha) {
-        p.LinkTop = top + g.EccentricRodIn * TGearPoint{std::cos(alpha), std::sin(alpha)};
+    // The top rod rising by `rise` to its pin places the link's top, the bottom rod its
+    // bottom; what is left is how far the link's middle hangs below the lifting link's top.
+    const double rod = g.EccentricRodIn;
+    const auto hang = [&](double rise) {
+        p.LinkTop = top + TGearPoint{std::sqrt((rod - rise) * (rod + rise)), rise};
         if (!LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))
             return p.LinkTop.Y > bottom.Y ? -g.LiftingLinkIn : g.LiftingLinkIn;
         s = -(p.LinkTop.X - p.LinkBottom.X) / chord;
         c = (p.LinkTop.Y - p.LinkBottom.Y) / chord;
         p.LinkMiddle = p.LinkBottom + Rotated(middleFromBottom, c, s);
         const TGearPoint d = p.LiftingArmPin - p.LinkMiddle;
-        return (d.Y >= 0 ? 1 : -1) * std::hypot(d.X, d.Y) - g.LiftingLinkIn;
+        return (d.Y >= 0 ? 1 : -1) * Length(d) - g.LiftingLinkIn;
     };
+    // Started where the link would hang upright below the lifting link.
+    const double reach = kRodRise * rod;
     const double target = p.LiftingArmPin.Y - g.LiftingLinkIn + rho * std::sin(half) - top.Y;
-    const double centre = std::asin(std::fmax(-1.0, std::fmin(1.0, target / g.EccentricRodIn)));
-    const std::optional<double> alpha = Bracketed(hang, centre - kRodSwing, centre + kRodSwing);
+    const double centre = std::fmax(-reach, std::fmin(reach, target));
+    const std::optional<double> alpha =
+        Solved(hang, centre, std::fmax(-reach, centre - reach), std::fmin(reach, centre + reach));
     if (!alpha || (hang(*alpha), !LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))) {
         failure = "The eccentric rods cannot reach the link";
         return false;
@@ -262,11 +303,15 @@ double TLinkMotion::SideDisplacement(double theta, double reverser, int backSide
 }
 
 std::optional<std::string> TLinkMotion::AssemblyProblem(double reverser) const {
-    for (int k = 0; k < kCheckSteps; ++k) {
+    return AssemblyProblem(reverser, kCheckSteps);
+}
+
+std::optional<std::string> TLinkMotion::AssemblyProblem(double reverser, int steps) const {
+    for (int k = 0; k < steps; ++k) {
         TGearPose pose;
         const char* failure = nullptr;
-        if (!RawValve(2 * kPi * k / kCheckSteps, reverser, pose, failure)) {
-            const long degrees = std::lround(360.0 * k / kCheckSteps) % 360;
+        if (!RawValve(2 * kPi * k / steps, reverser, pose, failure)) {
+            const long degrees = std::lround(360.0 * k / steps) % 360;
             return std::string(failure) + " at crank angle " + std::to_string(degrees) + "\u00B0";
         }
     }

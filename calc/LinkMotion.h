@@ -93,6 +93,7 @@ class TLinkMotion {
     // The valve pin's (Walschaerts) or die block's (Stephenson) x on the drawing.
     bool RawValve(double theta, double reverser, TGearPose& pose, const char*& failure) const;
     double Crossing(double reverser, int backSide, double level, bool rising, double from) const;
+    std::optional<std::string> AssemblyProblem(double reverser, int steps) const;
 
     TGearRecord m_gear;
     double m_crank = 0, m_conRod = 0;  // in

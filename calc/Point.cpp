@@ -28,7 +28,7 @@ std::vector<std::string> TPointOutcome::Warnings() const {
 TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOperatingPoint& point,
                              const TPointSteps& steps) {
     TPointOutcome outcome;
-    outcome.Problem = FindInputProblem(engine, point, steps.Units);
+    outcome.Problem = FindInputProblem(engine, calc.Gear, point, steps.Units);
     if (outcome.Problem)
         return outcome;
     if (steps.Accepted)

@@ -1,0 +1,82 @@
+// A calculation's valve gear when the engine has a link motion: the reverser set for the
+// asked front cut-off, each side's events where the gear puts them, and the harmonic law
+// nearest the gear in ValveTravel and Advance for the published figures.
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "base/Errors.h"
+#include "base/Units.h"
+#include "library/GearFields.h"
+#include "calc/FpFault.h"
+#include "calc/InputChecks.h"
+#include "calc/PCalcUnit.h"
+
+namespace {
+
+// The gear and the stroke bit for bit, folded (FNV-1a) into the key of the geometry caches.
+std::uint64_t Fingerprint(const TGearRecord& gear, double strokeIn) {
+    std::uint64_t h = 14695981039346656037ull;
+    const auto fold = [&h](std::uint64_t word) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (word >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    fold(static_cast<std::uint64_t>(gear.Kind) << 32 | static_cast<std::uint32_t>(gear.InsideAdmission));
+    for (const double value :
+         {gear.ReturnCrankIn, gear.ReturnCrankAngleDeg, gear.EccentricRodIn, gear.LinkRadiusIn, gear.TrunnionXIn,
+          gear.TrunnionYIn, gear.TailPinIn, gear.LinkLengthIn, gear.RadiusRodIn, gear.LeverShortIn, gear.LeverLongIn,
+          gear.UnionLinkIn, gear.CrossheadArmIn, gear.ValveLineIn, gear.EccentricThrowIn, gear.EccentricAdvanceDeg,
+          gear.LiftingArmIn, gear.LiftingArmXIn, gear.LiftingArmYIn, gear.LiftingLinkIn, strokeIn})
+        fold(std::bit_cast<std::uint64_t>(value));
+    return h;
+}
+
+}  // namespace
+
+void TPCalcUnit::SetUpLinkMotion() {
+    const double strokeIn = stroke * kInchesPerMetre;
+    m_lapIn = Lap * kInchesPerMetre;
+    const double lexIn = Lex * kInchesPerMetre;
+    double halfTravelIn = 0, advance = 0;
+    {
+        // The searches compare figures of mechanisms that may not close; what they find is
+        // checked below, and their flags are not the calculation's faults.
+        TFpFlagsGuard guard;
+        m_link = std::make_unique<TLinkMotion>(Gear, strokeIn, c_s);
+        m_reverser = m_link->ReverserForCutoff(Cutoff, m_lapIn);
+        if (const std::optional<std::string> problem = m_link->AssemblyProblem(m_reverser))
+            throw InputCheckError("gear", *problem);
+        m_gearEvents[0] = m_link->SideEvents(m_reverser, 0, m_lapIn, lexIn);
+        m_gearEvents[1] = m_link->SideEvents(m_reverser, 1, m_lapIn, lexIn);
+        m_link->FirstHarmonic(m_reverser, halfTravelIn, advance);
+    }
+    m_gearPrint = Fingerprint(Gear, strokeIn);
+    BackSide = 0;
+    ThetaCut = m_gearEvents[0][static_cast<std::size_t>(TValveEvent::Cutoff)];
+    ValveTravel = halfTravelIn / kInchesPerMetre;
+    Advance = advance;
+    RequireFinite({m_reverser, ThetaCut, ValveTravel, Advance});
+    ShowBackCutoff(m_gearEvents[1][static_cast<std::size_t>(TValveEvent::Cutoff)]);
+}
+
+std::optional<TInputProblem> FindGearInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent, TUnitSystem units) {
+    if (!IsLinkMotion(gear))
+        return std::nullopt;
+    if (const std::optional<TGearProblem> problem = FindGearProblem(gear, units))
+        return TInputProblem{problem->Field, problem->Message};
+    const TFpFlagsGuard guard;
+    try {
+        const TLinkMotion link(gear, engine.stroke, engine.c_s);
+        const double reverser = link.ReverserForCutoff(cutoffPercent * 0.01, engine.Lap);
+        if (const std::optional<std::string> problem = link.AssemblyProblem(reverser))
+            return TInputProblem{"gear", *problem};
+        link.SideEvents(reverser, 0, engine.Lap, engine.Lex);
+        link.SideEvents(reverser, 1, engine.Lap, engine.Lex);
+    } catch (const InputCheckError& refused) {
+        return TInputProblem{refused.Field(), refused.what()};
+    }
+    return std::nullopt;
+}
