@@ -14,7 +14,7 @@
 #include "tests/support/EngineFiles.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReferenceEngines.h"
-#include "tests/support/ReferenceGears.h"
+#include "tests/support/SampleGears.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Cli;
 using testsupport::CliRun;
-using testsupport::WalschaertsGear;
+using testsupport::WalschaertsForTwoCylinderLoco;
 
 class GearCli : public ::testing::Test {
   protected:
@@ -50,27 +50,27 @@ class GearCli : public ::testing::Test {
 TEST_F(GearCli, StoresTheGearSetAndShowsItAgainInEitherUnitsUntilCleared) {
     for (const TUnitSystem units : {TUnitSystem::Imperial, TUnitSystem::Metric}) {
         SCOPED_TRACE(std::string(UnitSystemName(units)));
-        std::vector<std::string> args = SetAll(WalschaertsGear(), units);
+        std::vector<std::string> args = SetAll(WalschaertsForTwoCylinderLoco(), units);
         args.insert(args.end(), {"-e", "Loco", "--units", std::string(UnitSystemName(units)), "--json"});
         const CliRun set = Gear(args);
         ASSERT_EQ(set.code, 0) << set.err;
         EXPECT_NE(set.err.find("Valve gear of 'Loco' stored in"), std::string::npos) << set.err;
-        EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), WalschaertsGear());
+        EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), WalschaertsForTwoCylinderLoco());
         const nlohmann::json shown = nlohmann::json::parse(set.out);
         EXPECT_EQ(shown["engine"], "Loco");
-        EXPECT_EQ(GearFromJson(shown["gear"]), WalschaertsGear());
+        EXPECT_EQ(GearFromJson(shown["gear"]), WalschaertsForTwoCylinderLoco());
     }
     // Shown for people: the kind, then the dimensions it reads with their units.
     const CliRun text = Gear({"-e", "Loco", "--units", "metric"});
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_NE(text.out.find("Kind of valve gear                      walschaerts\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Radius rod                              1473 mm\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Radius rod                              1270 mm\n"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("Eccentric throw"), std::string::npos) << text.out;
     // Another engine keeps the harmonic law; a dimension changed keeps the others.
     EXPECT_FALSE(TGearStore(GearFile()).Find("Mill"));
-    ASSERT_EQ(Gear({"-e", "Loco", "--set", "gear_radius_rod_in=57.5"}).code, 0);
-    TGearRecord changed = WalschaertsGear();
-    changed.RadiusRodIn = 57.5;
+    ASSERT_EQ(Gear({"-e", "Loco", "--set", "gear_radius_rod_in=49.5"}).code, 0);
+    TGearRecord changed = WalschaertsForTwoCylinderLoco();
+    changed.RadiusRodIn = 49.5;
     EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), changed);
 
     const CliRun cleared = Gear({"-e", "Loco", "--clear"});
@@ -99,7 +99,7 @@ TEST_F(GearCli, RefusesBadDimensionsAndGearsThatCannotBePutTogetherLeavingTheFil
         {{"-e", "Mill", "--set", "gear_radius_rod_in=50"}, 2, "--kind chooses a gear"},
         {{"-e", "Nobody"}, 1, "Engine not found: 'Nobody'"},
     };
-    std::vector<std::string> all = SetAll(WalschaertsGear(), TUnitSystem::Imperial);
+    std::vector<std::string> all = SetAll(WalschaertsForTwoCylinderLoco(), TUnitSystem::Imperial);
     all.insert(all.end(), {"-e", "Loco"});
     ASSERT_EQ(Gear(all).code, 0);
     const std::string before = testsupport::ReadText(GearFile());

@@ -9,28 +9,16 @@
 #include "base/Errors.h"
 #include "library/GearStore.h"
 #include "tests/support/FileText.h"
-#include "tests/support/ReferenceGears.h"
+#include "tests/support/SampleGears.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::WalschaertsGear;
+using testsupport::WalschaertsForTwoCylinderLoco;
 
 TGearRecord Stephenson() {
-    TGearRecord g;
-    g.Kind = TGearKind::StephensonCrossed;
-    g.EccentricThrowIn = 2.75;
-    g.EccentricAdvanceDeg = 27.5;
-    g.EccentricRodIn = 0.1 + 0.2;  // a value with no short decimal, read back to its last bit
-    g.LinkRadiusIn = 60;
-    g.LinkLengthIn = 14;
-    g.LiftingArmIn = 12;
-    g.LiftingArmXIn = 50;
-    g.LiftingArmYIn = 20;
-    g.LiftingLinkIn = 10;
-    g.ValveLineIn = 1;
-    return g;
+    return testsupport::StephensonForTwoCylinderLoco(TGearKind::StephensonCrossed);
 }
 
 TEST(GearStoreTest, KeepsGearsByEngineNameAndReadsThemBackBitForBit) {
@@ -40,13 +28,13 @@ TEST(GearStoreTest, KeepsGearsByEngineNameAndReadsThemBackBitForBit) {
     {
         TGearStore store(file);  // no file yet: no gears
         EXPECT_FALSE(store.Find("Loco"));
-        store.Set("Loco", WalschaertsGear());
+        store.Set("Loco", WalschaertsForTwoCylinderLoco());
         store.Set("Mill \xE9", Stephenson());
         store.Set("Plain", TGearRecord{});  // the harmonic law is no entry
         store.Save();
     }
     TGearStore read(file);
-    EXPECT_EQ(read.Find("Loco"), WalschaertsGear());
+    EXPECT_EQ(read.Find("Loco"), WalschaertsForTwoCylinderLoco());
     EXPECT_EQ(read.Find("Mill \xE9"), Stephenson());
     EXPECT_FALSE(read.Find("Plain"));
     EXPECT_NE(testsupport::ReadText(file).find("\"engine\": \"Mill \xC3\xA9\""), std::string::npos);
@@ -60,11 +48,11 @@ TEST(GearStoreTest, KeepsGearsByEngineNameAndReadsThemBackBitForBit) {
 // A gear's JSON in metric gives the same gear back; a member no gear has, a value that is
 // no number and a kind that is none are refused by name.
 TEST(GearStoreTest, GearJsonReadsBackInEitherUnitsAndRefusesWhatIsNoGear) {
-    for (const TGearRecord& gear : {WalschaertsGear(), Stephenson()})
+    for (const TGearRecord& gear : {WalschaertsForTwoCylinderLoco(), Stephenson()})
         for (const TUnitSystem units : {TUnitSystem::Imperial, TUnitSystem::Metric})
             EXPECT_EQ(GearFromJson(nlohmann::json::parse(GearJson(gear, units).dump())), gear);
-    EXPECT_TRUE(GearJson(WalschaertsGear(), TUnitSystem::Metric).contains("gear_radius_rod_mm"));
-    EXPECT_FALSE(GearJson(WalschaertsGear()).contains("gear_eccentric_throw_in"));
+    EXPECT_TRUE(GearJson(WalschaertsForTwoCylinderLoco(), TUnitSystem::Metric).contains("gear_radius_rod_mm"));
+    EXPECT_FALSE(GearJson(WalschaertsForTwoCylinderLoco()).contains("gear_eccentric_throw_in"));
 
     const std::pair<const char*, const char*> refused[] = {
         {R"({"gear_kind": "chain"})", "\"chain\" is not a kind of valve gear for gear_kind"},
@@ -100,7 +88,7 @@ TEST(GearStoreTest, RefusesFilesItCannotReadOrReplaceAndLeavesThemAsTheyWere) {
     const fs::path taken = dir / "taken" / "eng_gear.json";
     fs::create_directories(taken.parent_path());
     TGearStore store(taken);
-    store.Set("Loco", WalschaertsGear());
+    store.Set("Loco", WalschaertsForTwoCylinderLoco());
     fs::create_directories(taken / "inside");
     try {
         store.Save();

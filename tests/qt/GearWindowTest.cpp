@@ -15,20 +15,20 @@
 #include "display/NumberFormat.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/ReferenceEngines.h"
-#include "tests/support/ReferenceGears.h"
+#include "tests/support/SampleGears.h"
 #include "ui/qt/ValveGearForm.h"
 
 namespace {
 
 using testsupport::TwoCylinderLoco;
-using testsupport::WalschaertsGear;
+using testsupport::WalschaertsForTwoCylinderLoco;
 
 class GearWindow : public WindowsFixture {
   protected:
     // A form of its own on the reference locomotive with its Walschaerts gear at 25 %.
     TValveGearForm& Walschaerts() {
         m_form = std::make_unique<TValveGearForm>(m_messages, '.');
-        m_form->ShowGear(TwoCylinderLoco(), 25, WalschaertsGear());
+        m_form->ShowGear(TwoCylinderLoco(), 25, WalschaertsForTwoCylinderLoco());
         return *m_form;
     }
     QLineEdit* BoxOf(TValveGearForm& form, const char* key) {
@@ -76,7 +76,7 @@ TEST_F(GearWindow, DrawsTheMechanismAtTheSlidersAngleAndTurnsItThroughARevolutio
     form.resize(1200, 820);
     form.show();
     EXPECT_EQ(form.Kind->currentIndex(), 1);
-    EXPECT_EQ(BoxOf(form, "gear_radius_rod_in")->text(), QStringLiteral("58"));
+    EXPECT_EQ(BoxOf(form, "gear_radius_rod_in")->text(), QStringLiteral("50"));
     EXPECT_FALSE(BoxOf(form, "gear_eccentric_throw_in")->isEnabled());
 
     form.Crank->setValue(0);
@@ -118,7 +118,7 @@ TEST_F(GearWindow, RefusesABadBoxAndStoresTheGearThatPasses) {
     EXPECT_FALSE(form.ApplyClick());
     ASSERT_EQ(m_messages.Shown.size(), before + 1);
     EXPECT_EQ(m_messages.Shown.back().Text, "Radius rod (in) must be greater than 0");
-    EXPECT_EQ(form.Model().Gear(), WalschaertsGear());
+    EXPECT_EQ(form.Model().Gear(), WalschaertsForTwoCylinderLoco());
 
     std::string engine;
     TGearRecord stored;
@@ -126,11 +126,11 @@ TEST_F(GearWindow, RefusesABadBoxAndStoresTheGearThatPasses) {
         engine = name;
         stored = gear;
     };
-    BoxOf(form, "gear_radius_rod_in")->setText(QStringLiteral("57.5"));
+    BoxOf(form, "gear_radius_rod_in")->setText(QStringLiteral("49.5"));
     form.StoreClick();
     EXPECT_EQ(engine, RecordName(TwoCylinderLoco()));
-    TGearRecord expected = WalschaertsGear();
-    expected.RadiusRodIn = 57.5;
+    TGearRecord expected = WalschaertsForTwoCylinderLoco();
+    expected.RadiusRodIn = 49.5;
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(m_messages.Shown.size(), before + 1);
 }

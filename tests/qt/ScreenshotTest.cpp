@@ -13,7 +13,7 @@
 #include "ui/qt/ValveEventsForm.h"
 #include "ui/qt/ValveGearForm.h"
 #include "tests/support/ReferenceEngines.h"
-#include "tests/support/ReferenceGears.h"
+#include "tests/support/SampleGears.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST_F(Screenshots, ValveEvents) {
 TEST_F(Screenshots, ValveGear) {
     Start();
     TValveGearForm form(m_messages, '.');
-    form.ShowGear(testsupport::TwoCylinderLoco("Express 2-cyl, Walschaerts"), 25, testsupport::WalschaertsGear());
+    form.ShowGear(testsupport::TwoCylinderLoco("Express 2-cyl, Walschaerts"), 25, testsupport::WalschaertsForTwoCylinderLoco());
     form.Crank->setValue(40);
     form.show();
     QTest::qWait(100);

@@ -7,13 +7,13 @@
 
 #include "base/Errors.h"
 #include "tests/support/ReferenceEngines.h"
-#include "tests/support/ReferenceGears.h"
+#include "tests/support/SampleGears.h"
 #include "ui/forms/GearModel.h"
 
 namespace {
 
 using testsupport::TwoCylinderLoco;
-using testsupport::WalschaertsGear;
+using testsupport::WalschaertsForTwoCylinderLoco;
 
 constexpr double kCutoff = 25;
 constexpr auto kCutoffEvent = static_cast<std::size_t>(TValveEvent::Cutoff);
@@ -47,7 +47,7 @@ TEST(GearModelTest, HarmonicGearShowsTheValveEventsOfTheHarmonicLaw) {
 // the rods' angularity takes it, and the valve opens to lead at the front dead centre.
 TEST(GearModelTest, WalschaertsGearCutsOffTheFrontWhereAskedAndTheBackWhereItsGeometryTakesIt) {
     TGearFormModel model;
-    model.Load(TwoCylinderLoco(), kCutoff, WalschaertsGear());
+    model.Load(TwoCylinderLoco(), kCutoff, WalschaertsForTwoCylinderLoco());
     ASSERT_TRUE(model.Solved());
     EXPECT_GT(model.Reverser(), 0);
     EXPECT_LT(model.Reverser(), 1);
@@ -95,7 +95,7 @@ TEST(GearModelTest, RefusesBoxesAndGearsAsTheEngineFormRefusesSlots) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.text);
         TGearFormModel model;
-        model.Load(TwoCylinderLoco(), kCutoff, WalschaertsGear());
+        model.Load(TwoCylinderLoco(), kCutoff, WalschaertsForTwoCylinderLoco());
         TGearBox& box = BoxOf(model, c.key);
         box.Box.Text = c.text;
         try {
@@ -112,7 +112,7 @@ TEST(GearModelTest, RefusesBoxesAndGearsAsTheEngineFormRefusesSlots) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
             EXPECT_EQ(model.FocusBox, &box.Box);
         }
-        EXPECT_EQ(model.Gear(), WalschaertsGear()) << "the gear shown changed";
+        EXPECT_EQ(model.Gear(), WalschaertsForTwoCylinderLoco()) << "the gear shown changed";
     }
 }
 
@@ -120,7 +120,7 @@ TEST(GearModelTest, RefusesBoxesAndGearsAsTheEngineFormRefusesSlots) {
 // read back to the stored inches bit for bit.
 TEST(GearModelTest, KindEnablesItsBoxesAndMetricBoxesReadBackToTheSameGear) {
     TGearFormModel model;
-    model.Load(TwoCylinderLoco(), kCutoff, WalschaertsGear());
+    model.Load(TwoCylinderLoco(), kCutoff, WalschaertsForTwoCylinderLoco());
     EXPECT_TRUE(BoxOf(model, "gear_radius_rod_in").Box.Enabled);
     EXPECT_FALSE(BoxOf(model, "gear_eccentric_throw_in").Box.Enabled);
     model.SetKind(TGearKind::StephensonOpen);
@@ -130,11 +130,11 @@ TEST(GearModelTest, KindEnablesItsBoxesAndMetricBoxesReadBackToTheSameGear) {
 
     model.SetKind(TGearKind::Walschaerts);
     model.SetUnits(TUnitSystem::Metric);
-    EXPECT_EQ(BoxOf(model, "gear_radius_rod_in").Box.Text, "1473.2");
+    EXPECT_EQ(BoxOf(model, "gear_radius_rod_in").Box.Text, "1270");
     EXPECT_EQ(model.Caption(BoxOf(model, "gear_radius_rod_in")), "Radius rod  (mm)");
-    EXPECT_EQ(model.ReadGear(), WalschaertsGear());
+    EXPECT_EQ(model.ReadGear(), WalschaertsForTwoCylinderLoco());
     model.SetUnits(TUnitSystem::Imperial);
-    EXPECT_EQ(BoxOf(model, "gear_radius_rod_in").Box.Text, "58");
+    EXPECT_EQ(BoxOf(model, "gear_radius_rod_in").Box.Text, "50");
 }
 
 }  // namespace

@@ -7,21 +7,14 @@
 #include <numbers>
 
 #include "base/Errors.h"
+#include "calc/FpFault.h"
+#include "calc/InputChecks.h"
 #include "display/NumberFormat.h"
 #include "ui/forms/MainModelText.h"
 
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
-
-// The piston's travel from a side's dead centre at crank angle `theta` from that dead
-// centre, as a fraction of the stroke: the front face is farther from the crank.
-double SidePiston(double theta, double conRodRatio, int backSide) {
-    const double s = std::sin(theta);
-    const double r = std::sqrt(conRodRatio * conRodRatio - s * s / 4);
-    const double travel = 0.5 - 0.5 * std::cos(theta);
-    return backSide == 0 ? travel + conRodRatio - r : travel - conRodRatio + r;
-}
 
 }  // namespace
 
@@ -46,6 +39,7 @@ void TGearFormModel::Load(const INDATA& engine, double cutoffPercent, const TGea
     m_cutoff = cutoffPercent;
     m_gear = gear;
     m_harmonic = WorkOutValveEvents(engine, cutoffPercent);
+    m_figures = m_harmonic;
     for (TGearBox& box : Boxes) box.Box.Text = BoxText(*box.Field, GearFieldValue(gear, *box.Field), m_units);
     SetKind(gear.Kind);
     m_motion.reset();
@@ -88,26 +82,39 @@ void TGearFormModel::Apply() {
     if (!IsLinkMotion(gear)) {
         m_motion.reset();
         m_gear = gear;
+        m_figures = m_harmonic;
         return;
     }
-    // A gear refused leaves the one shown as it was.
-    TLinkMotion motion(gear, m_engine.stroke, m_engine.c_s);
-    const double reverser = motion.ReverserForCutoff(m_cutoff / 100, m_engine.Lap);
-    if (const std::optional<std::string> problem = motion.AssemblyProblem(reverser))
-        throw InputCheckError("gear", *problem);
+    // Checked as a calculation checks it: the mechanism put together, the cut-off given and
+    // the gear worked round the turn there. A gear refused leaves the one shown as it was.
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(m_engine, gear, m_cutoff, m_units)) {
+        for (TGearBox& box : Boxes)
+            if (problem->Field == box.Field->Key)
+                FocusBox = &box.Box;
+        throw InputCheckError(problem->Field, problem->Message);
+    }
+    TValveGearFigures figures = WorkOutValveEvents(m_engine, m_cutoff, gear);
+    double reverser = 0;
+    std::optional<TLinkMotion> motion;
+    {
+        // The searches try mechanisms that may not close; their flags are no fault.
+        const TFpFlagsGuard guard;
+        motion.emplace(gear, m_engine.stroke, m_engine.c_s);
+        reverser = motion->ReverserForCutoff(m_cutoff / 100, m_engine.Lap);
+    }
     m_gear = gear;
+    m_figures = std::move(figures);
     m_reverser = reverser;
-    m_motion.emplace(std::move(motion));
+    m_motion = std::move(motion);
 }
 
 double TGearFormModel::BackCutoffPercent() const {
-    if (!m_motion)
-        return m_harmonic.Back[static_cast<std::size_t>(TValveEvent::Cutoff)].PistonPercent;
-    return Events()[static_cast<std::size_t>(TValveEvent::Cutoff)].Back.PistonPercent;
+    return m_figures.Back[static_cast<std::size_t>(TValveEvent::Cutoff)].PistonPercent;
 }
 
 TGearPose TGearFormModel::PoseAt(double crankDeg) const {
     TGearPose pose;
+    const TFpFlagsGuard guard;
     if (m_motion)
         m_motion->Pose(crankDeg * kDeg, m_reverser, pose);
     return pose;
@@ -133,22 +140,9 @@ void TGearFormModel::Extent(TGearPoint& lowest, TGearPoint& highest) const {
 
 std::array<TGearEventRow, 4> TGearFormModel::Events() const {
     std::array<TGearEventRow, 4> rows{};
-    std::array<TGearSideEvents, 2> sides{};
-    if (m_motion)
-        for (int side = 0; side < 2; ++side)
-            sides[side] = m_motion->SideEvents(m_reverser, side, m_engine.Lap, m_engine.Lex);
     for (const TValveEventName& name : ValveEventNames()) {
         const auto i = static_cast<std::size_t>(name.Event);
-        rows[i].Caption = name.Caption;
-        rows[i].Front = m_harmonic.Front[i];
-        rows[i].Back = m_harmonic.Back[i];
-        if (!m_motion)
-            continue;
-        for (int side = 0; side < 2; ++side) {
-            TValveEventPoint& event = side == 0 ? rows[i].Front : rows[i].Back;
-            event.CrankDeg = sides[side][i] / kDeg;
-            event.PistonPercent = 100 * SidePiston(sides[side][i], m_engine.c_s, side);
-        }
+        rows[i] = {name.Caption, m_figures.Front[i], m_figures.Back[i]};
     }
     return rows;
 }
@@ -158,7 +152,11 @@ std::vector<TGearTravelPoint> TGearFormModel::Travel() const {
     const TQuantity length = TQuantity::Length;
     for (int deg = 0; deg <= 360; ++deg) {
         const double harmonic = m_harmonic.HalfTravelIn * std::sin((deg + m_harmonic.AdvanceDeg) * kDeg);
-        const double gear = m_motion ? m_motion->Displacement(deg * kDeg, m_reverser) : harmonic;
+        double gear = harmonic;
+        if (m_motion) {
+            const TFpFlagsGuard guard;
+            gear = m_motion->Displacement(deg * kDeg, m_reverser);
+        }
         points.push_back({static_cast<double>(deg), FromImperial(gear, length, m_units),
                           FromImperial(harmonic, length, m_units)});
     }

@@ -52,10 +52,10 @@ class TGearFormModel {
     // slots: ConversionError for a text that is no number, InputCheckError naming the
     // field's key for a value its check refuses. FocusBox then points at the box at fault.
     TGearRecord ReadGear();
-    // Reads the boxes and solves the mechanism for the engine's cut-off: InputCheckError
-    // when the gear cannot be assembled or cannot cut off there (the gear shown is then the
-    // harmonic law alone). The gear read is kept as the one shown; the harmonic kind
-    // clears the mechanism.
+    // Reads the boxes and solves the mechanism for the engine's cut-off, checked as a
+    // calculation checks the gear: InputCheckError when it cannot be put together, cannot
+    // cut off there or work round the turn, and the gear shown stays. The gear read is kept
+    // as the one shown; the harmonic kind clears the mechanism.
     void Apply();
 
     const std::string& EngineName() const { return m_engineName; }
@@ -71,7 +71,8 @@ class TGearFormModel {
     // Every pin of the mechanism, in the drawing's inches, round a turn: the extent of the
     // drawing, so that it keeps one scale as the crank turns. Empty unless Solved().
     void Extent(TGearPoint& lowest, TGearPoint& highest) const;
-    // The events of both sides, from the gear when Solved(), else from the harmonic law.
+    // The events of both sides, from the gear when Solved(), else from the harmonic law, as
+    // the valve events window shows them.
     std::array<TGearEventRow, 4> Events() const;
     // Every whole degree from 0 to 360; Gear is the harmonic law's own when not Solved().
     std::vector<TGearTravelPoint> Travel() const;
@@ -97,7 +98,8 @@ class TGearFormModel {
     double m_cutoff = 0;
     TGearKind m_kind = TGearKind::Harmonic;
     TGearRecord m_gear;
-    TValveGearFigures m_harmonic;
+    TValveGearFigures m_harmonic;  // the harmonic law's of the same lap and lead
+    TValveGearFigures m_figures;   // the gear's, the harmonic law's when it is no link motion
     std::optional<TLinkMotion> m_motion;
     double m_reverser = 0;
 };
