@@ -12,6 +12,7 @@
 #include "cli/TerminalText.h"
 #include "display/NumberFormat.h"
 #include "library/Shed.h"
+#include "library/GearStore.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,10 @@ TModalResult TStreamMessages::Show(const std::string& text, const std::string& c
 
 void TStreamMessages::ShowError(const std::string& message) {
     m_err << message << '\n';
+}
+
+TGearRecord StoredGear(const fs::path& dir, const INDATA& engine) {
+    return TGearStore(GearFileBeside(EngineFile(dir))).Find(RecordName(engine)).value_or(TGearRecord{});
 }
 
 void PrintFieldTexts(std::ostream& out, const std::vector<TFieldText>& fields) {

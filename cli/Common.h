@@ -19,6 +19,7 @@
 #include "base/Dialogs.h"
 #include "base/Units.h"
 #include "library/EngineText.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 #include "present/Json.h"
 
@@ -115,6 +116,10 @@ std::filesystem::path EngineFile(const std::filesystem::path& dir);
 // stored names that hold it without regard to case: "Engine not found: 'dup'; did you
 // mean 'Dup'?".
 INDATA SelectEngine(const std::filesystem::path& dir, const std::string& name, IMessageService& messages);
+
+// The valve gear stored for `engine` in "eng_gear.json" of `dir`, the harmonic law when none
+// is; FileError when the gear file cannot be read.
+TGearRecord StoredGear(const std::filesystem::path& dir, const INDATA& engine);
 
 // Message boxes become lines on the error stream. No one is there to confirm a question,
 // so it is declined: "Open new file?" must not truncate an engine file that exists but

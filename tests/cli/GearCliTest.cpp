@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/ValveEvents.h"
 #include "cli/Cli.h"
 #include "library/GearFields.h"
 #include "library/GearStore.h"
@@ -111,6 +112,37 @@ TEST_F(GearCli, RefusesBadDimensionsAndGearsThatCannotBePutTogetherLeavingTheFil
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(testsupport::ReadText(GearFile()), before);
     }
+}
+
+// The events and a calculation follow the stored gear: the back side cuts off where the
+// gear takes it, and once the gear is cleared every line is the harmonic law's again.
+TEST_F(GearCli, EventsAndRunFollowTheStoredGearAndTheHarmonicLawOnceItIsCleared) {
+    const std::vector<std::string> events{"events", "--dir", dir.Path().string(), "-e", "Loco", "-c", "25", "--json"};
+    const std::vector<std::string> run{"run", "--dir", dir.Path().string(), "-e", "Loco", "-s", "50", "-c", "25",
+                                       "-t", "150"};
+    fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "BINPSTM.BIN", dir / "BINPSTM.BIN");
+    const CliRun harmonicEvents = Cli(events), harmonicRun = Cli(run);
+    ASSERT_EQ(harmonicEvents.code, 0) << harmonicEvents.err;
+    ASSERT_EQ(harmonicRun.code, 0) << harmonicRun.err;
+
+    std::vector<std::string> set = SetAll(WalschaertsForTwoCylinderLoco(), TUnitSystem::Imperial);
+    set.insert(set.end(), {"-e", "Loco"});
+    ASSERT_EQ(Gear(set).code, 0);
+    const CliRun gearEvents = Cli(events), gearRun = Cli(run);
+    ASSERT_EQ(gearEvents.code, 0) << gearEvents.err;
+    ASSERT_EQ(gearRun.code, 0) << gearRun.err;
+    const TValveGearFigures expected =
+        WorkOutValveEvents(testsupport::TwoCylinderLoco("Loco"), 25, WalschaertsForTwoCylinderLoco());
+    EXPECT_NE(gearEvents.out, harmonicEvents.out);
+    const auto cutoff = static_cast<std::size_t>(TValveEvent::Cutoff);
+    EXPECT_NE(gearEvents.out.find(nlohmann::json(expected.Back[cutoff].PistonPercent).dump()), std::string::npos)
+        << gearEvents.out;
+    EXPECT_NE(expected.Back[cutoff].PistonPercent, expected.Front[cutoff].PistonPercent);
+    EXPECT_NE(gearRun.out, harmonicRun.out);
+
+    ASSERT_EQ(Gear({"-e", "Loco", "--clear"}).code, 0);
+    EXPECT_EQ(Cli(events).out, harmonicEvents.out);
+    EXPECT_EQ(Cli(run).out, harmonicRun.out);
 }
 
 }  // namespace

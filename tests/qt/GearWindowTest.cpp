@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTableWidget>
+#include <cmath>
+#include <utility>
 
 #include "display/NumberFormat.h"
 #include "tests/qt/QtTestSupport.h"
@@ -133,6 +135,51 @@ TEST_F(GearWindow, RefusesABadBoxAndStoresTheGearThatPasses) {
     expected.RadiusRodIn = 49.5;
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(m_messages.Shown.size(), before + 1);
+}
+
+// Walschaerts gear drawn for the Black Five (28 in stroke, con. rod 4.3 strokes, lap 1.5 in):
+// piston valves, a 6 in return crank, the link 60 in ahead of the axle, an 80 in radius rod
+// and a combination lever of 5 in over 36 in.
+const std::pair<const char*, const char*> kBlackFiveGear[] = {
+    {"gear_inside_admission", "1"},    {"gear_return_crank_in", "6"},    {"gear_return_crank_angle_deg", "90"},
+    {"gear_eccentric_rod_in", "60"},   {"gear_link_radius_in", "80"},    {"gear_link_length_in", "14"},
+    {"gear_trunnion_x_in", "60"},      {"gear_trunnion_y_in", "8"},      {"gear_tail_pin_in", "12"},
+    {"gear_radius_rod_in", "80"},      {"gear_lever_short_in", "5"},     {"gear_lever_long_in", "36"},
+    {"gear_union_link_in", "20"},      {"gear_crosshead_arm_in", "28"},  {"gear_valve_line_in", "3"},
+};
+
+// A gear stored from the window is the engine's from then on: the valve events window and
+// "Get  Performance" show the back side cutting off where the gear takes it.
+TEST_F(GearWindow, AGearStoredFromTheWindowMovesTheValveOfTheEventsAndTheCalculation) {
+    Start();
+    SelectEngine(QStringLiteral("LMS Black Five 4-6-0"));
+    Type(Main().EdCutoff, QStringLiteral("25"));
+    Main().Run([this] { Main().Model().ValveGearClick(); });
+    ASSERT_TRUE(m_windows->GearForm);
+    TValveGearForm& form = *m_windows->GearForm;
+    form.Kind->setCurrentIndex(1);
+    for (const auto& [key, value] : kBlackFiveGear) {
+        EXPECT_TRUE(BoxOf(form, key)->isEnabled()) << key;
+        BoxOf(form, key)->setText(QString::fromLatin1(value));
+    }
+    QTest::mouseClick(form.StoreButton, Qt::LeftButton);
+    ASSERT_TRUE(form.Model().Solved());
+    const TGearRecord gear = Main().Model().StoredGear();
+    EXPECT_EQ(gear, form.Model().Gear());
+    EXPECT_EQ(gear.Kind, TGearKind::Walschaerts);
+
+    const auto cutoff = static_cast<std::size_t>(TValveEvent::Cutoff);
+    const TValveGearFigures expected = WorkOutValveEvents(Main().Model().CurrentEngine, 25, gear);
+    const TValveGearFigures harmonic = WorkOutValveEvents(Main().Model().CurrentEngine, 25);
+    EXPECT_GT(std::fabs(expected.Back[cutoff].PistonPercent - harmonic.Back[cutoff].PistonPercent), 1);
+    Main().Run([this] { Main().Model().ValveEventsClick(); });
+    ASSERT_TRUE(m_windows->EventsForm);
+    EXPECT_EQ(m_windows->EventsForm->Events->item(static_cast<int>(cutoff), 3)->text(),
+              ToQt(FormatFixed(expected.Back[cutoff].PistonPercent, kPistonDecimals)));
+
+    Calculate(QStringLiteral("45"), QStringLiteral("25"), QStringLiteral("150"));
+    EXPECT_EQ(m_windows->Slots.Text(TSlot::LbBackCo),
+              FormatDisplay(expected.Back[cutoff].PistonPercent));
 }
 
 }  // namespace

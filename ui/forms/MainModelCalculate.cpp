@@ -7,6 +7,7 @@
 #include "calc/InputChecks.h"
 #include "calc/Point.h"
 #include "display/NumberFormat.h"
+#include "library/GearStore.h"
 #include "present/ResultsLog.h"
 #include "present/ShownPoint.h"
 #include "ui/forms/MainModel.h"
@@ -57,6 +58,8 @@ void TMainFormModel::BtnPerformClick() {
         m_slots.SetText(TSlot::Ed_Tcover, FormatDisplay(EnteredTcover, sep));
     };
     steps.Starting = [this](const std::vector<std::string>& inputWarnings) { Warnings = inputWarnings; };
+    // The valve follows the gear stored with the engine's name, the harmonic law without one.
+    CalcUnit->Gear = StoredGear();
     TPointOutcome outcome;
     try {
         outcome = CalculatePoint(*CalcUnit, CurrentEngine, point, steps);
@@ -103,7 +106,7 @@ void TMainFormModel::ClearAbandonedResults() {
         OnCalculationEnded(false);
 }
 
-bool TMainFormModel::ReadValveGearInputs(double& cutoff) {
+bool TMainFormModel::ReadValveGearInputs(double& cutoff, const TGearRecord& gear) {
     if (TakeText(EdCutoff.Text).empty()) {
         FocusBox = &EdCutoff;
         m_messages.Show("Set Cut-off", "Note !", TButtons::Ok);
@@ -117,21 +120,35 @@ bool TMainFormModel::ReadValveGearInputs(double& cutoff) {
     }
     // A refused cut-off or engine field throws the check's error: Dispatch shows it and
     // marks the box, as for a calculation.
-    CheckValveGearInputs(CurrentEngine, cutoff, m_units);
+    CheckValveGearInputs(CurrentEngine, gear, cutoff, m_units);
     return true;
 }
 
 void TMainFormModel::ValveEventsClick() {
     double cutoff = 0;
-    if (!ReadValveGearInputs(cutoff))
+    const TGearRecord gear = StoredGear();
+    if (!ReadValveGearInputs(cutoff, gear))
         return;
-    const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff);
+    const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff, gear);
     if (OnValveEvents)
         OnValveEvents(figures);
 }
 
 void TMainFormModel::ValveGearClick() {
+    // The engine is checked with the harmonic law, which the window shows beside the gear:
+    // a stored gear the calculation refuses is shown in the window to be put right there.
     double cutoff = 0;
-    if (ReadValveGearInputs(cutoff) && OnValveGear)
-        OnValveGear(CurrentEngine, cutoff);
+    if (ReadValveGearInputs(cutoff, TGearRecord{}) && OnValveGear)
+        OnValveGear(CurrentEngine, cutoff, StoredGear());
+}
+
+TGearRecord TMainFormModel::StoredGear() const {
+    const TGearStore store(GearFileBeside(m_workDir / "eng_cyl.dat"));
+    return store.Find(TakeText(EdName.Text)).value_or(TGearRecord{});
+}
+
+void TMainFormModel::StoreGear(const std::string& name, const TGearRecord& gear) {
+    TGearStore store(GearFileBeside(m_workDir / "eng_cyl.dat"));
+    store.Set(name, gear);
+    store.Save();
 }

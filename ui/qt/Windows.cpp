@@ -69,8 +69,8 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     events->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     QObject::connect(events, &QAction::triggered, MainForm.get(),
                      [this] { MainForm->Run([this] { MainForm->Model().ValveEventsClick(); }); });
-    MainForm->Model().OnValveGear = [this](const INDATA& engine, double cutoff) {
-        ShowValveGearForm(engine, cutoff);
+    MainForm->Model().OnValveGear = [this](const INDATA& engine, double cutoff, const TGearRecord& gear) {
+        ShowValveGearForm(engine, cutoff, gear);
     };
     QAction* gear = MainForm->ToolsMenu()->addAction(QStringLiteral("Valve gear..."));
     gear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
@@ -94,13 +94,18 @@ TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures
     return *EventsForm;
 }
 
-TValveGearForm& TSteamcardWindows::ShowValveGearForm(const INDATA& engine, double cutoffPercent) {
+TValveGearForm& TSteamcardWindows::ShowValveGearForm(const INDATA& engine, double cutoffPercent,
+                                                     const TGearRecord& gear) {
     if (!GearForm) {
         GearForm = std::make_unique<TValveGearForm>(m_messages, m_separator, MainForm->Model().Units());
+        // "Store" keeps the gear beside the library, where the calculation finds it.
+        GearForm->OnStore = [this](const std::string& name, const TGearRecord& stored) {
+            MainForm->Model().StoreGear(name, stored);
+        };
         QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, GearForm.get(),
                          [this](TUnitSystem units) { GearForm->SetUnits(units); });
     }
-    GearForm->ShowGear(engine, cutoffPercent, TGearRecord{});
+    GearForm->ShowGear(engine, cutoffPercent, gear);
     ShowAndRaise(*GearForm);
     return *GearForm;
 }

@@ -42,9 +42,10 @@ class TSteamcardWindows {
     // here: the window is made at its first opening.
     TValveEventsForm& ShowValveEventsForm(const TValveGearFigures& figures);
 
-    // Tools > Valve gear... (Ctrl+Shift+G): the gear of the engine the form's slots hold, at
-    // the cut-off entered, read and checked as for the valve events; made at its first opening.
-    TValveGearForm& ShowValveGearForm(const INDATA& engine, double cutoffPercent);
+    // Tools > Valve gear... (Ctrl+Shift+G): the gear stored for the engine the form's slots
+    // hold, at the cut-off entered, read and checked as for the valve events; made at its
+    // first opening. "Store" keeps the gear beside the library.
+    TValveGearForm& ShowValveGearForm(const INDATA& engine, double cutoffPercent, const TGearRecord& gear);
 
     // Tools > Design study...: the study window, made at its first opening.
     TStudyForm& ShowStudyForm();
