@@ -91,6 +91,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     for (const INDATA& engine : engines) {
         plans.push_back(common);
         plans.back().Engine = engine;
+        plans.back().Gear = StoredGear(args.Map.Dir, engine);
         plans.back().Speeds = CalculatedSpeeds(common.Speeds, engine, units);
         warnings.push_back(InputWarnings(engine, options.SteamTableDir, true, units));
         for (const std::string& warning : warnings.back())

@@ -148,6 +148,7 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     const fs::path dir = args.Dir;
     TStreamMessages messages(context.Err);
     plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+    plan.Gear = StoredGear(dir, plan.Engine);
     DutyToImperial(plan.Duty, plan.Engine, plan.Objective, args.Units);
     for (const TVaryText& each : vary) {
         // The key says the units of its bounds: lap_mm=25.4:50.8 is in mm, lap_in=1:2 in inches.

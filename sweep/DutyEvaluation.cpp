@@ -106,7 +106,7 @@ std::vector<TCandidate> TCandidateEvaluator::Evaluate(const std::vector<std::vec
         points.reserve(figures.size());
         for (const INDATA& engine : engines)
             for (const TDutyPoint& duty : m_plan.Duty)
-                points.push_back({&engine, {duty.Speed, duty.Target, m_plan.TcoverC, m_plan.Cb}});
+                points.push_back({&engine, {duty.Speed, duty.Target, m_plan.TcoverC, m_plan.Cb}, &m_plan.Gear});
         std::vector<TPointResult> results = RunPoints(points, m_options, {}, m_stop);
         for (std::size_t i = 0; i < figures.size(); ++i) {
             figures[i].Point = std::move(results[i]);
@@ -120,6 +120,7 @@ std::vector<TCandidate> TCandidateEvaluator::Evaluate(const std::vector<std::vec
             for (const TDutyPoint& duty : m_plan.Duty) {
                 TCutoffSearch search;
                 search.Engine = &engine;
+                search.Gear = &m_plan.Gear;
                 search.Speed = duty.Speed;
                 search.Target = IhpTarget(duty.Target, kPowerTolerance);
                 search.TcoverC = m_plan.TcoverC;

@@ -21,6 +21,7 @@ inline constexpr double kEnvelopeTolerance = 0.001;
 
 struct TEnvelopePlan {
     INDATA Engine{};
+    TGearRecord Gear;            // its valve gear: the harmonic law unless described
     double SteamLbPerH = 0;      // the boiler's supply, lb/h
     std::vector<double> Speeds;  // mph for a locomotive, rev/min for a stationary engine
     double TcoverC = 0;          // cylinder cover temperature, deg C
@@ -73,6 +74,7 @@ TCutoffTarget IhpTarget(double ihp, double tolerance);
 // One search: an engine (which must outlive it) at a speed and the target.
 struct TCutoffSearch {
     const INDATA* Engine = nullptr;
+    const TGearRecord* Gear = nullptr;  // the engine's valve gear (outliving it); null: the harmonic law
     double Speed = 0;
     TCutoffTarget Target;
     double TcoverC = 0;

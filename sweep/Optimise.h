@@ -47,6 +47,7 @@ struct TDutyPoint {
 };
 struct TOptimisePlan {
     INDATA Engine{};                   // the engine as stored: the start
+    TGearRecord Gear;                  // its valve gear as stored
     std::vector<TOptimiseBound> Vary;  // at least one, each field once
     std::vector<TDutyPoint> Duty;      // at least one
     TOptimiseObjective Objective = TOptimiseObjective::SteamRate;

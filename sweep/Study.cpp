@@ -51,7 +51,7 @@ std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& 
     for (const INDATA& variant : variants)
         for (const double speed : plan.Speeds)
             for (const double cutoff : plan.CutoffPercent)
-                points.push_back({&variant, {speed, cutoff, plan.TcoverC, plan.Cb}});
+                points.push_back({&variant, {speed, cutoff, plan.TcoverC, plan.Cb}, &plan.Gear});
     return RunPoints(points, options, progress, stop);
 }
 
@@ -64,7 +64,8 @@ void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPo
         const std::size_t j = i % perValue;
         return TPlannedPoint{
             &variants[i / perValue],
-            {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb}};
+            {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb},
+            &plan.Gear};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }

@@ -14,6 +14,7 @@
 
 struct TStudyPlan {
     INDATA Engine{};                      // the engine as stored
+    TGearRecord Gear;                     // its valve gear as stored
     const TEngineField* Field = nullptr;  // the field varied (FindEngineField)
     std::vector<double> Values;           // the field's values, as the record stores them
     std::vector<double> Speeds;           // mph for a locomotive, rev/min for a stationary engine

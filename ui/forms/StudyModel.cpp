@@ -109,6 +109,7 @@ TStudyPlan TStudyModel::ReadPlan() {
         throw InputCheckError("Name", "Select an engine first");
     TStudyPlan plan;
     plan.Engine = m_form.CurrentEngine;
+    plan.Gear = m_form.StoredGear();
     if (const std::string problem = StudyFieldProblem(plan.Engine, FieldKey, m_units); !problem.empty())
         throw InputCheckError(FieldKey, problem);
     plan.Field = FindEngineField(FieldKey);

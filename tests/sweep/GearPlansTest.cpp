@@ -1,0 +1,79 @@
+// The engine's valve gear rides with the plans of the workers: each point of a map and of a
+// study is the single calculation of its engine with that gear, and a plan without one
+// calculates the harmonic law as before.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/EngineFields.h"
+#include "sweep/Study.h"
+#include "sweep/Sweep.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/SampleGears.h"
+#include "tests/support/SweepOptions.h"
+
+namespace {
+
+using testsupport::SweepOptions;
+
+constexpr double kSpeed = 45, kCutoff = 25, kTcover = 150;
+
+// The figures of one point, bit for bit.
+std::vector<double> Figures(const TPointResult& point) {
+    EXPECT_EQ(point.Status, TPointStatus::Ok) << point.Message;
+    return point.Values;
+}
+
+struct PlanCase {
+    std::string name;
+    // The plan's one point with the gear given, calculated on the workers.
+    std::function<TPointResult(const INDATA& engine, const TGearRecord& gear)> run;
+    friend void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GearPlans : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(GearPlans, EachPointIsTheSingleCalculationWithTheEnginesGear) {
+    const INDATA engine = testsupport::TwoCylinderLoco();
+    const TOperatingPoint at{kSpeed, kCutoff, kTcover, 0.9};
+    const TSweepOptions options = SweepOptions(1);
+    const TGearRecord walschaerts = testsupport::WalschaertsForTwoCylinderLoco();
+    ASSERT_NE(Figures(RunPoint(engine, at, options, {}, nullptr, &walschaerts)), Figures(RunPoint(engine, at, options)));
+    for (const TGearRecord& gear : {TGearRecord{}, walschaerts}) {
+        SCOPED_TRACE(IsLinkMotion(gear) ? "walschaerts" : "harmonic");
+        const TPointResult point = GetParam().run(engine, gear);
+        // The single calculation at the point's own cut-off, which a search finds.
+        const TOperatingPoint single{kSpeed, point.CutoffPercent, kTcover, 0.9};
+        EXPECT_EQ(Figures(point), Figures(RunPoint(engine, single, options, {}, nullptr, &gear)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workers, GearPlans,
+    ::testing::Values(PlanCase{"Sweep",
+                               [](const INDATA& engine, const TGearRecord& gear) {
+                                   TSweepPlan plan;
+                                   plan.Engine = engine;
+                                   plan.Gear = gear;
+                                   plan.Speeds = {kSpeed};
+                                   plan.CutoffPercent = {kCutoff};
+                                   plan.TcoverC = kTcover;
+                                   return RunSweep(plan, SweepOptions(1)).front();
+                               }},
+                      PlanCase{"Study",
+                               [](const INDATA& engine, const TGearRecord& gear) {
+                                   TStudyPlan plan;
+                                   plan.Engine = engine;
+                                   plan.Gear = gear;
+                                   plan.Field = FindEngineField("lap_in");
+                                   plan.Values = {engine.Lap};
+                                   plan.Speeds = {kSpeed};
+                                   plan.CutoffPercent = {kCutoff};
+                                   plan.TcoverC = kTcover;
+                                   return RunStudy(plan, SweepOptions(1)).front();
+                               }}),
+    [](const ::testing::TestParamInfo<PlanCase>& param) { return param.param.name; });
+
+}  // namespace
