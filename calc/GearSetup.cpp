@@ -48,6 +48,7 @@ void TPCalcUnit::SetUpLinkMotion() {
         m_reverser = m_link->ReverserForCutoff(Cutoff, m_lapIn);
         if (const std::optional<std::string> problem = m_link->AssemblyProblem(m_reverser))
             throw InputCheckError("gear", *problem);
+        m_link->SeedFor(m_reverser);
         m_gearEvents[0] = m_link->SideEvents(m_reverser, 0, m_lapIn, lexIn);
         m_gearEvents[1] = m_link->SideEvents(m_reverser, 1, m_lapIn, lexIn);
         m_link->FirstHarmonic(m_reverser, halfTravelIn, advance);

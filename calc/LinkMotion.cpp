@@ -4,6 +4,7 @@
 #include "calc/LinkMotion.h"
 
 #include <boost/math/tools/toms748_solve.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -68,15 +69,14 @@ std::optional<double> Bracketed(F&& f, double lo, double hi) {
     return 0.5 * (a + b);
 }
 
-// The root of `f` by the secant method from `start`, which a member's place at rest gives
-// to within a few hundredths of a radian; should it stray outside [lo, hi] or not settle,
-// the bracketing search over [lo, hi] finds it instead.
+// The root of `f` by the secant method from `start` and `start + step`; should it stray
+// outside [lo, hi] or not settle, the bracketing search over [lo, hi] finds it instead.
 template <class F>
-std::optional<double> Solved(F&& f, double start, double lo, double hi) {
+std::optional<double> Solved(F&& f, double start, double step, double lo, double hi) {
     double x0 = start, f0 = f(x0);
     if (f0 == 0)
         return x0;
-    double x1 = start + 1e-3, f1 = f(x1);
+    double x1 = start + step, f1 = f(x1);
     for (int i = 0; i < 16; ++i) {
         if (f1 == 0)
             return x1;
@@ -94,6 +94,7 @@ std::optional<double> Solved(F&& f, double start, double lo, double hi) {
     return Bracketed(f, lo, hi);
 }
 
+constexpr double kSeededStep = 1e-8;  // the secant's second start from a seed, per unit
 constexpr double kLeverLean = 0.93;  // the sine of the combination lever's lean, either way
 constexpr double kRodRise = 0.5;     // the top eccentric rod's rise to the link, either way, per its length
 
@@ -151,7 +152,8 @@ TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRod
     m_mid = 0.5 * (front.ValvePin.X + back.ValvePin.X);
 }
 
-bool TLinkMotion::Walschaerts(double theta, double dieIn, TGearPose& p, const char*& failure) const {
+bool TLinkMotion::Walschaerts(double theta, double dieIn, const double* seed, TGearPose& p,
+                              const char*& failure) const {
     const TGearRecord& g = m_gear;
     p.ReturnCrankPin = Turned(g.ReturnCrankIn, theta + g.ReturnCrankAngleDeg * kRad);
     p.Trunnion = {g.TrunnionXIn, g.TrunnionYIn};
@@ -190,16 +192,22 @@ bool TLinkMotion::Walschaerts(double theta, double dieIn, TGearPose& p, const ch
         place(sg);
         return Length(p.RadiusRodPin - p.DieBlock) - g.RadiusRodIn;
     };
-    // Started where the lever would stand with the radius rod level at its length.
-    place(0);
-    const double ahead = p.DieBlock.X + g.RadiusRodIn - p.LeverFoot.X;
-    const double start = std::fmax(-0.9, std::fmin(0.9, ahead / g.LeverLongIn));
-    const std::optional<double> gamma = Solved(reach, start, -kLeverLean, kLeverLean);
+    // Started from the seed, else where the lever would stand with the radius rod level.
+    double start = 0;
+    if (seed != nullptr) {
+        start = *seed;
+    } else {
+        place(0);
+        const double ahead = p.DieBlock.X + g.RadiusRodIn - p.LeverFoot.X;
+        start = std::fmax(-0.9, std::fmin(0.9, ahead / g.LeverLongIn));
+    }
+    const std::optional<double> gamma = Solved(reach, start, seed ? kSeededStep : 1e-3, -kLeverLean, kLeverLean);
     if (!gamma) {
         failure = "The radius rod cannot reach the combination lever";
         return false;
     }
     place(*gamma);
+    p.Loop = *gamma;
     if (!unionReaches) {
         failure = "The union link cannot reach the crosshead arm";
         return false;
@@ -207,7 +215,8 @@ bool TLinkMotion::Walschaerts(double theta, double dieIn, TGearPose& p, const ch
     return true;
 }
 
-bool TLinkMotion::Stephenson(double theta, double dieIn, TGearPose& p, const char*& failure) const {
+bool TLinkMotion::Stephenson(double theta, double dieIn, const double* seed, TGearPose& p,
+                             const char*& failure) const {
     const TGearRecord& g = m_gear;
     const double fwd = g.InsideAdmission != 0 ? g.EccentricAdvanceDeg - 90 : 90 + g.EccentricAdvanceDeg;
     p.ForwardEccentric = Turned(g.EccentricThrowIn, theta + fwd * kRad);
@@ -247,12 +256,13 @@ bool TLinkMotion::Stephenson(double theta, double dieIn, TGearPose& p, const cha
     const double reach = kRodRise * rod;
     const double target = p.LiftingArmPin.Y - g.LiftingLinkIn + rho * std::sin(half) - top.Y;
     const double centre = std::fmax(-reach, std::fmin(reach, target));
-    const std::optional<double> alpha =
-        Solved(hang, centre, std::fmax(-reach, centre - reach), std::fmin(reach, centre + reach));
+    const std::optional<double> alpha = Solved(hang, seed ? *seed : centre, seed ? kSeededStep * rod : 1e-3,
+                                               std::fmax(-reach, centre - reach), std::fmin(reach, centre + reach));
     if (!alpha || (hang(*alpha), !LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))) {
         failure = "The eccentric rods cannot reach the link";
         return false;
     }
+    p.Loop = *alpha;
     // The die block: where the slot, curved about a centre towards the axle, crosses the
     // valve-spindle line.
     const TGearPoint centreOfSlot = p.LinkMiddle + Rotated({-rho, 0}, c, s);
@@ -278,8 +288,35 @@ bool TLinkMotion::RawValve(double theta, double reverser, TGearPose& p, const ch
     const double side = m_crank * std::sin(theta);
     p.Crosshead = {m_crank * std::cos(theta) + std::sqrt((m_conRod - side) * (m_conRod + side)), 0};
     const double die = m_forward * reverser * 0.5 * m_gear.LinkLengthIn;
-    return m_gear.Kind == TGearKind::Walschaerts ? Walschaerts(theta, die, p, failure)
-                                                 : Stephenson(theta, die, p, failure);
+    double seed = 0;
+    const bool seeded = !m_seeds.empty() && reverser == m_seedReverser;
+    if (seeded) {
+        // Cubic through the four nearest half degrees.
+        const double turns = theta / (2 * kPi);
+        const double u = (turns - std::floor(turns)) * kCheckSteps;
+        const int k = std::min(static_cast<int>(u), kCheckSteps - 1);
+        const double t = u - k;
+        const auto at = [this](int i) { return m_seeds[static_cast<std::size_t>((i + kCheckSteps) % kCheckSteps)]; };
+        const double a = at(k - 1), b = at(k), c = at(k + 1), d = at(k + 2);
+        seed = b + 0.5 * t * (c - a + t * (2 * a - 5 * b + 4 * c - d + t * (3 * (b - c) + d - a)));
+    }
+    const double* start = seeded ? &seed : nullptr;
+    return m_gear.Kind == TGearKind::Walschaerts ? Walschaerts(theta, die, start, p, failure)
+                                                 : Stephenson(theta, die, start, p, failure);
+}
+
+void TLinkMotion::SeedFor(double reverser) {
+    m_seeds.clear();
+    std::vector<double> seeds(static_cast<std::size_t>(kCheckSteps));
+    for (int k = 0; k < kCheckSteps; ++k) {
+        TGearPose pose;
+        const char* failure = nullptr;
+        if (!RawValve(2 * kPi * k / kCheckSteps, reverser, pose, failure))
+            return;
+        seeds[static_cast<std::size_t>(k)] = pose.Loop;
+    }
+    m_seeds = std::move(seeds);
+    m_seedReverser = reverser;
 }
 
 bool TLinkMotion::Pose(double theta, double reverser, TGearPose& pose, std::string* failure) const {

@@ -20,6 +20,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "library/GearRecord.h"
 
@@ -37,6 +38,9 @@ struct TGearPose {
     // pin and the reversing shaft (the die block and the valve pin as above).
     TGearPoint ForwardEccentric, BackwardEccentric, LinkTop, LinkBottom, LinkMiddle, LiftingArmPin, ReversingShaft;
     double DiePlaceIn = 0;  // the die block's place along the slot from the link's middle
+    // What closes the loop: the sine of the combination lever's lean (Walschaerts) or the
+    // top eccentric rod's rise to the link (Stephenson), in.
+    double Loop = 0;
     double ValveIn = 0;     // the valve's displacement from mid-position (see above)
 };
 
@@ -60,6 +64,11 @@ class TLinkMotion {
     // The mechanism at crank angle `theta` (rad from the front dead centre, turning forwards);
     // false, with `failure` naming the member that cannot be put together, when it cannot.
     bool Pose(double theta, double reverser, TGearPose& pose, std::string* failure = nullptr) const;
+    // Makes the loops at `reverser` start from their values at every half degree, worked out
+    // here and interpolated: the solutions are the same to the solver's tolerance, found in
+    // fewer steps. Each setting gives its own starts; at any other setting nothing changes.
+    void SeedFor(double reverser);
+
     // The valve's displacement from mid-position, in; the setting is one AssemblyProblem passes.
     double Displacement(double theta, double reverser) const;
     // The valve of one side at its crank angle from that side's dead centre, positive towards
@@ -88,8 +97,8 @@ class TLinkMotion {
     double FrontPiston(double theta) const;
 
   private:
-    bool Walschaerts(double theta, double dieIn, TGearPose& pose, const char*& failure) const;
-    bool Stephenson(double theta, double dieIn, TGearPose& pose, const char*& failure) const;
+    bool Walschaerts(double theta, double dieIn, const double* seed, TGearPose& pose, const char*& failure) const;
+    bool Stephenson(double theta, double dieIn, const double* seed, TGearPose& pose, const char*& failure) const;
     // The valve pin's (Walschaerts) or die block's (Stephenson) x on the drawing.
     bool RawValve(double theta, double reverser, TGearPose& pose, const char*& failure) const;
     double Crossing(double reverser, int backSide, double level, bool rising, double from) const;
@@ -103,4 +112,6 @@ class TLinkMotion {
     double m_mid = 0;           // the valve's x at mid-position
     double m_opening = -1;      // +1: the valve opens the front port moving towards the cylinder
     double m_topEccentric = 1;  // Stephenson: +1 when the forward eccentric's rod holds the link's top
+    std::vector<double> m_seeds;  // SeedFor's loop values at every half degree, and one turn on
+    double m_seedReverser = 0;
 };

@@ -254,7 +254,7 @@ void TStreamMessages::ShowError(const std::string& message) {
 }
 
 TGearRecord StoredGear(const fs::path& dir, const INDATA& engine) {
-    return TGearStore(GearFileBeside(EngineFile(dir))).Find(RecordName(engine)).value_or(TGearRecord{});
+    return EngineGear(EngineFile(dir).string(), RecordName(engine));
 }
 
 void PrintFieldTexts(std::ostream& out, const std::vector<TFieldText>& fields) {

@@ -84,6 +84,23 @@ void PrintGear(std::ostream& out, const std::string& engine, const TGearRecord& 
     PrintFieldTexts(out, lines);
 }
 
+// "gear_kind" by name, then every field the kind reads under its key in `units`, a length
+// with the digits that read back to the stored value.
+nlohmann::ordered_json ShownGearJson(const TGearRecord& gear, TUnitSystem units) {
+    nlohmann::ordered_json object;
+    object[std::string(kGearKindKey)] = std::string(GearKindName(gear.Kind));
+    for (const TGearField& field : GearFields()) {
+        if (!UsedByGear(field.UsedBy, gear.Kind))
+            continue;
+        const double value = GearFieldValue(gear, field);
+        if (field.IsInteger())
+            object[GearFieldKey(field, units)] = static_cast<int>(value);
+        else
+            object[GearFieldKey(field, units)] = ShownValue(value, field.Quantity, units);
+    }
+    return object;
+}
+
 int RunGear(const TGearOptions& options, TCliContext& context) {
     // What the arguments say is read before the library is.
     const bool changes = !options.Kind.empty() || !options.Settings.empty();
@@ -92,16 +109,18 @@ int RunGear(const TGearOptions& options, TCliContext& context) {
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(options.Dir, options.Engine.substr(0, kMaxNameLength), messages);
     const std::string name = RecordName(engine);
-    TGearStore store(GearFileBeside(EngineFile(options.Dir)));
-    TGearRecord gear = store.Find(name).value_or(TGearRecord{});
+    TGearStore store(TGearStore::FileBeside(EngineFile(options.Dir).string()));
+    store.Load();
+    const TGearRecord* stored = store.Find(name);
+    TGearRecord gear = stored != nullptr ? *stored : TGearRecord{};
 
     if (options.Clear) {
-        const bool had = store.Remove(name);
+        const bool had = store.Erase(name);
         if (had)
             store.Save();
         gear = TGearRecord{};
         context.Err << "Valve gear of '" << Latin1ToUtf8(name) << "' "
-                    << (had ? "cleared from '" + store.File().string() + "'" : "was not described") << "\n";
+                    << (had ? "cleared from '" + store.FileName() + "'" : "was not described") << "\n";
     } else if (changes) {
         if (!options.Kind.empty())
             gear.Kind = kind;
@@ -116,13 +135,13 @@ int RunGear(const TGearOptions& options, TCliContext& context) {
             static_cast<void>(TLinkMotion(gear, engine.stroke, engine.c_s));
         store.Set(name, gear);
         store.Save();
-        context.Err << "Valve gear of '" << Latin1ToUtf8(name) << "' stored in '" << store.File().string() << "'\n";
+        context.Err << "Valve gear of '" << Latin1ToUtf8(name) << "' stored in '" << store.FileName() << "'\n";
     }
 
     if (options.Json) {
         nlohmann::ordered_json object;
         object["engine"] = Latin1ToUtf8(name);
-        object["gear"] = GearJson(gear, options.Units);
+        object["gear"] = ShownGearJson(gear, options.Units);
         PrintJson(context.Out, object);
         return kExitOk;
     }

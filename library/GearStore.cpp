@@ -1,169 +1,186 @@
-// The library's valve gears in "eng_gear.json": read whole, written whole through a
-// temporary file and a rename.
+// The gear file beside the engine library: read whole, changed in memory, rewritten atomically.
 #include "library/GearStore.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/Errors.h"
-#include "base/FileAccess.h"
 #include "library/GearFields.h"
 #include "library/Record.h"
+#include "library/TempFile.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kEngineKey = "engine";
 constexpr const char* kGearsKey = "gears";
-
-std::string ReadFailure(const fs::path& file, const std::string& reason) {
-    return "Failed to read '" + file.string() + "': " + reason;
-}
-
-// Writes `text` to a fresh file beside `file`, makes it durable and renames it over `file`;
-// the old file keeps its bytes when any step fails.
-void ReplaceFile(const fs::path& file, const std::string& text) {
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = file.string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        throw FileError(WriteFailure(file, errno));
-    struct stat old {};
-    bool ok = ::stat(file.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int error = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), file.c_str()) == 0)
-        return;
-    const int reason = errno != 0 ? errno : error;
-    ::unlink(temp.c_str());
-    throw FileError(WriteFailure(file, reason != 0 ? reason : EIO));
-}
 
 }  // namespace
 
-fs::path GearFileBeside(const fs::path& engineFile) {
-    return engineFile.parent_path() / kGearFileName;
-}
-
-Json GearJson(const TGearRecord& gear, TUnitSystem units) {
-    Json object;
+Json GearToJson(const TGearRecord& gear) {
+    Json object = Json::object();
     object[std::string(kGearKindKey)] = std::string(GearKindName(gear.Kind));
     for (const TGearField& field : GearFields()) {
-        if (!UsedByGear(field.UsedBy, gear.Kind))
-            continue;
-        const double value = GearFieldValue(gear, field);
         if (field.IsInteger())
-            object[GearFieldKey(field, units)] = static_cast<int>(value);
+            object[field.Key] = gear.*field.Integer;
         else
-            object[GearFieldKey(field, units)] = ShownValue(value, field.Quantity, units);
+            object[field.Key] = gear.*field.Real;
     }
     return object;
 }
 
-TGearRecord GearFromJson(const nlohmann::json& object) {
+std::optional<std::string> GearFromJson(const Json& object, TGearRecord& gear) {
     if (!object.is_object())
-        throw ConversionError("a valve gear is a JSON object, not " + object.dump());
-    TGearRecord gear;
+        return object.dump() + " is not an object of the gear's keys";
+    TGearRecord read;
     for (const auto& [key, value] : object.items()) {
         if (key == kGearKindKey) {
             const std::optional<TGearKind> kind =
                 value.is_string() ? GearKindFromName(value.get<std::string>()) : std::nullopt;
             if (!kind)
-                throw ConversionError(value.dump() + " is not a kind of valve gear for " + key);
-            gear.Kind = *kind;
+                return key + ": " + value.dump() + " is not a kind of gear";
+            read.Kind = *kind;
             continue;
         }
-        TUnitSystem units = TUnitSystem::Imperial;
-        const TGearField* field = FindGearFieldInUnits(key, units);
-        if (field == nullptr)
-            throw ConversionError("'" + key + "' is not a field of a valve gear");
+        TUnitSystem system = TUnitSystem::Imperial;
+        const TGearField* field = FindGearFieldInUnits(key, system);
+        if (field == nullptr || system != TUnitSystem::Imperial)
+            return key + ": is not a key of a valve gear";
         if (!value.is_number() || !std::isfinite(value.get<double>()))
-            throw ConversionError(value.dump() + " is not a number for " + key);
-        const double given = value.get<double>();
-        SetGearField(gear, *field, field->IsInteger() ? given : GivenToImperial(given, field->Quantity, units));
+            return key + ": " + value.dump() + " is not a number";
+        try {
+            SetGearField(read, *field, value.get<double>());
+        } catch (const ConversionError& wrong) {
+            return key + ": " + wrong.what();
+        }
     }
-    return gear;
+    gear = read;
+    return std::nullopt;
 }
 
-TGearStore::TGearStore(fs::path file) : m_file(std::move(file)) {
-    std::error_code missing;
-    if (!fs::exists(m_file, missing) && !missing)
-        return;
-    errno = 0;
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in.is_open())
-        throw FileError(ReadFailure(m_file, std::strerror(errno != 0 ? errno : EIO)));
+std::string TGearStore::FileBeside(const std::string& engineFile) {
+    return (std::filesystem::path(engineFile).parent_path() / "eng_gear.json").string();
+}
+
+void TGearStore::Load() {
+    m_gears.clear();
+    m_unreadable = false;
+    std::ifstream in(m_fileName, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(m_fileName, ec) && !ec)
+            return;
+        m_unreadable = true;
+        throw FileError("Failed to read the gear file '" + m_fileName + "'");
+    }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        const nlohmann::json document = nlohmann::json::parse(text.str());
-        for (const nlohmann::json& entry : document.at(kGearsKey)) {
-            std::string name;
-            if (!Utf8ToLatin1(entry.at(kEngineKey).get<std::string>(), name))
-                throw ConversionError("an engine name is not Latin-1");
-            nlohmann::json gear = entry;
-            gear.erase(kEngineKey);
-            m_gears[name] = GearFromJson(gear);
-        }
-    } catch (const nlohmann::json::exception& error) {
-        throw FileError(ReadFailure(m_file, error.what()));
-    } catch (const ConversionError& error) {
-        throw FileError(ReadFailure(m_file, error.what()));
+    const auto refuse = [this](const std::string& problem) {
+        m_gears.clear();
+        m_unreadable = true;
+        throw FileError("The gear file '" + m_fileName + "' is not a gear file: " + problem);
+    };
+    const Json document = Json::parse(text.str(), nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains(kGearsKey) ||
+        !document[kGearsKey].is_object())
+        refuse("it is not a JSON object with \"gears\"");
+    for (const auto& [utf8, object] : document[kGearsKey].items()) {
+        std::string name;
+        if (!Utf8ToLatin1(utf8, name) || name.empty() || name.size() > kMaxNameLength)
+            refuse("\"" + utf8 + "\" is not an engine's name");
+        TGearRecord gear;
+        if (const std::optional<std::string> problem = GearFromJson(object, gear))
+            refuse("\"" + utf8 + "\", " + *problem);
+        m_gears[name] = gear;
     }
 }
 
-std::optional<TGearRecord> TGearStore::Find(std::string_view name) const {
-    const auto found = m_gears.find(name);
-    if (found == m_gears.end())
-        return std::nullopt;
-    return found->second;
+const TGearRecord* TGearStore::Find(const std::string& engineName) const {
+    const auto found = m_gears.find(engineName);
+    return found == m_gears.end() ? nullptr : &found->second;
 }
 
-void TGearStore::Set(std::string_view name, const TGearRecord& gear) {
-    if (!IsLinkMotion(gear)) {
-        Remove(name);
-        return;
-    }
-    m_gears.insert_or_assign(std::string(name), gear);
+void TGearStore::Set(const std::string& engineName, const TGearRecord& gear) {
+    if (IsLinkMotion(gear))
+        m_gears[engineName] = gear;
+    else
+        m_gears.erase(engineName);
 }
 
-bool TGearStore::Remove(std::string_view name) {
-    const auto found = m_gears.find(name);
-    if (found == m_gears.end())
+bool TGearStore::Erase(const std::string& engineName) {
+    return m_gears.erase(engineName) != 0;
+}
+
+bool TGearStore::Copy(const std::string& from, const std::string& to) {
+    const TGearRecord* gear = Find(from);
+    if (gear == nullptr)
+        return Erase(to);
+    const TGearRecord copy = *gear;
+    const bool changed = Find(to) == nullptr || !(*Find(to) == copy);
+    m_gears[to] = copy;
+    return changed;
+}
+
+bool TGearStore::Rename(const std::string& from, const std::string& to) {
+    if (from == to)
         return false;
-    m_gears.erase(found);
-    return true;
+    const bool changed = Copy(from, to);
+    return Erase(from) || changed;
 }
 
 void TGearStore::Save() const {
-    Json gears = Json::array();
-    for (const auto& [name, gear] : m_gears) {
-        Json entry;
-        entry[kEngineKey] = Latin1ToUtf8(name);
-        entry.update(GearJson(gear));
-        gears.push_back(entry);
-    }
-    Json document;
-    document[kGearsKey] = gears;
-    ReplaceFile(m_file, document.dump(2) + "\n");
+    const auto refused = [this](const std::string& why) {
+        return FileError("The gear file '" + m_fileName + "' was not rewritten (" + why +
+                         "). It keeps its previous gears.");
+    };
+    if (m_unreadable)
+        throw refused("it could not be read");
+    Json document = Json::object();
+    document[kGearsKey] = Json::object();
+    for (const auto& [name, gear] : m_gears) document[kGearsKey][Latin1ToUtf8(name)] = GearToJson(gear);
+    if (const std::optional<std::string> error = ReplaceFileWith(m_fileName, document.dump(2) + "\n"))
+        throw refused(*error);
+}
+
+namespace {
+
+// Loads the gear file beside `engineFile`, lets `change` change it, and saves it when it did.
+template <class Change>
+void ChangeGears(const std::string& engineFile, Change&& change) {
+    TGearStore store(TGearStore::FileBeside(engineFile));
+    store.Load();
+    if (change(store))
+        store.Save();
+}
+
+}  // namespace
+
+TGearRecord EngineGear(const std::string& engineFile, const std::string& engineName) {
+    TGearStore store(TGearStore::FileBeside(engineFile));
+    store.Load();
+    const TGearRecord* gear = store.Find(engineName);
+    return gear == nullptr ? TGearRecord{} : *gear;
+}
+
+void SetEngineGear(const std::string& engineFile, const std::string& engineName, const TGearRecord& gear) {
+    ChangeGears(engineFile, [&](TGearStore& store) {
+        const TGearRecord* old = store.Find(engineName);
+        const bool changed = IsLinkMotion(gear) ? (old == nullptr || !(*old == gear)) : old != nullptr;
+        store.Set(engineName, gear);
+        return changed;
+    });
+}
+
+void EraseEngineGear(const std::string& engineFile, const std::string& engineName) {
+    ChangeGears(engineFile, [&](TGearStore& store) { return store.Erase(engineName); });
+}
+
+void CopyEngineGear(const std::string& engineFile, const std::string& from, const std::string& to) {
+    ChangeGears(engineFile, [&](TGearStore& store) { return store.Copy(from, to); });
+}
+
+void RenameEngineGear(const std::string& engineFile, const std::string& from, const std::string& to) {
+    ChangeGears(engineFile, [&](TGearStore& store) { return store.Rename(from, to); });
 }

@@ -1,52 +1,66 @@
-// The valve gears of a library: "eng_gear.json" beside "eng_cyl.dat", one member per engine
-// whose gear is described, keyed by the engine's name, each gear as its published keys in
-// inches and degrees. An engine without a member has the harmonic law; "eng_cyl.dat" and
-// its 200-byte records know nothing of the file. The file is rewritten whole through a
-// temporary file in its folder and a rename, as the engine file is, so that a failure
-// leaves it as it was.
+// The engines' valve gears, kept in a library file of their own beside the engine library
+// ("eng_gear.json" beside "eng_cyl.dat"), keyed by engine name; the 200-byte records are
+// not touched. An engine without an entry has the harmonic gear. The file is JSON:
+//   {"gears": {"LMS Black Five 4-6-0": {"gear_kind": "walschaerts", "gear_inside_admission": 1,
+//              "gear_return_crank_in": 5, ...}, ...}}
+// every field under its published key in inches and degrees, rewritten atomically as the
+// engine library is (a temporary file beside it, synced, renamed over it).
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "base/Units.h"
 #include "library/GearRecord.h"
 
-inline constexpr const char* kGearFileName = "eng_gear.json";
-
-// "eng_gear.json" in the folder of the engine file `engineFile`.
-std::filesystem::path GearFileBeside(const std::filesystem::path& engineFile);
-
-// A gear as a JSON object of its published keys: "gear_kind" by name, then every field its
-// kind reads, lengths in `units` with the digits that read back to the stored value.
-nlohmann::ordered_json GearJson(const TGearRecord& gear, TUnitSystem units = TUnitSystem::Imperial);
-// The gear of such an object, its keys in either unit system; ConversionError naming the
-// key for a member that is no field of a gear, a value that is no number, or a kind that
-// is none; the fields' checks are not made here (FindGearProblem).
-TGearRecord GearFromJson(const nlohmann::json& object);
+// The gear as a JSON object of its published keys, every field, imperial.
+nlohmann::ordered_json GearToJson(const TGearRecord& gear);
+// The gear of such an object: the kind by name, every other key one of GearFields() with a
+// finite number; a key missing leaves its field 0. The first problem, "gear_radius_rod_in:
+// \"abc\" is not a number", or none and `gear` set.
+std::optional<std::string> GearFromJson(const nlohmann::ordered_json& object, TGearRecord& gear);
 
 class TGearStore {
   public:
-    // The gears of `file`; none when it does not exist. FileError when it cannot be read
-    // or is no gear file, naming the file and the reason.
-    explicit TGearStore(std::filesystem::path file);
+    // The gear file beside an engine library file: "eng_gear.json" in the same folder.
+    static std::string FileBeside(const std::string& engineFile);
 
-    const std::filesystem::path& File() const { return m_file; }
-    // The gear of the engine of that (Latin-1) name; none for the harmonic law.
-    std::optional<TGearRecord> Find(std::string_view name) const;
-    // Keeps the engine's gear; a harmonic gear removes its member.
-    void Set(std::string_view name, const TGearRecord& gear);
-    // True when the engine had a gear described.
-    bool Remove(std::string_view name);
-    // Rewrites the file through a temporary file and a rename; FileError when that fails,
-    // the file then as it was.
+    explicit TGearStore(std::string fileName) : m_fileName(std::move(fileName)) {}
+
+    // Reads the file; a missing file holds no gears. A file that cannot be read or is not a
+    // gear file throws FileError naming the file and the first problem; the store then holds
+    // nothing and Save refuses, so that what the file holds is never written over.
+    void Load();
+    // The gear stored for the engine of that name (Latin-1, as the record), or null.
+    const TGearRecord* Find(const std::string& engineName) const;
+    // Stores the gear of an engine; a harmonic gear removes its entry.
+    void Set(const std::string& engineName, const TGearRecord& gear);
+    // Each returns whether the store changed.
+    bool Erase(const std::string& engineName);
+    bool Copy(const std::string& from, const std::string& to);
+    bool Rename(const std::string& from, const std::string& to);
+    // Rewrites the file with the gears held; FileError, "The gear file \"...\" was not
+    // rewritten (cannot replace it: Permission denied). It keeps its previous gears.", when
+    // it cannot be, the file then keeping its bytes.
     void Save() const;
 
+    const std::map<std::string, TGearRecord>& Gears() const { return m_gears; }
+    const std::string& FileName() const { return m_fileName; }
+
   private:
-    std::filesystem::path m_file;
-    std::map<std::string, TGearRecord, std::less<>> m_gears;  // by Latin-1 name
+    std::string m_fileName;
+    std::map<std::string, TGearRecord> m_gears;
+    bool m_unreadable = false;
 };
+
+// The gear of an engine of the library `engineFile`, or the harmonic gear when none is
+// stored (or no gear file exists). FileError as Load.
+TGearRecord EngineGear(const std::string& engineFile, const std::string& engineName);
+// The gear following its engine in the library `engineFile`: each loads the gear file
+// beside it, changes it and saves it, and writes nothing when nothing changes (no file is
+// made for engines that have no gear). FileError as Load and Save.
+void SetEngineGear(const std::string& engineFile, const std::string& engineName, const TGearRecord& gear);
+void EraseEngineGear(const std::string& engineFile, const std::string& engineName);
+void CopyEngineGear(const std::string& engineFile, const std::string& from, const std::string& to);
+void RenameEngineGear(const std::string& engineFile, const std::string& from, const std::string& to);

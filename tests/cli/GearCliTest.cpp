@@ -38,13 +38,19 @@ class GearCli : public ::testing::Test {
     // "--set" with every dimension of the gear by its key in `units`.
     static std::vector<std::string> SetAll(const TGearRecord& gear, TUnitSystem units) {
         std::string list;
-        const nlohmann::ordered_json keys = GearJson(gear, units);
-        for (const auto& [key, value] : keys.items())
-            if (key != kGearKindKey)
-                list += (list.empty() ? "" : ",") + key + "=" + value.dump();
+        for (const TGearField& field : GearFields()) {
+            if (!UsedByGear(field.UsedBy, gear.Kind))
+                continue;
+            const double value = GearFieldValue(gear, field);
+            list += (list.empty() ? "" : ",") + GearFieldKey(field, units) + "=" +
+                    (field.IsInteger() ? std::to_string(static_cast<int>(value))
+                                       : RecordValueText(value, field.Quantity, units));
+        }
         return {"--kind", std::string(GearKindName(gear.Kind)), "--set", list};
     }
     fs::path GearFile() const { return dir / "eng_gear.json"; }
+    // The gear stored for the engine, the harmonic law when none is.
+    TGearRecord Stored(const std::string& engine) const { return EngineGear((dir / "eng_cyl.dat").string(), engine); }
     testsupport::TempDir dir;
 };
 
@@ -56,10 +62,17 @@ TEST_F(GearCli, StoresTheGearSetAndShowsItAgainInEitherUnitsUntilCleared) {
         const CliRun set = Gear(args);
         ASSERT_EQ(set.code, 0) << set.err;
         EXPECT_NE(set.err.find("Valve gear of 'Loco' stored in"), std::string::npos) << set.err;
-        EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), WalschaertsForTwoCylinderLoco());
-        const nlohmann::json shown = nlohmann::json::parse(set.out);
+        EXPECT_EQ(Stored("Loco"), WalschaertsForTwoCylinderLoco());
+        const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(set.out);
         EXPECT_EQ(shown["engine"], "Loco");
-        EXPECT_EQ(GearFromJson(shown["gear"]), WalschaertsForTwoCylinderLoco());
+        EXPECT_EQ(shown["gear"]["gear_kind"], "walschaerts");
+        if (units == TUnitSystem::Metric) {
+            EXPECT_EQ(shown["gear"]["gear_radius_rod_mm"], 1270.0);
+        } else {
+            TGearRecord read;
+            EXPECT_EQ(GearFromJson(shown["gear"], read), std::nullopt);
+            EXPECT_EQ(read, WalschaertsForTwoCylinderLoco());
+        }
     }
     // Shown for people: the kind, then the dimensions it reads with their units.
     const CliRun text = Gear({"-e", "Loco", "--units", "metric"});
@@ -68,16 +81,16 @@ TEST_F(GearCli, StoresTheGearSetAndShowsItAgainInEitherUnitsUntilCleared) {
     EXPECT_NE(text.out.find("Radius rod                              1270 mm\n"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("Eccentric throw"), std::string::npos) << text.out;
     // Another engine keeps the harmonic law; a dimension changed keeps the others.
-    EXPECT_FALSE(TGearStore(GearFile()).Find("Mill"));
+    EXPECT_EQ(Stored("Mill"), TGearRecord{});
     ASSERT_EQ(Gear({"-e", "Loco", "--set", "gear_radius_rod_in=49.5"}).code, 0);
     TGearRecord changed = WalschaertsForTwoCylinderLoco();
     changed.RadiusRodIn = 49.5;
-    EXPECT_EQ(TGearStore(GearFile()).Find("Loco"), changed);
+    EXPECT_EQ(Stored("Loco"), changed);
 
     const CliRun cleared = Gear({"-e", "Loco", "--clear"});
     ASSERT_EQ(cleared.code, 0) << cleared.err;
     EXPECT_EQ(cleared.out, "Engine              Loco\nKind of valve gear  harmonic\n");
-    EXPECT_FALSE(TGearStore(GearFile()).Find("Loco"));
+    EXPECT_EQ(Stored("Loco"), TGearRecord{});
 }
 
 TEST_F(GearCli, RefusesBadDimensionsAndGearsThatCannotBePutTogetherLeavingTheFileAsItWas) {

@@ -143,12 +143,9 @@ void TMainFormModel::ValveGearClick() {
 }
 
 TGearRecord TMainFormModel::StoredGear() const {
-    const TGearStore store(GearFileBeside(m_workDir / "eng_cyl.dat"));
-    return store.Find(TakeText(EdName.Text)).value_or(TGearRecord{});
+    return EngineGear(Shed->FileName(), TakeText(EdName.Text));
 }
 
 void TMainFormModel::StoreGear(const std::string& name, const TGearRecord& gear) {
-    TGearStore store(GearFileBeside(m_workDir / "eng_cyl.dat"));
-    store.Set(name, gear);
-    store.Save();
+    SetEngineGear(Shed->FileName(), name, gear);
 }
