@@ -5,7 +5,7 @@
 #include "present/SweepCsv.h"
 
 void WriteStudyCsvHeader(std::ostream& out, const TStudyPlan& plan, TUnitSystem units) {
-    out << EngineFieldKey(*plan.Field, units) << ',';
+    out << plan.FieldKey(units) << ',';
     WriteSweepCsvHeader(out, units);
 }
 
@@ -17,7 +17,7 @@ void WriteStudyCsvRow(std::ostream& out, const TStudyPlan& plan, std::size_t ind
     map.Engine = plan.Engine;
     map.TcoverC = plan.TcoverC;
     map.Cb = plan.Cb;
-    out << ExactNumber(ShownValue(plan.ValueAt(index), plan.Field->Quantity, units)) << ',';
+    out << ExactNumber(ShownValue(plan.ValueAt(index), plan.FieldQuantity(), units)) << ',';
     WriteSweepCsvRow(out, map, point, units);
 }
 

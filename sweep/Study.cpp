@@ -25,6 +25,31 @@ std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitS
     return {};
 }
 
+std::string StudyGearFieldProblem(const TGearRecord& gear, const TGearField& field, TUnitSystem units) {
+    if (!IsLinkMotion(gear))
+        return GearFieldKey(field, units) + ": the engine's valve gear is the harmonic law, which has no dimensions";
+    if (!UsedByGear(field.UsedBy, gear.Kind))
+        return GearFieldKey(field, units) + " is not read by a " + std::string(GearKindName(gear.Kind)) +
+               " gear: every value would give the same figures";
+    return {};
+}
+
+std::string TStudyPlan::FieldKey(TUnitSystem units) const {
+    return GearField != nullptr ? GearFieldKey(*GearField, units) : EngineFieldKey(*Field, units);
+}
+
+std::string TStudyPlan::FieldCaption() const {
+    return GearField != nullptr ? GearField->Caption : Field->Caption;
+}
+
+std::string TStudyPlan::FieldUnit(TUnitSystem units) const {
+    return GearField != nullptr ? GearFieldUnit(*GearField, units) : EngineFieldUnit(*Field, units);
+}
+
+TQuantity TStudyPlan::FieldQuantity() const {
+    return GearField != nullptr ? GearField->Quantity : Field->Quantity;
+}
+
 INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double value) {
     INDATA variant = engine;
     SetEngineField(variant, field, value);
@@ -33,10 +58,20 @@ INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double valu
 
 namespace {
 
-std::vector<INDATA> VariantsOf(const TStudyPlan& plan) {
-    std::vector<INDATA> variants;
-    variants.reserve(plan.Values.size());
-    for (const double value : plan.Values) variants.push_back(StudyVariant(plan.Engine, *plan.Field, value));
+// The engine and its gear of each value: the engine varied, or its gear.
+struct TVariants {
+    std::vector<INDATA> Engines;
+    std::vector<TGearRecord> Gears;
+};
+TVariants VariantsOf(const TStudyPlan& plan) {
+    TVariants variants;
+    for (const double value : plan.Values) {
+        variants.Engines.push_back(plan.GearField != nullptr ? plan.Engine
+                                                              : StudyVariant(plan.Engine, *plan.Field, value));
+        variants.Gears.push_back(plan.Gear);
+        if (plan.GearField != nullptr)
+            SetGearField(variants.Gears.back(), *plan.GearField, value);
+    }
     return variants;
 }
 
@@ -44,28 +79,29 @@ std::vector<INDATA> VariantsOf(const TStudyPlan& plan) {
 
 std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& options,
                                    const TSweepProgress& progress, std::stop_token stop) {
-    const std::vector<INDATA> variants = VariantsOf(plan);
+    const TVariants variants = VariantsOf(plan);
 
     std::vector<TPlannedPoint> points;
     points.reserve(plan.PointCount());
-    for (const INDATA& variant : variants)
+    for (std::size_t v = 0; v < plan.Values.size(); ++v)
         for (const double speed : plan.Speeds)
             for (const double cutoff : plan.CutoffPercent)
-                points.push_back({&variant, {speed, cutoff, plan.TcoverC, plan.Cb}, &plan.Gear});
+                points.push_back(
+                    {&variants.Engines[v], {speed, cutoff, plan.TcoverC, plan.Cb}, &variants.Gears[v]});
     return RunPoints(points, options, progress, stop);
 }
 
 void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPointSink& sink,
                  const TSweepProgress& progress, std::stop_token stop) {
-    const std::vector<INDATA> variants = VariantsOf(plan);
+    const TVariants variants = VariantsOf(plan);
     const std::size_t perValue = plan.PointsPerValue();
     const std::size_t cutoffs = plan.CutoffPercent.size();
     const auto at = [&](std::size_t i) {
         const std::size_t j = i % perValue;
         return TPlannedPoint{
-            &variants[i / perValue],
+            &variants.Engines[i / perValue],
             {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb},
-            &plan.Gear};
+            &variants.Gears[i / perValue]};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }

@@ -10,12 +10,14 @@
 
 #include "base/Units.h"
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "sweep/Sweep.h"
 
 struct TStudyPlan {
     INDATA Engine{};                      // the engine as stored
     TGearRecord Gear;                     // its valve gear as stored
-    const TEngineField* Field = nullptr;  // the field varied (FindEngineField)
+    const TEngineField* Field = nullptr;  // the field varied (FindEngineField), or null when
+    const TGearField* GearField = nullptr;  // a field of the engine's valve gear is varied instead
     std::vector<double> Values;           // the field's values, as the record stores them
     std::vector<double> Speeds;           // mph for a locomotive, rev/min for a stationary engine
     std::vector<double> CutoffPercent;    // percent of the stroke
@@ -27,7 +29,20 @@ struct TStudyPlan {
     // The field's value of the point at `index` of the study's order: value-major, then
     // speed, then cut-off.
     double ValueAt(std::size_t index) const { return Values[index / PointsPerValue()]; }
+
+    // The field varied, of whichever table: its key in `units` ("lap_mm", "gear_radius_rod_in"),
+    // caption, unit in `units` and quantity.
+    std::string FieldKey(TUnitSystem units) const;
+    std::string FieldCaption() const;
+    std::string FieldUnit(TUnitSystem units) const;
+    TQuantity FieldQuantity() const;
 };
+
+// Why a study cannot vary the field of the valve gear `field` on `gear`, or empty when it can:
+// a harmonic gear has no dimensions, and a kind of gear that does not read the field would
+// give the same figures for every value.
+std::string StudyGearFieldProblem(const TGearRecord& gear, const TGearField& field,
+                                  TUnitSystem units = TUnitSystem::Imperial);
 
 // Why a study cannot vary the field of `key` ("lap_in") on `engine`, or empty when it can:
 // a key no number field has; the kind of engine (loco), which changes what a speed means;

@@ -113,6 +113,11 @@ TEST_F(GearCli, RefusesBadDimensionsAndGearsThatCannotBePutTogetherLeavingTheFil
         {{"-e", "Mill", "--set", "gear_radius_rod_in=50"}, 2, "--kind chooses a gear"},
         {{"-e", "Nobody"}, 1, "Engine not found: 'Nobody'"},
     };
+    // A study varies a dimension the engine's gear reads, and no other.
+    const std::vector<std::string> studies[] = {{"-e", "Loco", "--vary", "gear_lifting_arm_in=10,12"},
+                                                {"-e", "Mill", "--vary", "gear_radius_rod_in=48,50"}};
+    const char* const studyMessages[] = {"gear_lifting_arm_in is not read by a walschaerts gear",
+                                         "the engine's valve gear is the harmonic law"};
     std::vector<std::string> all = SetAll(WalschaertsForTwoCylinderLoco(), TUnitSystem::Imperial);
     all.insert(all.end(), {"-e", "Loco"});
     ASSERT_EQ(Gear(all).code, 0);
@@ -124,6 +129,13 @@ TEST_F(GearCli, RefusesBadDimensionsAndGearsThatCannotBePutTogetherLeavingTheFil
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(testsupport::ReadText(GearFile()), before);
+    }
+    for (std::size_t i = 0; i < std::size(studies); ++i) {
+        std::vector<std::string> args{"study", "--dir", dir.Path().string(), "--speeds", "50", "--cutoffs", "25", "-t", "150"};
+        args.insert(args.end(), studies[i].begin(), studies[i].end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(studyMessages[i]), std::string::npos) << run.err;
     }
 }
 

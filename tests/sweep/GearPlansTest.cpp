@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
 #include "tests/support/ReferenceEngines.h"
@@ -19,6 +20,11 @@ namespace {
 using testsupport::SweepOptions;
 
 constexpr double kSpeed = 45, kCutoff = 25, kTcover = 150;
+
+const TGearField* GearFieldOf(const char* key) {
+    TUnitSystem units = TUnitSystem::Imperial;
+    return FindGearFieldInUnits(key, units);
+}
 
 // The figures of one point, bit for bit.
 std::vector<double> Figures(const TPointResult& point) {
@@ -75,5 +81,37 @@ INSTANTIATE_TEST_SUITE_P(
                                    return RunStudy(plan, SweepOptions(1)).front();
                                }}),
     [](const ::testing::TestParamInfo<PlanCase>& param) { return param.param.name; });
+
+// A study of a dimension of the gear calculates each value's gear on the engine as stored,
+// and says why it cannot vary a dimension the gear does not read.
+TEST(GearStudy, EachValueIsTheEngineWithItsGearSoDimensioned) {
+    TStudyPlan plan;
+    plan.Engine = testsupport::TwoCylinderLoco();
+    plan.Gear = testsupport::WalschaertsForTwoCylinderLoco();
+    plan.GearField = GearFieldOf("gear_radius_rod_in");
+    ASSERT_NE(plan.GearField, nullptr);
+    plan.Values = {48, 50, 52};
+    plan.Speeds = {kSpeed};
+    plan.CutoffPercent = {kCutoff};
+    plan.TcoverC = kTcover;
+    EXPECT_EQ(plan.FieldKey(TUnitSystem::Metric), "gear_radius_rod_mm");
+    EXPECT_EQ(plan.FieldQuantity(), TQuantity::Length);
+    const std::vector<TPointResult> points = RunStudy(plan, SweepOptions(2));
+    ASSERT_EQ(points.size(), 3u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TGearRecord gear = plan.Gear;
+        gear.RadiusRodIn = plan.Values[i];
+        const TOperatingPoint at{kSpeed, kCutoff, kTcover, 0.9};
+        EXPECT_EQ(Figures(points[i]), Figures(RunPoint(plan.Engine, at, SweepOptions(1), {}, nullptr, &gear)))
+            << plan.Values[i];
+    }
+    EXPECT_NE(Figures(points[0]), Figures(points[2]));
+
+    EXPECT_EQ(StudyGearFieldProblem(plan.Gear, *plan.GearField), "");
+    EXPECT_EQ(StudyGearFieldProblem(TGearRecord{}, *plan.GearField),
+              "gear_radius_rod_in: the engine's valve gear is the harmonic law, which has no dimensions");
+    EXPECT_EQ(StudyGearFieldProblem(plan.Gear, *GearFieldOf("gear_lifting_arm_in"), TUnitSystem::Metric),
+              "gear_lifting_arm_mm is not read by a walschaerts gear: every value would give the same figures");
+}
 
 }  // namespace
