@@ -43,23 +43,37 @@ std::string FieldNamed(const TEngineField& field, TUnitSystem units, const TFiel
     return name ? name(field) : EngineFieldKey(field, units);
 }
 
+// A bound's field as a plan's problems name it; a gear's dimension by its key.
+std::string BoundNamed(const TOptimiseBound& bound, TUnitSystem units, const TFieldName& name) {
+    return bound.Field != nullptr ? FieldNamed(*bound.Field, units, name) : bound.Key(units);
+}
+
 }  // namespace
 
+std::string TOptimiseBound::Key(TUnitSystem units) const {
+    return GearField != nullptr ? GearFieldKey(*GearField, units) : EngineFieldKey(*Field, units);
+}
+
+TQuantity TOptimiseBound::Quantity() const {
+    return GearField != nullptr ? GearField->Quantity : Field->Quantity;
+}
+
 std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units,
-                                 const TFieldName& name) {
-    if (bound.Field == nullptr)
+                                 const TFieldName& name, const TGearRecord& gear) {
+    if (bound.Field == nullptr && bound.GearField == nullptr)
         return "no field given";
-    if (std::string problem = StudyFieldProblem(engine, bound.Field->Key, units); !problem.empty())
+    if (std::string problem = bound.GearField != nullptr ? StudyGearFieldProblem(gear, *bound.GearField, units)
+                                                         : StudyFieldProblem(engine, bound.Field->Key, units);
+        !problem.empty())
         return problem;
-    const std::string key = FieldNamed(*bound.Field, units, name);
-    if (bound.Field->IsInteger())
+    const std::string key = BoundNamed(bound, units, name);
+    if (bound.GearField != nullptr ? bound.GearField->IsInteger() : bound.Field->IsInteger())
         return key + " is a whole number: it cannot be varied continuously";
     if (!std::isfinite(bound.Low) || !std::isfinite(bound.High))
         return key + ": the bounds must be numbers";
     if (!(bound.Low < bound.High))
-        return key + ": the low bound, " + ProblemNumber(ShownValue(bound.Low, bound.Field->Quantity, units)) +
-               ", must be below the high bound, " +
-               ProblemNumber(ShownValue(bound.High, bound.Field->Quantity, units));
+        return key + ": the low bound, " + ProblemNumber(ShownValue(bound.Low, bound.Quantity(), units)) +
+               ", must be below the high bound, " + ProblemNumber(ShownValue(bound.High, bound.Quantity(), units));
     return {};
 }
 
@@ -69,12 +83,13 @@ std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan, TUnitSy
     if (plan.Vary.empty())
         problems.push_back("no field to vary");
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
-        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i], units, name);
+        if (std::string problem = OptimiseBoundProblem(plan.Engine, plan.Vary[i], units, name, plan.Gear);
             !problem.empty())
             problems.push_back(std::move(problem));
         for (std::size_t j = 0; j < i; ++j)
-            if (plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) {
-                problems.push_back(FieldNamed(*plan.Vary[i].Field, units, name) + ": given twice");
+            if ((plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) ||
+                (plan.Vary[i].GearField != nullptr && plan.Vary[i].GearField == plan.Vary[j].GearField)) {
+                problems.push_back(BoundNamed(plan.Vary[i], units, name) + ": given twice");
                 break;
             }
     }
@@ -110,8 +125,17 @@ double TOptimiseResult::ImprovementPercent() const {
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values) {
     INDATA engine = plan.Engine;
     for (std::size_t i = 0; i < plan.Vary.size() && i < values.size(); ++i)
-        SetEngineField(engine, *plan.Vary[i].Field, values[i]);
+        if (plan.Vary[i].Field != nullptr)
+            SetEngineField(engine, *plan.Vary[i].Field, values[i]);
     return engine;
+}
+
+TGearRecord OptimisedGear(const TOptimisePlan& plan, const std::vector<double>& values) {
+    TGearRecord gear = plan.Gear;
+    for (std::size_t i = 0; i < plan.Vary.size() && i < values.size(); ++i)
+        if (plan.Vary[i].GearField != nullptr)
+            SetGearField(gear, *plan.Vary[i].GearField, values[i]);
+    return gear;
 }
 
 TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& options,
@@ -121,7 +145,8 @@ TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& opti
         throw std::invalid_argument(problems.front());
     std::vector<double> start;
     for (const TOptimiseBound& bound : plan.Vary)
-        start.push_back(EngineFieldValue(plan.Engine, *bound.Field));
+        start.push_back(bound.GearField != nullptr ? GearFieldValue(plan.Gear, *bound.GearField)
+                                                   : EngineFieldValue(plan.Engine, *bound.Field));
     TCandidateEvaluator evaluator(plan, options, stop, start);
     std::map<std::vector<double>, TCandidate> candidates;
 

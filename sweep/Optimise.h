@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "sweep/BoxSearch.h"
 #include "sweep/Sweep.h"
 
@@ -34,9 +35,15 @@ std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name);
 
 // A field to vary and the closed range it may take, as the record stores it.
 struct TOptimiseBound {
-    const TEngineField* Field = nullptr;
+    const TEngineField* Field = nullptr;  // the engine field varied, or null when
     double Low = 0;
     double High = 0;
+    const TGearField* GearField = nullptr;  // a dimension of the engine's valve gear is varied
+
+    // The field's key in `units` ("lap_mm", "gear_radius_rod_in") and its quantity, of
+    // whichever table it is.
+    std::string Key(TUnitSystem units) const;
+    TQuantity Quantity() const;
 };
 
 // One point of the duty.
@@ -69,8 +76,10 @@ using TFieldName = std::function<std::string(const TEngineField& field)>;
 // What is wrong with a field to vary on `engine`, or empty: a key a study cannot vary
 // (StudyFieldProblem), a whole-number field, bounds that are not numbers or not
 // Low < High. The keys and bounds it names are in `units` (lap_mm and its bounds in mm).
+// A dimension of the valve gear is checked on `gear` as a study checks it (StudyGearFieldProblem).
 std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
-                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
+                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {},
+                                 const TGearRecord& gear = {});
 
 // Every problem of the plan, in the order of its parts, or none: each bound's
 // (OptimiseBoundProblem), a field given twice, no field, no duty point, a duty point whose
@@ -126,6 +135,8 @@ double DutyPower(const TCandidate& candidate, std::size_t duty);
 
 // The plan's engine with the candidate's values set: what --save stores under a new name.
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values);
+// The plan's valve gear with the candidate's values of its dimensions set.
+TGearRecord OptimisedGear(const TOptimisePlan& plan, const std::vector<double>& values);
 
 // Optimises the plan (OptimisePlanProblems must be empty: std::invalid_argument
 // otherwise). Duty points of a candidate, and the candidates of the sample, run on the

@@ -170,4 +170,26 @@ TEST_F(GearCli, EventsAndRunFollowTheStoredGearAndTheHarmonicLawOnceItIsCleared)
     EXPECT_EQ(Cli(run).out, harmonicRun.out);
 }
 
+// optimise --bounds takes a dimension of the gear, and --save keeps the optimum's gear, so
+// dimensioned, with the optimum engine.
+TEST_F(GearCli, OptimiseBoundsADimensionOfTheGearAndSavesTheOptimumWithItsGear) {
+    fs::copy_file(fs::path(STEAMCARD_SOURCE_DIR) / "data" / "BINPSTM.BIN", dir / "BINPSTM.BIN");
+    std::vector<std::string> set = SetAll(WalschaertsForTwoCylinderLoco(), TUnitSystem::Imperial);
+    set.insert(set.end(), {"-e", "Loco"});
+    ASSERT_EQ(Gear(set).code, 0);
+    const CliRun run = Cli({"optimise", "--dir", dir.Path().string(), "-e", "Loco", "--bounds",
+                            "gear_radius_rod_mm=1168.4:1371.6", "--units", "metric", "--duty", "80:25", "-t", "150",
+                            "--max-evals", "4", "--objective", "steam-rate", "--save", "Loco best", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json shown = nlohmann::json::parse(run.out);
+    ASSERT_EQ(shown["vary"].size(), 1u);
+    EXPECT_EQ(shown["vary"][0]["key"], "gear_radius_rod_mm");
+    EXPECT_EQ(shown["vary"][0]["start"], 1270.0);
+    TGearRecord expected = WalschaertsForTwoCylinderLoco();
+    expected.RadiusRodIn = GivenToImperial(shown["vary"][0]["optimum"].get<double>(), TQuantity::Length,
+                                           TUnitSystem::Metric);
+    EXPECT_EQ(Stored("Loco best"), expected);
+    EXPECT_EQ(Stored("Loco"), WalschaertsForTwoCylinderLoco());
+}
+
 }  // namespace

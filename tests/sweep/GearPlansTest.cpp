@@ -9,6 +9,7 @@
 
 #include "library/EngineFields.h"
 #include "library/GearFields.h"
+#include "sweep/Optimise.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
 #include "tests/support/ReferenceEngines.h"
@@ -112,6 +113,41 @@ TEST(GearStudy, EachValueIsTheEngineWithItsGearSoDimensioned) {
               "gear_radius_rod_in: the engine's valve gear is the harmonic law, which has no dimensions");
     EXPECT_EQ(StudyGearFieldProblem(plan.Gear, *GearFieldOf("gear_lifting_arm_in"), TUnitSystem::Metric),
               "gear_lifting_arm_mm is not read by a walschaerts gear: every value would give the same figures");
+}
+
+// The optimiser bounds a dimension of the gear beside a field of the engine: it starts from
+// the gear as stored, and every candidate's duty point is the single calculation of the
+// engine and gear it names.
+TEST(GearOptimise, CandidatesAreTheEngineWithTheirGearSoDimensioned) {
+    TOptimisePlan plan;
+    plan.Engine = testsupport::TwoCylinderLoco();
+    plan.Gear = testsupport::WalschaertsForTwoCylinderLoco();
+    plan.Vary = {{FindEngineField("lex_in"), 0, 0.25}, {nullptr, 46, 54, GearFieldOf("gear_radius_rod_in")}};
+    plan.Duty = {{kSpeed, kCutoff}};
+    plan.TcoverC = kTcover;
+    plan.MaxEvaluations = 6;
+    EXPECT_EQ(plan.Vary[1].Key(TUnitSystem::Metric), "gear_radius_rod_mm");
+    ASSERT_TRUE(OptimisePlanProblems(plan).empty()) << OptimisePlanProblems(plan).front();
+    const TOptimiseResult result = RunOptimise(plan, SweepOptions(2));
+    ASSERT_TRUE(result.Found);
+    EXPECT_EQ(result.Start.Values, (std::vector<double>{plan.Engine.Lex, plan.Gear.RadiusRodIn}));
+    for (const TCandidate* candidate : {&result.Start, &result.Best}) {
+        const INDATA engine = OptimisedEngine(plan, candidate->Values);
+        const TGearRecord gear = OptimisedGear(plan, candidate->Values);
+        EXPECT_EQ(engine.Lex, candidate->Values[0]);
+        EXPECT_EQ(gear.RadiusRodIn, candidate->Values[1]);
+        const TOperatingPoint at{kSpeed, kCutoff, kTcover, 0.9};
+        EXPECT_EQ(Figures(candidate->Duty.at(0).Point), Figures(RunPoint(engine, at, SweepOptions(1), {}, nullptr, &gear)));
+    }
+
+    TOptimisePlan harmonic = plan;
+    harmonic.Gear = TGearRecord{};
+    const std::vector<std::string> problems = OptimisePlanProblems(harmonic);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "gear_radius_rod_in: the engine's valve gear is the harmonic law, which has no dimensions");
+    TOptimisePlan twice = plan;
+    twice.Vary.push_back(twice.Vary[1]);
+    EXPECT_EQ(OptimisePlanProblems(twice).back(), "gear_radius_rod_in: given twice");
 }
 
 }  // namespace
