@@ -50,14 +50,15 @@ bool LowerIntersection(TGearPoint c0, double r0, TGearPoint c1, double r1, TGear
         return false;
     // Written with (dist - r1)(dist + r1) so that rods far longer than the distance between
     // the circles' centres lose no digits.
-    const double along = (r0 * r0 + (dist - r1) * (dist + r1)) / (2 * dist);
+    const double inverse = 1 / dist;
+    const double along = 0.5 * (r0 * r0 + (dist - r1) * (dist + r1)) * inverse;
     const double h2 = (r0 - along) * (r0 + along);
     if (!(h2 >= 0))
         return false;
-    const double h = std::sqrt(h2);
-    const TGearPoint base = c0 + (along / dist) * d;
-    const TGearPoint a = base + (h / dist) * TGearPoint{-d.Y, d.X};
-    const TGearPoint b = base - (h / dist) * TGearPoint{-d.Y, d.X};
+    const TGearPoint base = c0 + (along * inverse) * d;
+    const TGearPoint across = (std::sqrt(h2) * inverse) * TGearPoint{-d.Y, d.X};
+    const TGearPoint a = base + across;
+    const TGearPoint b = base - across;
     lower = a.Y < b.Y ? a : b;
     return true;
 }
@@ -120,6 +121,7 @@ TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRod
     m_leadSin = std::sin(lead * kRad);
     const double half = 0.5 * gear.LinkLengthIn / gear.LinkRadiusIn;
     m_chord = 2 * gear.LinkRadiusIn * std::sin(half);
+    m_inverseChord = 1 / m_chord;
     m_middleFromBottom = {gear.LinkRadiusIn * (1 - std::cos(half)), gear.LinkRadiusIn * std::sin(half)};
     if (gear.Kind != TGearKind::Walschaerts) {
         // Open rods do not cross while the eccentrics face the link (towards the cylinder):
@@ -263,8 +265,8 @@ bool TLinkMotion::Stephenson(double ct, double st, double dieIn, const double* s
         bottomFound = LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom);
         if (!bottomFound)
             return p.LinkTop.Y > bottom.Y ? -g.LiftingLinkIn : g.LiftingLinkIn;
-        s = -(p.LinkTop.X - p.LinkBottom.X) / chord;
-        c = (p.LinkTop.Y - p.LinkBottom.Y) / chord;
+        s = -(p.LinkTop.X - p.LinkBottom.X) * m_inverseChord;
+        c = (p.LinkTop.Y - p.LinkBottom.Y) * m_inverseChord;
         p.LinkMiddle = p.LinkBottom + Rotated(middleFromBottom, c, s);
         const TGearPoint d = p.LiftingArmPin - p.LinkMiddle;
         return (d.Y >= 0 ? 1 : -1) * Length(d) - g.LiftingLinkIn;

@@ -123,6 +123,6 @@ class TLinkMotion {
     // The return crank's or forward eccentric's lead on the crank; the Stephenson link's
     // chord and its middle from its bottom end.
     double m_leadCos = 1, m_leadSin = 0;
-    double m_chord = 0;
+    double m_chord = 0, m_inverseChord = 0;
     TGearPoint m_middleFromBottom;
 };
