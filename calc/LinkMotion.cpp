@@ -36,6 +36,12 @@ TGearPoint Rotated(TGearPoint body, double c, double s) {
     return {c * body.X - s * body.Y, s * body.X + c * body.Y};
 }
 
+// The point at `radius` ahead of the crank (at cos ct, sin st) by the angle of cosine ca and
+// sine sa, in the crank's sense of turning.
+TGearPoint Ahead(double radius, double ct, double st, double ca, double sa) {
+    return {radius * (ct * ca - st * sa), -radius * (st * ca + ct * sa)};
+}
+
 // The lower of the two points at r0 from c0 and r1 from c1; false when the circles do not meet.
 bool LowerIntersection(TGearPoint c0, double r0, TGearPoint c1, double r1, TGearPoint& lower) {
     const TGearPoint d = c1 - c0;
@@ -44,14 +50,15 @@ bool LowerIntersection(TGearPoint c0, double r0, TGearPoint c1, double r1, TGear
         return false;
     // Written with (dist - r1)(dist + r1) so that rods far longer than the distance between
     // the circles' centres lose no digits.
-    const double along = (r0 * r0 + (dist - r1) * (dist + r1)) / (2 * dist);
+    const double inverse = 1 / dist;
+    const double along = 0.5 * (r0 * r0 + (dist - r1) * (dist + r1)) * inverse;
     const double h2 = (r0 - along) * (r0 + along);
     if (!(h2 >= 0))
         return false;
-    const double h = std::sqrt(h2);
-    const TGearPoint base = c0 + (along / dist) * d;
-    const TGearPoint a = base + (h / dist) * TGearPoint{-d.Y, d.X};
-    const TGearPoint b = base - (h / dist) * TGearPoint{-d.Y, d.X};
+    const TGearPoint base = c0 + (along * inverse) * d;
+    const TGearPoint across = (std::sqrt(h2) * inverse) * TGearPoint{-d.Y, d.X};
+    const TGearPoint a = base + across;
+    const TGearPoint b = base - across;
     lower = a.Y < b.Y ? a : b;
     return true;
 }
@@ -86,6 +93,10 @@ std::optional<double> Solved(F&& f, double start, double step, double lo, double
         const double x2 = x1 - f1 * (x1 - x0) / df;
         if (!(x2 >= lo && x2 <= hi))
             break;
+        // The secant's error is about f''/2f' times the product of its two last errors: with
+        // both steps within 1e-8 it is below the tolerance, and x2 stands unchecked.
+        if (std::fabs(x2 - x1) <= 1e-8 * (1 + std::fabs(x2)) && std::fabs(x1 - x0) <= 1e-8 * (1 + std::fabs(x1)))
+            return x2;
         x0 = x1, f0 = f1;
         x1 = x2, f1 = f(x1);
         if (std::fabs(x1 - x0) <= 1e-14 * (1 + std::fabs(x1)))
@@ -94,7 +105,7 @@ std::optional<double> Solved(F&& f, double start, double step, double lo, double
     return Bracketed(f, lo, hi);
 }
 
-constexpr double kSeededStep = 1e-8;  // the secant's second start from a seed, per unit
+constexpr double kSeededStep = 1e-9;  // the secant's second start from a seed, per unit
 constexpr double kLeverLean = 0.93;  // the sine of the combination lever's lean, either way
 constexpr double kRodRise = 0.5;     // the top eccentric rod's rise to the link, either way, per its length
 
@@ -103,6 +114,15 @@ constexpr double kRodRise = 0.5;     // the top eccentric rod's rise to the link
 TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRodRatio)
     : m_gear(gear), m_crank(strokeIn / 2), m_conRod(conRodRatio * strokeIn), m_conRodRatio(conRodRatio) {
     m_opening = gear.InsideAdmission != 0 ? 1 : -1;
+    const double lead = gear.Kind == TGearKind::Walschaerts
+                            ? gear.ReturnCrankAngleDeg
+                            : (gear.InsideAdmission != 0 ? gear.EccentricAdvanceDeg - 90 : 90 + gear.EccentricAdvanceDeg);
+    m_leadCos = std::cos(lead * kRad);
+    m_leadSin = std::sin(lead * kRad);
+    const double half = 0.5 * gear.LinkLengthIn / gear.LinkRadiusIn;
+    m_chord = 2 * gear.LinkRadiusIn * std::sin(half);
+    m_inverseChord = 1 / m_chord;
+    m_middleFromBottom = {gear.LinkRadiusIn * (1 - std::cos(half)), gear.LinkRadiusIn * std::sin(half)};
     if (gear.Kind != TGearKind::Walschaerts) {
         // Open rods do not cross while the eccentrics face the link (towards the cylinder):
         // at that dead centre the higher eccentric drives the link's top.
@@ -131,13 +151,13 @@ TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRod
         throw InputCheckError("gear", *problem + " in mid gear");
     // Full gear is as far as the reverser goes with the gear still working round the turn:
     // the end of the link, or short of it where the die block would slip out of it.
-    // Found on whole degrees to a thousandth of full gear, then stepped back until it
-    // works at every half degree.
+    // Found every 5 deg to a thousandth of full gear, then stepped back until it works at
+    // every half degree.
     if (AssemblyProblem(1)) {
         double works = 0, fails = 1;
         while (fails - works > 1e-3) {
             const double mid = 0.5 * (works + fails);
-            (AssemblyProblem(mid, kCheckSteps / 2) ? fails : works) = mid;
+            (AssemblyProblem(mid, kCheckSteps / 10) ? fails : works) = mid;
         }
         while (works > 0 && AssemblyProblem(works))
             works = std::fmax(0.0, works - 1e-3);
@@ -152,10 +172,10 @@ TLinkMotion::TLinkMotion(const TGearRecord& gear, double strokeIn, double conRod
     m_mid = 0.5 * (front.ValvePin.X + back.ValvePin.X);
 }
 
-bool TLinkMotion::Walschaerts(double theta, double dieIn, const double* seed, TGearPose& p,
+bool TLinkMotion::Walschaerts(double ct, double st, double dieIn, const double* seed, TGearPose& p,
                               const char*& failure) const {
     const TGearRecord& g = m_gear;
-    p.ReturnCrankPin = Turned(g.ReturnCrankIn, theta + g.ReturnCrankAngleDeg * kRad);
+    p.ReturnCrankPin = Ahead(g.ReturnCrankIn, ct, st, m_leadCos, m_leadSin);
     p.Trunnion = {g.TrunnionXIn, g.TrunnionYIn};
     if (!LowerIntersection(p.Trunnion, g.TailPinIn, p.ReturnCrankPin, g.EccentricRodIn, p.TailPin)) {
         failure = "The eccentric rod cannot reach the link's tail pin";
@@ -165,8 +185,7 @@ bool TLinkMotion::Walschaerts(double theta, double dieIn, const double* seed, TG
     // points at the tail pin; its slot curves about a centre towards the cylinder.
     const double s = (p.TailPin.X - p.Trunnion.X) / g.TailPinIn;
     const double c = -(p.TailPin.Y - p.Trunnion.Y) / g.TailPinIn;
-    const double psi = dieIn / g.LinkRadiusIn;
-    const TGearPoint dieBody{g.LinkRadiusIn * (1 - std::cos(psi)), g.LinkRadiusIn * std::sin(psi)};
+    const TGearPoint dieBody = seed != nullptr ? m_seedDieBody : DieInLink(dieIn);
     p.DieBlock = p.Trunnion + Rotated(dieBody, c, s);
     p.DiePlaceIn = dieIn;
     p.CrossheadArm = {p.Crosshead.X, -g.CrossheadArmIn};
@@ -215,12 +234,11 @@ bool TLinkMotion::Walschaerts(double theta, double dieIn, const double* seed, TG
     return true;
 }
 
-bool TLinkMotion::Stephenson(double theta, double dieIn, const double* seed, TGearPose& p,
+bool TLinkMotion::Stephenson(double ct, double st, double dieIn, const double* seed, TGearPose& p,
                              const char*& failure) const {
     const TGearRecord& g = m_gear;
-    const double fwd = g.InsideAdmission != 0 ? g.EccentricAdvanceDeg - 90 : 90 + g.EccentricAdvanceDeg;
-    p.ForwardEccentric = Turned(g.EccentricThrowIn, theta + fwd * kRad);
-    p.BackwardEccentric = Turned(g.EccentricThrowIn, theta - fwd * kRad);
+    p.ForwardEccentric = Ahead(g.EccentricThrowIn, ct, st, m_leadCos, m_leadSin);
+    p.BackwardEccentric = Ahead(g.EccentricThrowIn, ct, st, m_leadCos, -m_leadSin);
     const TGearPoint top = m_topEccentric > 0 ? p.ForwardEccentric : p.BackwardEccentric;
     const TGearPoint bottom = m_topEccentric > 0 ? p.BackwardEccentric : p.ForwardEccentric;
 
@@ -235,30 +253,33 @@ bool TLinkMotion::Stephenson(double theta, double dieIn, const double* seed, TGe
     p.LiftingArmPin = p.ReversingShaft + g.LiftingArmIn * TGearPoint{std::sqrt(1 - lift * lift), lift};
 
     const double rho = g.LinkRadiusIn;
-    const double half = 0.5 * g.LinkLengthIn / rho;
-    const double chord = 2 * rho * std::sin(half);
-    const TGearPoint middleFromBottom{rho * (1 - std::cos(half)), rho * std::sin(half)};
+    const double chord = m_chord;
+    const TGearPoint middleFromBottom = m_middleFromBottom;
     double c = 1, s = 0;
+    bool bottomFound = false;
     // The top rod rising by `rise` to its pin places the link's top, the bottom rod its
     // bottom; what is left is how far the link's middle hangs below the lifting link's top.
     const double rod = g.EccentricRodIn;
     const auto hang = [&](double rise) {
         p.LinkTop = top + TGearPoint{std::sqrt((rod - rise) * (rod + rise)), rise};
-        if (!LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))
+        bottomFound = LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom);
+        if (!bottomFound)
             return p.LinkTop.Y > bottom.Y ? -g.LiftingLinkIn : g.LiftingLinkIn;
-        s = -(p.LinkTop.X - p.LinkBottom.X) / chord;
-        c = (p.LinkTop.Y - p.LinkBottom.Y) / chord;
+        s = -(p.LinkTop.X - p.LinkBottom.X) * m_inverseChord;
+        c = (p.LinkTop.Y - p.LinkBottom.Y) * m_inverseChord;
         p.LinkMiddle = p.LinkBottom + Rotated(middleFromBottom, c, s);
         const TGearPoint d = p.LiftingArmPin - p.LinkMiddle;
         return (d.Y >= 0 ? 1 : -1) * Length(d) - g.LiftingLinkIn;
     };
     // Started where the link would hang upright below the lifting link.
     const double reach = kRodRise * rod;
-    const double target = p.LiftingArmPin.Y - g.LiftingLinkIn + rho * std::sin(half) - top.Y;
+    const double target = p.LiftingArmPin.Y - g.LiftingLinkIn + m_middleFromBottom.Y - top.Y;
     const double centre = std::fmax(-reach, std::fmin(reach, target));
     const std::optional<double> alpha = Solved(hang, seed ? *seed : centre, seed ? kSeededStep * rod : 1e-3,
                                                std::fmax(-reach, centre - reach), std::fmin(reach, centre + reach));
-    if (!alpha || (hang(*alpha), !LowerIntersection(p.LinkTop, chord, bottom, g.EccentricRodIn, p.LinkBottom))) {
+    if (alpha)
+        hang(*alpha);
+    if (!alpha || !bottomFound) {
         failure = "The eccentric rods cannot reach the link";
         return false;
     }
@@ -284,9 +305,10 @@ bool TLinkMotion::Stephenson(double theta, double dieIn, const double* seed, TGe
 }
 
 bool TLinkMotion::RawValve(double theta, double reverser, TGearPose& p, const char*& failure) const {
-    p.CrankPin = Turned(m_crank, theta);
-    const double side = m_crank * std::sin(theta);
-    p.Crosshead = {m_crank * std::cos(theta) + std::sqrt((m_conRod - side) * (m_conRod + side)), 0};
+    const double ct = std::cos(theta), st = std::sin(theta);
+    p.CrankPin = {m_crank * ct, -m_crank * st};
+    const double side = m_crank * st;
+    p.Crosshead = {m_crank * ct + std::sqrt((m_conRod - side) * (m_conRod + side)), 0};
     const double die = m_forward * reverser * 0.5 * m_gear.LinkLengthIn;
     double seed = 0;
     const bool seeded = !m_seeds.empty() && reverser == m_seedReverser;
@@ -301,8 +323,8 @@ bool TLinkMotion::RawValve(double theta, double reverser, TGearPose& p, const ch
         seed = b + 0.5 * t * (c - a + t * (2 * a - 5 * b + 4 * c - d + t * (3 * (b - c) + d - a)));
     }
     const double* start = seeded ? &seed : nullptr;
-    return m_gear.Kind == TGearKind::Walschaerts ? Walschaerts(theta, die, start, p, failure)
-                                                 : Stephenson(theta, die, start, p, failure);
+    return m_gear.Kind == TGearKind::Walschaerts ? Walschaerts(ct, st, die, start, p, failure)
+                                                 : Stephenson(ct, st, die, start, p, failure);
 }
 
 void TLinkMotion::SeedFor(double reverser) {
@@ -317,6 +339,12 @@ void TLinkMotion::SeedFor(double reverser) {
     }
     m_seeds = std::move(seeds);
     m_seedReverser = reverser;
+    m_seedDieBody = DieInLink(m_forward * reverser * 0.5 * m_gear.LinkLengthIn);
+}
+
+TGearPoint TLinkMotion::DieInLink(double dieIn) const {
+    const double psi = dieIn / m_gear.LinkRadiusIn;
+    return {m_gear.LinkRadiusIn * (1 - std::cos(psi)), m_gear.LinkRadiusIn * std::sin(psi)};
 }
 
 bool TLinkMotion::Pose(double theta, double reverser, TGearPose& pose, std::string* failure) const {

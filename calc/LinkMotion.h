@@ -97,8 +97,13 @@ class TLinkMotion {
     double FrontPiston(double theta) const;
 
   private:
-    bool Walschaerts(double theta, double dieIn, const double* seed, TGearPose& pose, const char*& failure) const;
-    bool Stephenson(double theta, double dieIn, const double* seed, TGearPose& pose, const char*& failure) const;
+    // At the crank angle of cosine ct and sine st, the die block's nominal place dieIn.
+    bool Walschaerts(double ct, double st, double dieIn, const double* seed, TGearPose& pose,
+                     const char*& failure) const;
+    bool Stephenson(double ct, double st, double dieIn, const double* seed, TGearPose& pose,
+                    const char*& failure) const;
+    // Walschaerts: the die block at its place in the link's own frame, from the trunnion.
+    TGearPoint DieInLink(double dieIn) const;
     // The valve pin's (Walschaerts) or die block's (Stephenson) x on the drawing.
     bool RawValve(double theta, double reverser, TGearPose& pose, const char*& failure) const;
     double Crossing(double reverser, int backSide, double level, bool rising, double from) const;
@@ -114,4 +119,10 @@ class TLinkMotion {
     double m_topEccentric = 1;  // Stephenson: +1 when the forward eccentric's rod holds the link's top
     std::vector<double> m_seeds;  // SeedFor's loop values at every half degree, and one turn on
     double m_seedReverser = 0;
+    TGearPoint m_seedDieBody;
+    // The return crank's or forward eccentric's lead on the crank; the Stephenson link's
+    // chord and its middle from its bottom end.
+    double m_leadCos = 1, m_leadSin = 0;
+    double m_chord = 0, m_inverseChord = 0;
+    TGearPoint m_middleFromBottom;
 };
