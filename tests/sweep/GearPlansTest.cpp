@@ -134,7 +134,8 @@ TEST(GearOptimise, CandidatesAreTheEngineWithTheirGearSoDimensioned) {
     for (const TCandidate* candidate : {&result.Start, &result.Best}) {
         const INDATA engine = OptimisedEngine(plan, candidate->Values);
         const TGearRecord gear = OptimisedGear(plan, candidate->Values);
-        EXPECT_EQ(engine.Lex, candidate->Values[0]);
+        const double lex = engine.Lex;  // out of the packed record
+        EXPECT_EQ(lex, candidate->Values[0]);
         EXPECT_EQ(gear.RadiusRodIn, candidate->Values[1]);
         const TOperatingPoint at{kSpeed, kCutoff, kTcover, 0.9};
         EXPECT_EQ(Figures(candidate->Duty.at(0).Point), Figures(RunPoint(engine, at, SweepOptions(1), {}, nullptr, &gear)));

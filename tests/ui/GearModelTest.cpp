@@ -61,7 +61,8 @@ TEST(GearModelTest, WalschaertsGearCutsOffTheFrontWhereAskedAndTheBackWhereItsGe
             EXPECT_EQ(side.CrankDeg < 0, row == &rows[kAdmissionEvent]) << row->Caption;
     const auto travel = model.Travel();
     ASSERT_EQ(travel.size(), 361u);
-    EXPECT_GT(travel.front().Gear, TwoCylinderLoco().Lap);
+    const double lap = TwoCylinderLoco().Lap;  // out of the packed record
+    EXPECT_GT(travel.front().Gear, lap);
     EXPECT_NE(travel[90].Gear, travel[90].Harmonic);
     // The drawing's extent holds the crank axle and the valve pin round the turn.
     TGearPoint lowest, highest;

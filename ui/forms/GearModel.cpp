@@ -99,7 +99,9 @@ void TGearFormModel::Apply() {
     {
         // The searches try mechanisms that may not close; their flags are no fault.
         const TFpFlagsGuard guard;
-        motion.emplace(gear, m_engine.stroke, m_engine.c_s);
+        // Copied out of the packed record before they are passed on.
+        const double strokeIn = m_engine.stroke, conRodRatio = m_engine.c_s;
+        motion.emplace(gear, strokeIn, conRodRatio);
         reverser = motion->ReverserForCutoff(m_cutoff / 100, m_engine.Lap);
     }
     m_gear = gear;
