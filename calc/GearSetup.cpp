@@ -35,29 +35,44 @@ std::uint64_t Fingerprint(const TGearRecord& gear, double strokeIn) {
 
 }  // namespace
 
-void TPCalcUnit::SetUpLinkMotion() {
-    const double strokeIn = stroke * kInchesPerMetre;
-    m_lapIn = Lap * kInchesPerMetre;
-    const double lexIn = Lex * kInchesPerMetre;
-    double halfTravelIn = 0, advance = 0;
+void TPCalcUnit::PrepareLinkMotion(const INDATA& engine, double cutoffPercent) {
+    // The figures the set-up will take from ConvertEngine and RunCalculation, bit for bit.
+    PrepareLinkMotion({(engine.stroke / kInchesPerMetre) * kInchesPerMetre, engine.c_s,
+                       (engine.Lap / kInchesPerMetre) * kInchesPerMetre,
+                       (engine.Lex / kInchesPerMetre) * kInchesPerMetre, cutoffPercent * 0.01});
+}
+
+void TPCalcUnit::PrepareLinkMotion(const TLinkInputs& in) {
+    const std::uint64_t print = Fingerprint(Gear, in.StrokeIn);
+    if (m_link && print == m_gearPrint && in == m_linkInputs)
+        return;
+    m_link.reset();
     {
         // The searches compare figures of mechanisms that may not close; what they find is
         // checked below, and their flags are not the calculation's faults.
         TFpFlagsGuard guard;
-        m_link = std::make_unique<TLinkMotion>(Gear, strokeIn, c_s);
-        m_reverser = m_link->ReverserForCutoff(Cutoff, m_lapIn);
-        if (const std::optional<std::string> problem = m_link->AssemblyProblem(m_reverser))
+        auto link = std::make_unique<TLinkMotion>(Gear, in.StrokeIn, in.ConRodRatio);
+        m_reverser = link->ReverserForCutoff(in.Cutoff, in.LapIn);
+        if (const std::optional<std::string> problem = link->AssemblyProblem(m_reverser))
             throw InputCheckError("gear", *problem);
-        m_link->SeedFor(m_reverser);
-        m_gearEvents[0] = m_link->SideEvents(m_reverser, 0, m_lapIn, lexIn);
-        m_gearEvents[1] = m_link->SideEvents(m_reverser, 1, m_lapIn, lexIn);
-        m_link->FirstHarmonic(m_reverser, halfTravelIn, advance);
+        link->SeedFor(m_reverser);
+        m_gearEvents[0] = link->SideEvents(m_reverser, 0, in.LapIn, in.LexIn);
+        m_gearEvents[1] = link->SideEvents(m_reverser, 1, in.LapIn, in.LexIn);
+        link->FirstHarmonic(m_reverser, m_halfTravelIn, m_advance);
+        m_link = std::move(link);
     }
-    m_gearPrint = Fingerprint(Gear, strokeIn);
+    m_lapIn = in.LapIn;
+    m_linkInputs = in;
+    m_gearPrint = print;
+}
+
+void TPCalcUnit::SetUpLinkMotion() {
+    // Worked out afresh unless CalculatePoint prepared it for these very figures.
+    PrepareLinkMotion({stroke * kInchesPerMetre, c_s, Lap * kInchesPerMetre, Lex * kInchesPerMetre, Cutoff});
     BackSide = 0;
     ThetaCut = m_gearEvents[0][static_cast<std::size_t>(TValveEvent::Cutoff)];
-    ValveTravel = halfTravelIn / kInchesPerMetre;
-    Advance = advance;
+    ValveTravel = m_halfTravelIn / kInchesPerMetre;
+    Advance = m_advance;
     RequireFinite({m_reverser, ThetaCut, ValveTravel, Advance});
     ShowBackCutoff(m_gearEvents[1][static_cast<std::size_t>(TValveEvent::Cutoff)]);
 }

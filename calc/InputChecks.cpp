@@ -13,6 +13,7 @@
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 
 namespace {
 
@@ -214,14 +215,23 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
     return std::nullopt;
 }
 
-std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
-                                              const TOperatingPoint& point, TUnitSystem units) {
+std::optional<TInputProblem> FindInputProblemButMechanism(const INDATA& engine, const TGearRecord& gear,
+                                                          const TOperatingPoint& point, TUnitSystem units) {
     if (!IsLinkMotion(gear))
         return FindInputProblem(engine, point, units);
     for (const TRule& rule : Rules(engine, point, units, false)) {
         if (!rule.Passes)
             return TInputProblem{rule.Field, rule.Message};
     }
+    if (const std::optional<TGearProblem> problem = FindGearProblem(gear, units))
+        return TInputProblem{problem->Field, problem->Message};
+    return std::nullopt;
+}
+
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                              const TOperatingPoint& point, TUnitSystem units) {
+    if (std::optional<TInputProblem> problem = FindInputProblemButMechanism(engine, gear, point, units))
+        return problem;
     return FindGearInputProblem(engine, gear, point.CutoffPercent, units);
 }
 

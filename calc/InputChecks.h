@@ -31,6 +31,11 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
 // without the harmonic law's shortest cut-off, then with FindGearInputProblem.
 std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
                                               const TOperatingPoint& point, TUnitSystem units = TUnitSystem::Imperial);
+// The same but for whether the link motion works at the cut-off, which the caller finds out
+// as it sets the gear up (TPCalcUnit::PrepareLinkMotion): its fields are checked.
+std::optional<TInputProblem> FindInputProblemButMechanism(const INDATA& engine, const TGearRecord& gear,
+                                                          const TOperatingPoint& point,
+                                                          TUnitSystem units = TUnitSystem::Imperial);
 
 // The checks of a link motion on an engine that has passed its own checks, at a cut-off:
 // its fields as the engine form checks them (FindGearProblem, named by their keys), then

@@ -105,6 +105,10 @@ class TPCalcUnit {
     void SetUpValveGear();
     // Openings of the side in BackSide at crank angle theta from its dead centre, in steam laps.
     void PortOpenings(double theta, double& inlet, double& exhaust) const;
+    // Sets up the link motion of Gear for `engine` at `cutoffPercent` as the calculation will,
+    // so that a calculation of the same figures that follows takes it as it is; throws
+    // InputCheckError when the gear cannot give the cut-off or be worked there.
+    void PrepareLinkMotion(const INDATA& engine, double cutoffPercent);
     // The link motion the valve follows, or null for the harmonic law, and its setting.
     const TLinkMotion* LinkMotion() const { return m_link.get(); }
     double ReverserSetting() const { return m_reverser; }
@@ -265,6 +269,12 @@ class TPCalcUnit {
 
     // The link motion of Gear (calc/GearSetup.cpp), its setting for the cut-off, each side's
     // event angles and the steam lap in inches that its displacements are divided by.
+    // What the link motion's set-up is worked out from, in inches and as fractions.
+    struct TLinkInputs {
+        double StrokeIn, ConRodRatio, LapIn, LexIn, Cutoff;
+        bool operator==(const TLinkInputs&) const = default;
+    };
+    void PrepareLinkMotion(const TLinkInputs& inputs);
     void SetUpLinkMotion();
     // Shows the back side's cut-off, the piston's place at `theta` from the back dead centre.
     void ShowBackCutoff(double theta);
@@ -273,4 +283,6 @@ class TPCalcUnit {
     TGearSideEvents m_gearEvents[2] = {};
     double m_lapIn = 0;
     std::uint64_t m_gearPrint = 0;
+    TLinkInputs m_linkInputs{};
+    double m_halfTravelIn = 0, m_advance = 0;  // the first harmonic of the gear's motion
 };

@@ -28,7 +28,15 @@ std::vector<std::string> TPointOutcome::Warnings() const {
 TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOperatingPoint& point,
                              const TPointSteps& steps) {
     TPointOutcome outcome;
-    outcome.Problem = FindInputProblem(engine, calc.Gear, point, steps.Units);
+    outcome.Problem = FindInputProblemButMechanism(engine, calc.Gear, point, steps.Units);
+    // A link motion is set up here, once: refused, the point is; else the calculation takes it.
+    if (!outcome.Problem && IsLinkMotion(calc.Gear)) {
+        try {
+            calc.PrepareLinkMotion(engine, point.CutoffPercent);
+        } catch (const InputCheckError& refused) {
+            outcome.Problem = TInputProblem{refused.Field(), refused.what()};
+        }
+    }
     if (outcome.Problem)
         return outcome;
     if (steps.Accepted)

@@ -105,6 +105,41 @@ TEST(LongRodLimitFigures, AreTheHarmonicLawsWithinHalfAPercent) {
             << ResultFields()[i].Key;
 }
 
+struct GearedCase {
+    std::string name;
+    TGearRecord gear;
+    friend void PrintTo(const GearedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GearedPoint : public ::testing::TestWithParam<GearedCase> {};
+
+// The gear CalculatePoint sets up while checking the point is the one the calculation would
+// set up itself: the figures are those of the calculation run on its own, bit for bit.
+TEST_P(GearedPoint, IsTheCalculationsOwn) {
+    ClearFpFlags();
+    const INDATA engine = TwoCylinderLoco();
+    TDisplaySlots slots;
+    TScriptedMessages messages;
+    auto direct = std::make_unique<TPCalcUnit>(slots, messages);
+    direct->Gear = GetParam().gear;
+    direct->RunCalculation(engine, 45, 25, 150, 0.9);
+    auto checked = std::make_unique<TPCalcUnit>(slots, messages);
+    checked->Gear = GetParam().gear;
+    const TPointOutcome outcome = CalculatePoint(*checked, engine, {.Speed = 45, .CutoffPercent = 25, .Tcover = 150, .Cb = 0.9});
+    ASSERT_TRUE(outcome.Finished()) << outcome.FaultMessage << (outcome.Problem ? outcome.Problem->Message : "");
+    const std::vector<double> expected = Figures(*direct), got = Figures(*checked);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(expected[i]))
+            << ResultFields()[i].Key;
+    // The back side cuts off where its own geometry takes it, not where the front does.
+    EXPECT_NE(checked->XcutB, checked->XcutF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gears, GearedPoint,
+                         ::testing::Values(GearedCase{"Walschaerts", WalschaertsForTwoCylinderLoco()},
+                                           GearedCase{"Stephenson", StephensonForTwoCylinderLoco()}),
+                         CaseName());
+
 // ---- lead as the gear is notched up ----
 
 double Lead(const TLinkMotion& link, double reverser, int side, double lapIn) {
