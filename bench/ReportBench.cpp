@@ -23,7 +23,7 @@ TReportPlan Report3And100() {
     plan.Engine = testsupport::TwoCylinderLoco();
     plan.TcoverC = 150;
     plan.Points = {{30, 25, 150, 0.9}, {50, 20, 150, 0.9}, {70, 15, 150, 0.9}};
-    TSweepPlan map{plan.Engine, {}, {}, 150, 0.9};
+    TSweepPlan map{plan.Engine, {}, {}, 150, 0.9, {}};
     for (int i = 0; i < 10; ++i) map.Speeds.push_back(10 + 8 * i);            // 10 to 82 mph
     for (int i = 0; i < 10; ++i) map.CutoffPercent.push_back(15 + 6.5 * i);  // 15 to 73.5 %
     plan.Map = map;

@@ -15,8 +15,9 @@ struct TAngleGeometry {
 };
 
 // The figures the geometry of an angle of one side depends on, bit for bit: rod ratio,
-// valve travel, steam lap, advance, port width and exhaust lap.
-using TAngleCacheKey = std::array<std::uint64_t, 6>;
+// valve travel, steam lap, advance, port width and exhaust lap, and for a link motion its
+// reverser setting and a fingerprint of the gear and the stroke (0 for the harmonic law).
+using TAngleCacheKey = std::array<std::uint64_t, 8>;
 
 // Angles are matched bit for bit and kept by the crank degree whose interval evaluates
 // them: a step-doubling step evaluates the derivatives 11 times at 5 or 6 distinct angles,

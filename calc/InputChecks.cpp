@@ -11,6 +11,7 @@
 #include "calc/FpFault.h"
 #include "calc/StmData.h"
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 
 namespace {
 
@@ -107,14 +108,15 @@ TRule HighestSpeedRule(const INDATA& e, double speed) {
     return {speed * perUnit <= kFastestPistonMps, problem};
 }
 
-TRule ShortestCutoffRule(const INDATA& e, double cutoffPercent) {
+TRule ShortestCutoffRule(const INDATA& e, double cutoffPercent, bool harmonic) {
     TInputProblem problem = Problem("Cutoff", TInputRule::ShortestCutoff, ShortestCutoffPercent(e));
     problem.Lap = e.Lap;
     problem.Lead = e.lead;
-    return {cutoffPercent >= problem.Limit, problem};
+    return {!harmonic || cutoffPercent >= problem.Limit, problem};
 }
 
-std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
+// A link motion sets its own range of cut-offs: the harmonic law's shortest is not its.
+std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p, bool harmonic = true) {
     const bool loco = e.Loco != 0;
     const TEngineField* blastOrifice = FindEngineField("db_in");
     const TEngineField* chestPressure = FindEngineField("po_psig");
@@ -143,7 +145,7 @@ std::vector<TRule> Rules(const INDATA& e, const TOperatingPoint& p) {
          Problem("Cutoff", TInputRule::LongestCutoff, kLongestCutoffPercent)},
         // Earlier than this the angle of advance passes 90 degrees: the valve runs the wrong
         // way at dead centre and the figures mean nothing.
-        ShortestCutoffRule(e, p.CutoffPercent),
+        ShortestCutoffRule(e, p.CutoffPercent, harmonic),
     };
     rules.insert(rules.end(), std::begin(operating), std::end(operating));
     return rules;
@@ -188,6 +190,24 @@ std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOpera
     return std::nullopt;
 }
 
+std::optional<TInputProblem> FindInputProblemButMechanism(const INDATA& engine, const TGearRecord& gear,
+                                                          const TOperatingPoint& point) {
+    if (!IsLinkMotion(gear))
+        return FindInputProblem(engine, point);
+    for (const TRule& rule : Rules(engine, point, false)) {
+        if (!rule.Passes)
+            return rule.Problem;
+    }
+    return FindGearFieldProblem(gear);
+}
+
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                              const TOperatingPoint& point) {
+    if (std::optional<TInputProblem> problem = FindInputProblemButMechanism(engine, gear, point))
+        return problem;
+    return FindGearInputProblem(engine, gear, point.CutoffPercent);
+}
+
 std::optional<TInputProblem> FindEngineProblem(const INDATA& engine) {
     for (const TRule& rule : Rules(engine, TOperatingPoint{})) {
         const std::string& field = rule.Problem.Field;
@@ -198,15 +218,23 @@ std::optional<TInputProblem> FindEngineProblem(const INDATA& engine) {
     return std::nullopt;
 }
 
-std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent) {
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent) {
     // The operating point's other inputs are not the valve gear's: only these rules are read.
     const TOperatingPoint point{0, cutoffPercent, 0, 0};
-    for (const TRule& rule : Rules(engine, point)) {
+    const bool harmonic = !IsLinkMotion(gear);
+    for (const TRule& rule : Rules(engine, point, harmonic)) {
         const std::string& field = rule.Problem.Field;
-        if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff"))
+        // A link motion reads the stroke and the laps as well.
+        const bool linked = field == "stroke" || field == "Lap";
+        if (!rule.Passes && (field == "lead" || field == "c_s" || field == "Cutoff" || (!harmonic && linked)))
             return rule.Problem;
     }
-    return std::nullopt;
+    return harmonic ? std::nullopt : FindGearInputProblem(engine, gear, cutoffPercent);
+}
+
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent) {
+    return FindValveGearProblem(engine, TGearRecord{}, cutoffPercent);
 }
 
 std::vector<TInputWarning> InputWarnings(const INDATA& engine, double tsatAtChest) {

@@ -12,6 +12,7 @@
 
 #include "base/Errors.h"
 #include "calc/OperatingPoint.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 
 // The rules of the checks; each says what its problem's figures hold.
@@ -26,6 +27,24 @@ enum class TInputRule : unsigned char {
     CutoffRange,     // outside 0 to 100 %
     LongestCutoff,   // Limit: the longest cut-off, percent
     ShortestCutoff,  // Limit: the valve gear's shortest, percent; Lap and Lead, in
+    // A link motion's (Field "gear" unless said):
+    GearField,             // Field: the key of a dimension failing its check in the gear's fields
+    GearAssembly,          // Joint cannot be put together at crank angle Limit, whole degrees;
+                           // MidGear: in mid gear, where the gear is first put together
+    GearNeverOpens,        // the valve never opens a port at the setting: BackSide's, Exhaust's
+    GearLongestCutoff,     // Field "Cutoff"; Limit: the front cut-off in full gear, percent
+    GearShortestCutoff,    // Field "Cutoff"; Limit: the front cut-off in mid gear, percent
+};
+
+// The joint of a link motion that cannot be put together.
+enum class TGearJoint : unsigned char {
+    None,
+    EccentricRodToTailPin,    // Walschaerts: the eccentric rod and the link's tail pin
+    RadiusRodToLever,         // the radius rod and the combination lever
+    UnionLinkToCrossheadArm,  // the union link and the crosshead arm
+    LiftingArmToLink,         // Stephenson: the lifting arm and the lifting link
+    EccentricRodsToLink,      // the eccentric rods and the link
+    DieBlockOutOfLink,        // the die block would leave the link
 };
 
 // One failed check, in the record's units: the field concerned, named as in the record
@@ -39,6 +58,8 @@ struct TInputProblem {
     std::optional<double> Bound;
     double Lap = 0, Lead = 0;
     bool Loco = false;
+    TGearJoint Joint = TGearJoint::None;
+    bool MidGear = false, BackSide = false, Exhaust = false;
 
     bool operator==(const TInputProblem&) const = default;
 };
@@ -78,6 +99,27 @@ struct TInputWarning {
 // the cover temperature, speed and cut-off), or none.
 std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TOperatingPoint& point);
 
+// The same for an engine with its valve gear: a harmonic gear as above; a link motion
+// without the harmonic law's shortest cut-off, then with FindGearInputProblem.
+std::optional<TInputProblem> FindInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                              const TOperatingPoint& point);
+// The same but for whether the link motion works at the cut-off, which the caller finds out
+// as it sets the gear up (TPCalcUnit::PrepareLinkMotion): its fields are checked.
+std::optional<TInputProblem> FindInputProblemButMechanism(const INDATA& engine, const TGearRecord& gear,
+                                                          const TOperatingPoint& point);
+
+// The checks of a link motion on an engine that has passed its own checks, at a cut-off:
+// its fields as the engine form checks them (FindGearProblem, named by their keys), then
+// whether it assembles in mid gear, gives the cut-off, and works round the turn there
+// (GearAssembly, GearNeverOpens and the cut-off's bounds, field "gear" or "Cutoff").
+// None for a harmonic gear.
+std::optional<TInputProblem> FindGearInputProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent);
+
+// The first dimension of a link motion that fails its check in the gear's fields (GearField,
+// named by its key), or none; none for a harmonic gear.
+std::optional<TInputProblem> FindGearFieldProblem(const TGearRecord& gear);
+
 // The shortest cut-off, percent of the stroke, that the valve gear of `engine` gives with its
 // fixed lap and lead: below it the angle of advance passes 90 degrees. 0 when there is no
 // such limit (no lead) or nothing to work it from (a lap of 0 or less, a rod the checks
@@ -91,6 +133,10 @@ std::optional<TInputProblem> FindEngineProblem(const INDATA& engine);
 // The checks of FindInputProblem that concern the valve gear alone (lead, con.rod / stroke,
 // cut-off and the shortest cut-off), for the valve events of an engine at a cut-off.
 std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, double cutoffPercent);
+// The same with the engine's valve gear: for a link motion without the harmonic law's
+// shortest cut-off, with the stroke and the laps, then FindGearInputProblem.
+std::optional<TInputProblem> FindValveGearProblem(const INDATA& engine, const TGearRecord& gear,
+                                                  double cutoffPercent);
 
 // Values the model accepts on purpose but an engineer should hear about: steam below its
 // saturation temperature at the steam-chest pressure, and a Loco other than 0 and 1. The

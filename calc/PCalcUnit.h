@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stop_token>
 #include <string>
 
 #include "base/Dialogs.h"
 #include "calc/AngleCache.h"
 #include "calc/Convergence.h"
+#include "calc/LinkMotion.h"
 #include "calc/StmData.h"
 #include "display/DisplaySlots.h"
 #include "display/PlotFrame.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 
 // One crank degree of one side.
@@ -95,8 +98,20 @@ class TPCalcUnit {
     void PistonMotion(double theta, double& x, double& dxdtheta) const;
     double FrontPistonOffset(double a, double theta) const;
     double CutoffAngle(double a) const;
+    // The harmonic law's advance and travel from the cut-off; with a link motion in Gear,
+    // the reverser setting of the front cut-off, each side's events, and in ValveTravel and
+    // Advance the first harmonic of the gear's motion (InputProblemError when the gear cannot
+    // give the cut-off or be assembled there).
     void SetUpValveGear();
+    // Openings of the side in BackSide at crank angle theta from its dead centre, in steam laps.
     void PortOpenings(double theta, double& inlet, double& exhaust) const;
+    // Sets up the link motion of Gear for `engine` at `cutoffPercent` as the calculation will,
+    // so that a calculation of the same figures that follows takes it as it is; throws
+    // InputProblemError when the gear cannot give the cut-off or be worked there.
+    void PrepareLinkMotion(const INDATA& engine, double cutoffPercent);
+    // The link motion the valve follows, or null for the harmonic law, and its setting.
+    const TLinkMotion* LinkMotion() const { return m_link.get(); }
+    double ReverserSetting() const { return m_reverser; }
     TAngleGeometry AngleGeometry(double theta) const;
 
     // ---- port and blast-pipe flow (calc/Flow.cpp) ----
@@ -202,6 +217,9 @@ class TPCalcUnit {
     std::FILE* DetailFile = nullptr;
 
     // ---- bookkeeping outside the calculation record ----
+    // The engine's valve gear, set by the caller before a calculation: the harmonic law
+    // unless a link motion is described (CalculatePoint checks it with the inputs).
+    TGearRecord Gear;
     int Passes = 0;        // passes of the last calculation
     int MaxPasses = 100;   // a pass beyond this abandons the calculation; figures still settling stop here
     TPassHistory History;  // the last passes, for the estimate of convergence
@@ -248,4 +266,23 @@ class TPCalcUnit {
     TPortFlowConstants m_inletConstants;
     TPortFlowConstants m_exhaustConstants;
     TAngleCaches m_angleCache;  // front and back side
+
+    // The link motion of Gear (calc/GearSetup.cpp), its setting for the cut-off, each side's
+    // event angles and the steam lap in inches that its displacements are divided by.
+    // What the link motion's set-up is worked out from, in inches and as fractions.
+    struct TLinkInputs {
+        double StrokeIn, ConRodRatio, LapIn, LexIn, Cutoff;
+        bool operator==(const TLinkInputs&) const = default;
+    };
+    void PrepareLinkMotion(const TLinkInputs& inputs);
+    void SetUpLinkMotion();
+    // Shows the back side's cut-off, the piston's place at `theta` from the back dead centre.
+    void ShowBackCutoff(double theta);
+    std::unique_ptr<TLinkMotion> m_link;
+    double m_reverser = 0;
+    TGearSideEvents m_gearEvents[2] = {};
+    double m_lapIn = 0;
+    std::uint64_t m_gearPrint = 0;
+    TLinkInputs m_linkInputs{};
+    double m_halfTravelIn = 0, m_advance = 0;  // the first harmonic of the gear's motion
 };

@@ -22,7 +22,15 @@ void Abandon(TPointOutcome& outcome, const std::exception& error) {
 TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOperatingPoint& point,
                              const TPointSteps& steps) {
     TPointOutcome outcome;
-    outcome.Problem = FindInputProblem(engine, point);
+    outcome.Problem = FindInputProblemButMechanism(engine, calc.Gear, point);
+    // A link motion is set up here, once: refused, the point is; else the calculation takes it.
+    if (!outcome.Problem && IsLinkMotion(calc.Gear)) {
+        try {
+            calc.PrepareLinkMotion(engine, point.CutoffPercent);
+        } catch (const InputProblemError& refused) {
+            outcome.Problem = refused.Problem();
+        }
+    }
     if (outcome.Problem)
         return outcome;
     if (steps.Accepted)

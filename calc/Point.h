@@ -58,7 +58,7 @@ struct TPointOutcome {
 
 // Calculates `point` of `engine` on `calc`, which the caller sets up as it needs (display
 // slots, message service, result files, steam-table folder, stop token, lent geometry
-// caches) and which holds the state and figures of the calculation afterwards. Touches
+// caches, the engine's valve gear in calc.Gear, checked with the inputs) and which holds the state and figures of the calculation afterwards. Touches
 // nothing else: points may be calculated side by side, each on its own calculation object.
 // Errors other than those the outcome holds (an exception of a hook, say) propagate.
 TPointOutcome CalculatePoint(TPCalcUnit& calc, const INDATA& engine, const TOperatingPoint& point,

@@ -115,6 +115,8 @@ std::string JoinLines(const std::string& a, const std::string& b) {
 // ---- valve events: the piston position at each event's crank angle on the side in BackSide ----
 
 double TPCalcUnit::ValveEventAngle(TValveEvent event) const {
+    if (m_link)
+        return m_gearEvents[BackSide == 0 ? 0 : 1][static_cast<std::size_t>(event)];
     switch (event) {
         case TValveEvent::Admission:
             return std::asin(Lap / ValveTravel) - Advance;

@@ -63,7 +63,8 @@ TSideResult TPCalcUnit::SimulateSide(double PrStart, double FilmStart) {
     bool inletChoked = false;
     bool exhaustChoked = false;
     TAngleCache& geometry = m_angleCache[BackSide == 0 ? 0 : 1];
-    geometry.BeginRevolution({Bits(c_s), Bits(ValveTravel), Bits(Lap), Bits(Advance), Bits(pw), Bits(Lex)});
+    geometry.BeginRevolution({Bits(c_s), Bits(ValveTravel), Bits(Lap), Bits(Advance), Bits(pw), Bits(Lex),
+                              Bits(m_reverser), m_gearPrint});
     const auto angleGeometry = [this](double x) { return AngleGeometry(x); };
     const auto derivs = [this, &geometry, &angleGeometry](double x, const double* yy, double* dydx) {
         Derivatives(geometry.At(x, angleGeometry), yy, dydx);

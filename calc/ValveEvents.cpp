@@ -3,6 +3,7 @@
 // piston positions at the events as the results take them, PortOpenings round the crank.
 #include "calc/ValveEvents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -72,8 +73,8 @@ std::vector<TValveGearFigure> ValveGearFigureList(const TValveGearFigures& f) {
     };
 }
 
-TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent) {
-    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent))
+TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent, const TGearRecord& gear) {
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, gear, cutoffPercent))
         throw InputProblemError(*problem);
 
     // Whatever flags the caller has are its own; the valve gear's are tested on their own.
@@ -86,6 +87,7 @@ TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent)
     // As RunCalculation sets it up; speed, cover temperature and blast coefficient play no
     // part in the valve gear.
     calc->Cutoff = cutoffPercent * 0.01;
+    calc->Gear = gear;
     calc->ConvertEngine(engine, 0);
     RequireFinite({calc->Lap, calc->lead, calc->Lex, calc->pw, calc->c_s, calc->Cutoff});
     calc->SetUpValveGear();
@@ -104,21 +106,37 @@ TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent)
     f.LeadIn = engine.lead;
     f.ExhaustLapIn = engine.Lex;
 
-    // The valve stands furthest towards steam when the crank angle plus the advance is a
-    // quarter turn (the eccentric at its crest), furthest towards exhaust half a turn later.
     double inlet = 0, exhaust = 0;
-    calc->PortOpenings(kPi / 2 - calc->Advance, inlet, exhaust);
-    f.MaxSteamOpeningIn = OpenInches(inlet, engine.Lap);
-    calc->PortOpenings(3 * kPi / 2 - calc->Advance, inlet, exhaust);
-    f.MaxExhaustOpeningIn = OpenInches(exhaust, engine.Lap);
+    if (const TLinkMotion* link = calc->LinkMotion()) {
+        // A link motion's sides differ: the largest openings of either, found every tenth
+        // of a degree, and the front side's lead.
+        for (int tenth = 0; tenth < 3600; ++tenth) {
+            for (const int side : {0, 1}) {
+                calc->BackSide = side;
+                calc->PortOpenings(Radians(tenth * 0.1), inlet, exhaust);
+                f.MaxSteamOpeningIn = std::max(f.MaxSteamOpeningIn, OpenInches(inlet, engine.Lap));
+                f.MaxExhaustOpeningIn = std::max(f.MaxExhaustOpeningIn, OpenInches(exhaust, engine.Lap));
+            }
+        }
+        f.LeadIn = link->SideDisplacement(0, calc->ReverserSetting(), 0) - engine.Lap;
+    } else {
+        // The valve stands furthest towards steam when the crank angle plus the advance is a
+        // quarter turn (the eccentric at its crest), furthest towards exhaust half a turn later.
+        calc->PortOpenings(kPi / 2 - calc->Advance, inlet, exhaust);
+        f.MaxSteamOpeningIn = OpenInches(inlet, engine.Lap);
+        calc->PortOpenings(3 * kPi / 2 - calc->Advance, inlet, exhaust);
+        f.MaxExhaustOpeningIn = OpenInches(exhaust, engine.Lap);
+    }
 
     f.Openings.reserve(361);
     for (int deg = 0; deg <= 360; ++deg) {
         TPortOpenings at;
         at.CrankDeg = deg;
+        calc->BackSide = 0;
         calc->PortOpenings(Radians(deg), inlet, exhaust);
         at.FrontSteam = OpenInches(inlet, engine.Lap);
         at.FrontExhaust = OpenInches(exhaust, engine.Lap);
+        calc->BackSide = 1;
         calc->PortOpenings(Radians(deg - 180), inlet, exhaust);
         at.BackSteam = OpenInches(inlet, engine.Lap);
         at.BackExhaust = OpenInches(exhaust, engine.Lap);

@@ -35,7 +35,7 @@ struct TValveGearFigures {
     double HalfTravelIn = 0;   // the eccentric's throw, the amplitude of the valve's motion
     double AdvanceDeg = 0;     // angle of advance
     double LapIn = 0, LeadIn = 0, ExhaustLapIn = 0;
-    // The largest openings to steam and to exhaust, the same on both sides: one law drives
+    // The largest openings to steam and to exhaust, the same on both sides when one law drives
     // the valve for both, each side from its own dead centre. Never wider than the port.
     double MaxSteamOpeningIn = 0, MaxExhaustOpeningIn = 0;
     std::vector<TPortOpenings> Openings;  // every whole degree from 0 to 360
@@ -72,8 +72,9 @@ inline constexpr int kCrankDecimals = 2;
 inline constexpr int kPistonDecimals = 2;
 std::vector<TValveGearFigure> ValveGearFigureList(const TValveGearFigures& figures);
 
-// The valve gear of `engine` at `cutoffPercent`. The cut-off, lead and con.rod / stroke
-// are checked as a calculation checks them (an InputProblemError with its problem); an
-// engine on which the valve gear faults (a steam lap of 0) throws the calculation's
-// ArithmeticFault.
-TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent);
+// The valve gear of `engine` at `cutoffPercent`, moved by the harmonic law or by the link
+// motion `gear`. The cut-off, lead and con.rod / stroke, and a link motion, are checked as a
+// calculation checks them (an InputProblemError with its problem); an engine on which the
+// valve gear faults (a steam lap of 0) throws the calculation's ArithmeticFault. With a link
+// motion the largest openings are those of either side and the lead is the front side's.
+TValveGearFigures WorkOutValveEvents(const INDATA& engine, double cutoffPercent, const TGearRecord& gear = {});

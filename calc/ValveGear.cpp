@@ -1,4 +1,4 @@
-// Piston kinematics of either side and the simple-harmonic slide valve: piston position,
+// Piston kinematics of either side and the slide valve, moved by the harmonic law or a link motion: piston position,
 // the crank angle of cut-off, the valve-gear set-up and the port openings.
 #include <cmath>
 #include <cstdio>
@@ -55,13 +55,24 @@ double TPCalcUnit::CutoffAngle(double a) const {
 }
 
 void TPCalcUnit::SetUpValveGear() {
+    if (IsLinkMotion(Gear)) {
+        SetUpLinkMotion();
+        return;
+    }
+    m_link.reset();
+    m_reverser = 0;
+    m_gearPrint = 0;
     BackSide = 0;
     ThetaCut = CutoffAngle(Cutoff);
     Advance = std::atan2(std::sin(ThetaCut), 1 / (1 + lead / Lap) - std::cos(ThetaCut));
     ValveTravel = (Lap + lead) / std::sin(Advance);
+    ShowBackCutoff(ThetaCut);
+}
+
+void TPCalcUnit::ShowBackCutoff(double theta) {
     BackSide = 1;
     double xBack = 0, dxBack = 0;
-    PistonMotion(ThetaCut, xBack, dxBack);
+    PistonMotion(theta, xBack, dxBack);
     CheckFpFlags();
     std::string text;
     {
@@ -73,7 +84,9 @@ void TPCalcUnit::SetUpValveGear() {
 }
 
 void TPCalcUnit::PortOpenings(double theta, double& inlet, double& exhaust) const {
-    const double v = (ValveTravel / Lap) * std::sin(theta + Advance);  // valve displacement / Lap
+    // valve displacement / Lap
+    const double v = m_link ? m_link->SideDisplacement(theta, m_reverser, BackSide) / m_lapIn
+                            : (ValveTravel / Lap) * std::sin(theta + Advance);
     const double full = pw / Lap;
     inlet = v - 1;
     if (inlet > full)

@@ -33,7 +33,9 @@ constexpr const TCommandEntry* kCommands[] = {&kListCommand, &kRunCommand, &kSwe
                                               &kEnvelopeCommand,
                                               // optimising an engine for a duty
                                               &kOptimiseCommand,
-                                              &kReportCommand};
+                                              &kReportCommand,
+                                              // the valve gear beside the record
+                                              &kGearCommand};
 
 void SetUpApp(CLI::App& app) {
     app.name("steamcard-cli");

@@ -43,3 +43,5 @@ extern const TCommandEntry kOptimiseCommand;
 
 // report: the engine report, one PDF of the engine, its points, its map and its curve.
 extern const TCommandEntry kReportCommand;
+// gear: an engine's valve gear shown, set or cleared.
+extern const TCommandEntry kGearCommand;

@@ -12,6 +12,7 @@
 #include "display/NumberFormat.h"
 #include "library/Shed.h"
 #include "present/Figures.h"
+#include "library/GearStore.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,21 @@ TModalResult TStreamMessages::Show(const std::string& text, const std::string& c
 
 void TStreamMessages::ShowError(const std::string& message) {
     m_err << message << '\n';
+}
+
+TGearRecord StoredGear(const fs::path& dir, const INDATA& engine) {
+    return EngineGear(EngineFile(dir).string(), RecordName(engine));
+}
+
+void PrintFieldTexts(std::ostream& out, const std::vector<TFieldText>& fields) {
+    std::size_t width = 0;
+    for (const TFieldText& field : fields) width = std::max(width, field.Caption.size());
+    for (const TFieldText& field : fields) {
+        out << field.Caption << std::string(width + 2 - field.Caption.size(), ' ') << field.Value;
+        if (!field.Unit.empty())
+            out << ' ' << field.Unit;
+        out << '\n';
+    }
 }
 
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value) {

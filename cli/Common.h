@@ -18,6 +18,8 @@
 
 #include "base/Dialogs.h"
 #include "base/Units.h"
+#include "library/EngineText.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 #include "present/Json.h"
 
@@ -115,6 +117,10 @@ std::filesystem::path EngineFile(const std::filesystem::path& dir);
 // mean 'Dup'?".
 INDATA SelectEngine(const std::filesystem::path& dir, const std::string& name, IMessageService& messages);
 
+// The valve gear stored for `engine` in "eng_gear.json" of `dir`, the harmonic law when none
+// is; FileError when the gear file cannot be read.
+TGearRecord StoredGear(const std::filesystem::path& dir, const INDATA& engine);
+
 // Message boxes become lines on the error stream. No one is there to confirm a question,
 // so it is declined: "Open new file?" must not truncate an engine file that exists but
 // cannot be read. A box captioned "Warning" is a line "warning: ...", told once however
@@ -129,6 +135,10 @@ class TStreamMessages : public IMessageService {
     std::ostream& m_err;
     std::set<std::string> m_warned;
 };
+
+// Fields for people, one a line: the captions in a column as wide as the longest and two
+// spaces more, then the value and its unit.
+void PrintFieldTexts(std::ostream& out, const std::vector<TFieldText>& fields);
 
 // One JSON object on one line, non-ASCII characters escaped.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);

@@ -92,6 +92,7 @@ int Compare(const TCompareArgs& args, TCliContext& context) {
     for (const INDATA& engine : engines) {
         plans.push_back(common);
         plans.back().Engine = engine;
+        plans.back().Gear = StoredGear(args.Map.Dir, engine);
         plans.back().Speeds = CalculatedSpeeds(common.Speeds, engine, units);
         warnings.push_back(InputWarningTexts(InputWarnings(engine, options.SteamTableDir), units));
         for (const std::string& warning : warnings.back())

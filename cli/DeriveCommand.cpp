@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
+#include "library/GearStore.h"
 #include "library/Shed.h"
 #include "present/InputTexts.h"
 
@@ -53,6 +54,8 @@ int DeriveEngine(const TDeriveOptions& options, TCliContext& context) {
                              "' (--replace replaces it)");
     if (!StoreVariant(shed, variant))
         throw CommandFailure("the variant was not stored in '" + shed.FileName() + "'");
+    // The variant has its base's valve gear (none, when the base has none).
+    CopyEngineGear(shed.FileName(), RecordName(base), name);
 
     if (options.Json) {
         nlohmann::ordered_json stored;

@@ -85,9 +85,10 @@ void PrintForPeople(std::ostream& out, const TValveGearFigures& f, TUnitSystem u
 int ShowEvents(TEventsOptions& options, TCliContext& context) {
     TStreamMessages messages(context.Err);
     const INDATA engine = SelectEngine(options.Dir, options.Engine.substr(0, kMaxNameLength), messages);
+    const TGearRecord gear = StoredGear(options.Dir, engine);
     // Refused here, so that the message gives its lengths in the units asked for.
-    CheckValveGearInputs(engine, options.Cutoff, options.Units);
-    const TValveGearFigures figures = WorkOutValveEvents(engine, options.Cutoff);
+    CheckValveGearInputs(engine, gear, options.Cutoff, options.Units);
+    const TValveGearFigures figures = WorkOutValveEvents(engine, options.Cutoff, gear);
     if (options.Json)
         PrintJson(context.Out, EventsJson(figures, options.Units));
     else

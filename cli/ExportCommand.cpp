@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/LibraryText.h"
 #include "library/EngineTextFile.h"
+#include "library/GearStore.h"
 #include "library/Shed.h"
 
 namespace {
@@ -21,7 +22,10 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
     TShed shed(EngineFile(options.Dir).string(), messages);
     shed.ReadAll();
     const TTextFormat format = TextFormat(options.Format, options.Output);
-    const std::string text = ExportEngines(LibraryInFileOrder(shed), format, options.Units);
+    // The engines' valve gears go with them into JSON.
+    TGearStore gears(TGearStore::FileBeside(shed.FileName()));
+    gears.Load();
+    const std::string text = ExportEngines(LibraryInFileOrder(shed), format, options.Units, gears.Gears());
     if (options.Output.empty()) {
         if (format == TTextFormat::Json)
             context.WritingJson();

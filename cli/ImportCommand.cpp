@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/LibraryText.h"
 #include "library/EngineTextFile.h"
+#include "library/GearStore.h"
 #include "library/Shed.h"
 
 namespace fs = std::filesystem;
@@ -33,8 +34,26 @@ int ImportLibrary(const TImportOptions& options, TCliContext& context) {
     TStreamMessages messages(context.Err);
     TShed shed(file.string(), messages);
     shed.ReadAll();
+    // The gear file is read before the library changes, so that one it cannot take stops
+    // the import with nothing written.
+    TGearStore gears(TGearStore::FileBeside(file.string()));
+    gears.Load();
     if (!ImportIntoLibrary(shed, imported.Engines, options.Replace))
         throw CommandFailure("nothing was imported into '" + file.string() + "'");
+    // From JSON every engine comes with its gear, or none; CSV carries no gears.
+    if (TextFormat(options.Format, options.File) == TTextFormat::Json) {
+        bool changed = false;
+        for (const INDATA& engine : imported.Engines) {
+            const std::string name = RecordName(engine);
+            const auto gear = imported.Gears.find(name);
+            const TGearRecord* before = gears.Find(name);
+            const TGearRecord after = gear == imported.Gears.end() ? TGearRecord{} : gear->second;
+            changed = changed || (before == nullptr ? IsLinkMotion(after) : !(*before == after));
+            gears.Set(name, after);
+        }
+        if (changed)
+            gears.Save();
+    }
     context.Err << imported.Engines.size() << " engine(s) imported into '" << file.string() << "'\n";
     return kExitOk;
 }

@@ -86,6 +86,7 @@ INDATA SelectMapEngine(const TMapArgs& args, const std::string& name, TCliContex
 template <class Plan>
 void SelectPlanEngine(const TMapArgs& args, const std::string& name, TCliContext& context, Plan& plan) {
     plan.Engine = SelectMapEngine(args, name, context);
+    plan.Gear = StoredGear(args.Dir, plan.Engine);
     plan.Speeds = CalculatedSpeeds(plan.Speeds, plan.Engine, args.Units);
 }
 

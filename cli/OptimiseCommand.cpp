@@ -16,6 +16,7 @@
 #include "display/NumberFormat.h"
 #include "library/EngineText.h"
 #include "library/EngineVariant.h"
+#include "library/GearStore.h"
 #include "library/Shed.h"
 #include "present/InputTexts.h"
 #include "present/OptimiseTexts.h"
@@ -150,15 +151,22 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     const fs::path dir = args.Dir;
     TStreamMessages messages(context.Err);
     plan.Engine = SelectEngine(dir, args.Engine.substr(0, kMaxNameLength), messages);
+    plan.Gear = StoredGear(dir, plan.Engine);
     DutyToImperial(plan.Duty, plan.Engine, plan.Objective, args.Units);
     for (const TVaryText& each : vary) {
         // The key says the units of its bounds: lap_mm=25.4:50.8 is in mm, lap_in=1:2 in inches.
         TUnitSystem keyUnits = TUnitSystem::Imperial;
-        const TEngineField* field = FindEngineFieldInUnits(each.Key, keyUnits);
-        if (field == nullptr)  // StudyFieldProblem names the fields that can be varied
-            throw UsageError("--bounds: " + StudyFieldProblem(plan.Engine, each.Key, args.Units));
-        plan.Vary.push_back({field, GivenToImperial(each.Low, field->Quantity, keyUnits),
-                             GivenToImperial(each.High, field->Quantity, keyUnits)});
+        TOptimiseBound bound;
+        // A dimension of the engine's valve gear, or a field of the engine.
+        bound.GearField = FindGearFieldInUnits(each.Key, keyUnits);
+        if (bound.GearField == nullptr) {
+            bound.Field = FindEngineFieldInUnits(each.Key, keyUnits);
+            if (bound.Field == nullptr)  // StudyFieldProblem names the fields that can be varied
+                throw UsageError("--bounds: " + StudyFieldProblem(plan.Engine, each.Key, args.Units));
+        }
+        bound.Low = GivenToImperial(each.Low, bound.Quantity(), keyUnits);
+        bound.High = GivenToImperial(each.High, bound.Quantity(), keyUnits);
+        plan.Vary.push_back(bound);
     }
     if (const std::vector<std::string> problems = OptimisePlanProblems(plan, args.Units); !problems.empty())
         throw UsageError(Joined(problems));
@@ -192,13 +200,16 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
     if (shed) {
         std::vector<TFieldSetting> settings;
         for (std::size_t i = 0; i < plan.Vary.size(); ++i)
-            settings.push_back({plan.Vary[i].Field, result.Best.Values[i]});
+            if (plan.Vary[i].Field != nullptr)
+                settings.push_back({plan.Vary[i].Field, result.Best.Values[i]});
         const INDATA optimum = DeriveEngine(plan.Engine, settings, saveName);
         if (const std::optional<TInputProblem> problem = FindEngineProblem(optimum))
             throw InputCheckError(problem->Field,
                                   InputProblemText(*problem) + ": the optimum was not stored");
         if (!StoreVariant(*shed, optimum))
             throw CommandFailure("the optimum was not stored in '" + shed->FileName() + "'");
+        // The optimum's valve gear, its dimensions as found, goes with it.
+        SetEngineGear(shed->FileName(), saveName, OptimisedGear(plan, result.Best.Values));
     }
 
     if (args.Json)
@@ -214,8 +225,8 @@ int Optimise(const TOptimiseArgs& args, TCliContext& context) {
 std::function<int()> SetUpOptimise(CLI::App& command, TCliContext& context) {
     auto args = std::make_shared<TOptimiseArgs>();
     command.footer(
-        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, lex_in, pw_in, db_in, ...), its\n"
-        "bounds in the key's units (lap_in in inches, lap_mm in mm). Under --units metric a locomotive's\n"
+        "KEY is a field of the library's CSV and JSON (lap_in, lead_in, lex_in, pw_in, db_in, ...) or a\n"
+        "dimension of the engine's valve gear (gear_radius_rod_in, ...), its bounds in the key's units (lap_in in inches, lap_mm in mm). Under --units metric a locomotive's\n"
         "duty speeds are km/h and the powers kW. steam-rate minimises the weighted mean steam rate (lb per "
         "IHP-hour) at\n"
         "the duty's speeds and cut-offs; steam-for-power finds at each speed the cut-off that gives the\n"

@@ -2,6 +2,7 @@
 // table or as JSON, in the units asked for.
 #include "cli/OptimiseOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -20,7 +21,7 @@ namespace {
 
 // A varied field's value as stored, in the units shown.
 double ShownFieldValue(const TOptimiseBound& bound, double value, TUnitSystem units) {
-    return ShownValue(value, bound.Field->Quantity, units);
+    return ShownValue(value, bound.Quantity(), units);
 }
 
 // A candidate and its duty points; `changes`, for the optimum, adds each point's power
@@ -89,7 +90,7 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
         const TOptimiseBound& bound = plan.Vary[i];
         const auto shown = [&bound, units](double value) { return ShownFieldValue(bound, value, units); };
-        vary.push_back({{"key", EngineFieldKey(*bound.Field, units)},
+        vary.push_back({{"key", bound.Key(units)},
                         {"low", shown(bound.Low)},
                         {"high", shown(bound.High)},
                         {"start", shown(result.Start.Values[i])},
@@ -112,12 +113,15 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
 void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseResult& result,
                   TUnitSystem units) {
     const bool metric = units == TUnitSystem::Metric;
-    out << "field" << std::string(11, ' ') << Column("start", 14) << Column("optimum", 14) << "bounds\n";
+    // The first column as wide as its longest key and a space more, 16 at least.
+    std::size_t width = 16;
+    for (const TOptimiseBound& bound : plan.Vary) width = std::max(width, bound.Key(units).size() + 1);
+    out << Column("field", width) << Column("start", 14) << Column("optimum", 14) << "bounds\n";
     // The values to 5 significant digits, as people read them; --json gives them in full.
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
         const TOptimiseBound& bound = plan.Vary[i];
         const auto shown = [&bound, units](double value) { return ShownFieldValue(bound, value, units); };
-        out << Column(EngineFieldKey(*bound.Field, units), 16)
+        out << Column(bound.Key(units), width)
             << Column(FormatReadable(shown(result.Start.Values[i]), 5), 14)
             << Column(FormatReadable(shown(result.Best.Values[i]), 5), 14) << FormatPlain(shown(bound.Low))
             << " to " << FormatPlain(shown(bound.High)) << '\n';
@@ -126,7 +130,7 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
         return OptimiseObjectiveIn(plan.Objective, value, units);
     };
     const std::string unit = OptimiseObjectiveUnitIn(plan.Objective, units);
-    out << Column(OptimiseObjectiveName(plan.Objective), 16)
+    out << Column(OptimiseObjectiveName(plan.Objective), width)
         << Column(result.Start.Feasible ? Cell(objectiveShown(result.Start.Objective)) : "infeasible", 14)
         << Column(Cell(objectiveShown(result.Best.Objective)), 14) << unit;
     if (std::isfinite(result.ImprovementPercent()))

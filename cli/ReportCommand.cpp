@@ -93,6 +93,8 @@ int Report(const TReportArgs& args, TCliContext& context) {
     map.Units = args.Units;
     TReportPlan plan;
     plan.Engine = SelectMapEngine(map, args.Engine, context);
+    // The valve follows the gear stored with the engine, the harmonic law without one.
+    plan.Gear = StoredGear(args.Dir, plan.Engine);
     plan.TcoverC = args.Tcover;
     plan.Cb = args.Cb;
     for (TOperatingPoint& point : points)
@@ -100,10 +102,10 @@ int Report(const TReportArgs& args, TCliContext& context) {
     plan.Points = points;
     const std::vector<double> calculated = CalculatedSpeeds(speeds, plan.Engine, args.Units);
     if (args.Cutoffs)
-        plan.Map = TSweepPlan{plan.Engine, calculated, cutoffs, args.Tcover, args.Cb};
+        plan.Map = TSweepPlan{plan.Engine, calculated, cutoffs, args.Tcover, args.Cb, plan.Gear};
     if (args.SteamGiven)
         plan.Envelope = TEnvelopePlan{plan.Engine, GivenToImperial(args.Steam, TQuantity::SteamFlow, args.Units),
-                                      calculated, args.Tcover, args.Cb};
+                                      calculated, args.Tcover, args.Cb, plan.Gear};
 
     const TSweepOptions options = MapSweepOptions(map);
     input.Title = args.Title;

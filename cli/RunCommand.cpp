@@ -66,6 +66,7 @@ int RunEngine(TRunOptions& options, TCliContext& context) {
     TDisplaySlots slots;
     TPCalcUnit calc(slots, messages);  // closes the result files when it goes
     calc.SteamTableDir = dir;
+    calc.Gear = StoredGear(dir, engine);
     TPointSteps steps;
     // An operating point the model cannot mean is refused at once, with the form's
     // message, before the result files are touched.

@@ -1,5 +1,4 @@
 // steamcard-cli show: one engine's fields with their captions and units, or as JSON.
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -22,15 +21,7 @@ int ShowEngine(TShowOptions& options, TCliContext& context) {
         context.Out << EngineJson(engine, options.Units) << '\n';
         return kExitOk;
     }
-    const std::vector<TFieldText> fields = EngineFieldTexts(engine, options.Units);
-    std::size_t width = 0;
-    for (const TFieldText& field : fields) width = std::max(width, field.Caption.size());
-    for (const TFieldText& field : fields) {
-        context.Out << field.Caption << std::string(width + 2 - field.Caption.size(), ' ') << field.Value;
-        if (!field.Unit.empty())
-            context.Out << ' ' << field.Unit;
-        context.Out << '\n';
-    }
+    PrintFieldTexts(context.Out, EngineFieldTexts(engine, options.Units));
     return kExitOk;
 }
 

@@ -45,7 +45,7 @@ std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
 
 // "lap_in = 1.125", in metric "lap_mm = 28.575"
 std::string ValueLabel(const TStudyPlan& plan, double value, TUnitSystem units) {
-    return EngineFieldKey(*plan.Field, units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
+    return plan.FieldKey(units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
 }
 
 int Study(const TStudyArgs& args, TCliContext& context) {
@@ -62,21 +62,33 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     const TUnitSystem units = args.Map.Units;
     // The key says the units of its values: lap_mm=28.575 is in mm, lap_in=1.125 in inches.
     TUnitSystem keyUnits = TUnitSystem::Imperial;
-    const TEngineField* field = FindEngineFieldInUnits(key, keyUnits);
-    if (const std::string problem =
-            StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key, units);
-        !problem.empty())
-        throw UsageError("--vary: " + problem);
-    plan.Field = field;
-    for (double& value : plan.Values) value = GivenToImperial(value, field->Quantity, keyUnits);
+    // A dimension of the engine's valve gear, or a field of the engine.
+    plan.GearField = FindGearFieldInUnits(key, keyUnits);
+    if (plan.GearField != nullptr) {
+        if (const std::string problem = StudyGearFieldProblem(plan.Gear, *plan.GearField, units); !problem.empty())
+            throw UsageError("--vary: " + problem);
+    } else {
+        const TEngineField* field = FindEngineFieldInUnits(key, keyUnits);
+        if (const std::string problem =
+                StudyFieldProblem(plan.Engine, field != nullptr ? field->Key : key, units);
+            !problem.empty())
+            throw UsageError("--vary: " + problem);
+        plan.Field = field;
+    }
+    for (double& value : plan.Values) value = GivenToImperial(value, plan.FieldQuantity(), keyUnits);
 
     const TSweepOptions options = MapSweepOptions(args.Map);
     // Each variant as a derived engine holds it, its warnings named by its value.
     std::vector<std::string> warnings;
     for (const double value : plan.Values) {
-        INDATA variant{};
+        INDATA variant = plan.Engine;
         try {
-            variant = StudyVariant(plan.Engine, *plan.Field, value);
+            if (plan.GearField != nullptr) {
+                TGearRecord gear = plan.Gear;
+                SetGearField(gear, *plan.GearField, value);
+            } else {
+                variant = StudyVariant(plan.Engine, *plan.Field, value);
+            }
         } catch (const ConversionError& e) {
             throw UsageError(std::string("--vary: ") + e.what());
         }
@@ -86,7 +98,7 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     }
     PrintWarnings(context.Err, warnings);
 
-    const TLeadingColumn column{EngineFieldKey(*plan.Field, units), [&plan, units](std::size_t i) {
+    const TLeadingColumn column{plan.FieldKey(units), [&plan, units](std::size_t i) {
                                     return ShownFieldValue(plan, plan.ValueAt(i), units);
                                 }};
     const auto prefix = [&plan, units](std::size_t i) {
@@ -155,7 +167,8 @@ std::function<int()> SetUpStudy(CLI::App& command, TCliContext& context) {
         ->transform(TerminalName());
     command
         .add_option("--vary", args->Vary,
-                    "The field and its values: lap_in=0.875,1,1.125 (or lap_mm=22.225,25.4,28.575).")
+                    "The field and its values: lap_in=0.875,1,1.125 (or lap_mm=22.225,25.4,28.575); a dimension "
+                    "of the engine's valve gear is varied the same way (gear_radius_rod_in=70,80,90).")
         ->required()
         ->type_name("KEY=LIST");
     TMapOptionTexts texts;

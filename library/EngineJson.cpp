@@ -9,10 +9,14 @@
 
 #include "library/EngineFields.h"
 #include "library/EngineTextParts.h"
+#include "library/GearStore.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The key of an engine's valve gear in its object.
+constexpr const char* kGearObject = "gear";
 // The same text read with its reals as long doubles: a metric value has more digits than a
 // double holds.
 using LongJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
@@ -121,11 +125,17 @@ std::string EngineJson(const INDATA& engine, TUnitSystem units) {
     return object.dump();
 }
 
-std::string ExportEnginesJson(const std::vector<INDATA>& engines, TUnitSystem units) {
+std::string ExportEnginesJson(const std::vector<INDATA>& engines, TUnitSystem units, const TEngineGears& gears) {
     // One engine a line: a change to one engine is a change to one line under version control.
     std::string text = "{\"engines\": [";
-    for (std::size_t i = 0; i < engines.size(); ++i)
-        text += (i == 0 ? "\n  " : ",\n  ") + EngineJson(engines[i], units);
+    for (std::size_t i = 0; i < engines.size(); ++i) {
+        std::string engine = EngineJson(engines[i], units);
+        if (const auto gear = gears.find(RecordName(engines[i])); gear != gears.end() && IsLinkMotion(gear->second)) {
+            engine.pop_back();
+            engine += ",\"" + std::string(kGearObject) + "\":" + GearToJson(gear->second).dump() + "}";
+        }
+        text += (i == 0 ? "\n  " : ",\n  ") + engine;
+    }
     return text + "\n]}\n";
 }
 
@@ -159,7 +169,7 @@ TImportedEngines ParseEnginesJson(std::string_view text) {
             continue;
         }
         for (const auto& [key, value] : object.items()) {
-            if (key != kEngineNameField && NamedEngineField(key).Field == nullptr)
+            if (key != kEngineNameField && key != kGearObject && NamedEngineField(key).Field == nullptr)
                 result.Problems.push_back(where + ": " + QuotedValue(key) + " is not a field of an engine");
         }
         INDATA engine{};
@@ -200,6 +210,13 @@ TImportedEngines ParseEnginesJson(std::string_view text) {
                 SetRealField(engine, field.Real, real);
             if (problem)
                 result.Problems.push_back(where + ", " + key + ": " + *problem);
+        }
+        if (object.contains(kGearObject)) {
+            TGearRecord gear;
+            if (const std::optional<std::string> problem = GearFromJson(object[kGearObject], gear))
+                result.Problems.push_back(where + ", " + kGearObject + ": " + *problem);
+            else if (IsLinkMotion(gear))
+                result.Gears[name] = gear;
         }
         engines.push_back(engine);
     }

@@ -133,8 +133,9 @@ std::vector<std::string> EngineFieldNames(TUnitSystem units) {
     return all;
 }
 
-std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format, TUnitSystem units) {
-    return format == TTextFormat::Csv ? ExportEnginesCsv(engines, units) : ExportEnginesJson(engines, units);
+std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format, TUnitSystem units,
+                          const TEngineGears& gears) {
+    return format == TTextFormat::Csv ? ExportEnginesCsv(engines, units) : ExportEnginesJson(engines, units, gears);
 }
 
 TImportedEngines ParseEngines(std::string_view text, TTextFormat format) {

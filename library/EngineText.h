@@ -2,12 +2,14 @@
 // of JSON, and back, checking every value before any record is made.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Units.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 
 class TShed;
@@ -39,17 +41,27 @@ std::vector<TFieldText> EngineFieldTexts(const INDATA& engine, TUnitSystem units
 // JSON: {"engines": [{"name": ..., "loco": ..., ...}, ...]}, one engine a line.
 // In metric the keys name the metric units (lap_mm) and each value reads back, through
 // ParseEngines, to the same double of the record, bit for bit.
+// The valve gears of engines, by record name (Latin-1): an engine without one has the
+// harmonic gear.
+using TEngineGears = std::map<std::string, TGearRecord>;
+// In JSON an engine with a valve gear in `gears` has it as the object "gear" of its published
+// keys in inches and degrees (library/GearStore.h), last on its line; the CSV holds the
+// records alone.
 std::string ExportEngines(const std::vector<INDATA>& engines, TTextFormat format,
-                          TUnitSystem units = TUnitSystem::Imperial);
+                          TUnitSystem units = TUnitSystem::Imperial, const TEngineGears& gears = {});
 
 // The engines of a text, in its order, and every problem found: "line 4, lap_in: 'abc' is
 // not a number" (CSV) or "engine 4, lap_in: ..." (JSON). Engines is empty unless the
 // whole text is good. A record made here has zero bytes wherever no field is assigned.
 // Each field may be named in either unit system (lap_in or lap_mm, not both); a metric
 // value is converted to the record's units.
+// A JSON engine may carry its valve gear as "gear" (checked as the gear file is, "engine 2,
+// gear: gear_radius_rod_in: \"abc\" is not a number"): Gears holds those of the engines
+// that do, by name.
 struct TImportedEngines {
     std::vector<INDATA> Engines;
     std::vector<std::string> Problems;
+    TEngineGears Gears;
 };
 TImportedEngines ParseEngines(std::string_view text, TTextFormat format);
 

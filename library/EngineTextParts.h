@@ -31,5 +31,5 @@ TNamedField NamedEngineField(std::string_view name);
 
 std::string ExportEnginesCsv(const std::vector<INDATA>& engines, TUnitSystem units);
 TImportedEngines ParseEnginesCsv(std::string_view text);
-std::string ExportEnginesJson(const std::vector<INDATA>& engines, TUnitSystem units);
+std::string ExportEnginesJson(const std::vector<INDATA>& engines, TUnitSystem units, const TEngineGears& gears);
 TImportedEngines ParseEnginesJson(std::string_view text);

@@ -2,10 +2,15 @@
 // name and rewrites the whole file on save and delete, atomically through a temporary file.
 #include "library/Shed.h"
 
+#include "base/Errors.h"
+#include "library/GearStore.h"
+#include "library/TempFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -223,9 +228,21 @@ void TShed::SaveEngine(const INDATA& record) {
 void TShed::DeleteEngine(const INDATA& record) {
     if (RefuseWhenReadOnly("no engine was deleted"))
         return;
-    RemoveFirst(m_engines, m_buffer, RecordName(record));
-    RewriteFile();  // a failure has been told to the user; the file keeps its records
+    const std::string name = RecordName(record);
+    RemoveFirst(m_engines, m_buffer, name);
+    // A failure has been told to the user; the file keeps its records, and the gear stays.
+    const bool deleted = RewriteFile();
+    const bool another = std::any_of(m_engines.begin(), m_engines.end(),
+                                     [&name](const INDATA& e) { return RecordName(e) == name; });
     ClearList();
+    // The engine's valve gear goes with its last record.
+    if (deleted && !another) {
+        try {
+            EraseEngineGear(m_fileName, name);
+        } catch (const FileError& failed) {
+            m_messages.Show(failed.what(), "Message", TButtons::Ok);
+        }
+    }
 }
 
 void TShed::ClearList() {
@@ -250,26 +267,6 @@ std::optional<RewriteError> CheckWritable(const std::string& fileName) {
     if (!f && errno != ENOENT)
         return RewriteError{"cannot open it for writing", errno};
     return std::nullopt;
-}
-
-// Creates a fresh temporary file beside the data file (a rename only replaces files on
-// the same file system); the descriptor is -1 on failure, with the reason in error.
-struct TempFile {
-    std::string path;
-    int fd = -1;
-    int error = 0;
-};
-TempFile CreateTemporary(const std::string& fileName) {
-    static unsigned serial = 0;
-    int err = EEXIST;
-    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        std::string path = fileName + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return {path, fd, 0};
-        err = errno;
-    }
-    return {std::string(), -1, err};
 }
 
 // Writes every record, front first, through the working buffer, and makes the bytes
@@ -319,7 +316,7 @@ bool TShed::RewriteFile() {
                             "Message", TButtons::Ok);
     }
     if (!error) {
-        const TempFile temp = CreateTemporary(m_fileName);
+        const TTempFile temp = CreateTemporaryBeside(m_fileName);
         if (temp.fd < 0) {
             error = RewriteError{"cannot create a temporary file in its folder", temp.error};
         } else {

@@ -33,7 +33,9 @@ class TShed {
     // Replaces the first record of the record's name, inserts it at the front and
     // rewrites the file; shows the name under "Saving " and then "Records stored".
     void SaveEngine(const INDATA& record);
-    // Removes the first record of the record's name and rewrites the file; no message.
+    // Removes the first record of the record's name and rewrites the file; no message. When
+    // no record of the name is left, its valve gear leaves the gear file beside it
+    // (library/GearStore.h); a gear file that cannot be rewritten is told in a box.
     void DeleteEngine(const INDATA& record);
     // When save or delete cannot rewrite the file, the file keeps its previous bytes, a
     // box (caption "Message") names the file and the reason, "Records stored" is not

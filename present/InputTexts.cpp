@@ -6,6 +6,7 @@
 
 #include "display/NumberFormat.h"
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "present/Figures.h"
 #include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
@@ -47,6 +48,47 @@ std::string FieldCheckText(const TInputProblem& problem, TUnitSystem units) {
     if (other == nullptr || !problem.Bound)
         return message;
     return message + " (" + Number(FromImperial(*problem.Bound, other->Quantity, units)) + ")";
+}
+
+// The joint of a link motion that cannot be put together.
+const char* GearJointText(TGearJoint joint) {
+    switch (joint) {
+        case TGearJoint::EccentricRodToTailPin:
+            return "The eccentric rod cannot reach the link's tail pin";
+        case TGearJoint::RadiusRodToLever:
+            return "The radius rod cannot reach the combination lever";
+        case TGearJoint::UnionLinkToCrossheadArm:
+            return "The union link cannot reach the crosshead arm";
+        case TGearJoint::LiftingArmToLink:
+            return "The lifting arm cannot reach the lifting link";
+        case TGearJoint::EccentricRodsToLink:
+            return "The eccentric rods cannot reach the link";
+        case TGearJoint::DieBlockOutOfLink:
+            return "The die block would leave the link";
+        case TGearJoint::None:
+            break;
+    }
+    return "The valve gear cannot be put together";
+}
+
+// "The radius rod cannot reach the combination lever at crank angle 212°", with " in mid
+// gear" where the gear is first put together.
+std::string GearAssemblyText(const TInputProblem& problem) {
+    return std::string(GearJointText(problem.Joint)) + " at crank angle " +
+           std::to_string(std::lround(problem.Limit)) + "\u00B0" + (problem.MidGear ? " in mid gear" : "");
+}
+
+std::string GearFieldText(const TInputProblem& problem, TUnitSystem units) {
+    TUnitSystem keyUnits = TUnitSystem::Imperial;
+    const TGearField* field = FindGearFieldInUnits(problem.Field, keyUnits);
+    return field != nullptr ? GearCheckMessage(*field, units) : problem.Field;
+}
+
+// A cut-off of the gear's, percent to a tenth.
+std::string GearCutoffText(double percent) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", percent);
+    return text;
 }
 
 // The fastest speed in the units shown, rounded down to a whole number so that the figure
@@ -133,6 +175,19 @@ std::string InputProblemText(const TInputProblem& problem, TUnitSystem units) {
             return "Cut-off % must be at least " + ShortestCutoffText(problem.Limit) +
                    " for this valve gear (steam lap " + LengthText(problem.Lap, units) + ", lead " +
                    LengthText(problem.Lead, units) + ")";
+        case TInputRule::GearField:
+            return GearFieldText(problem, units);
+        case TInputRule::GearAssembly:
+            return GearAssemblyText(problem);
+        case TInputRule::GearNeverOpens:
+            return std::string("The valve never opens the ") + (problem.BackSide ? "back" : "front") + " port to " +
+                   (problem.Exhaust ? "exhaust" : "steam") + " at this setting of the reverser";
+        case TInputRule::GearLongestCutoff:
+            return "The valve gear's longest front cut-off, in full gear, is " + GearCutoffText(problem.Limit) +
+                   " % of the stroke";
+        case TInputRule::GearShortestCutoff:
+            return "The valve gear's shortest front cut-off, in mid gear, is " + GearCutoffText(problem.Limit) +
+                   " % of the stroke";
     }
     return problem.Field;
 }
@@ -196,7 +251,12 @@ void CheckInputs(const INDATA& engine, const TOperatingPoint& point, TUnitSystem
 }
 
 void CheckValveGearInputs(const INDATA& engine, double cutoffPercent, TUnitSystem units) {
-    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, cutoffPercent))
+    CheckValveGearInputs(engine, TGearRecord{}, cutoffPercent, units);
+}
+
+void CheckValveGearInputs(const INDATA& engine, const TGearRecord& gear, double cutoffPercent,
+                          TUnitSystem units) {
+    if (const std::optional<TInputProblem> problem = FindValveGearProblem(engine, gear, cutoffPercent))
         throw InputCheckFailure(*problem, units);
 }
 

@@ -44,8 +44,10 @@ std::vector<std::string> PointWarningTexts(const TPointOutcome& outcome,
 // The first problem FindInputProblem finds as an InputCheckError with its text, thrown.
 void CheckInputs(const INDATA& engine, const TOperatingPoint& point,
                  TUnitSystem units = TUnitSystem::Imperial);
-// The same of FindValveGearProblem.
+// The same of FindValveGearProblem, with the harmonic law or with the engine's valve gear.
 void CheckValveGearInputs(const INDATA& engine, double cutoffPercent,
+                          TUnitSystem units = TUnitSystem::Imperial);
+void CheckValveGearInputs(const INDATA& engine, const TGearRecord& gear, double cutoffPercent,
                           TUnitSystem units = TUnitSystem::Imperial);
 
 // The texts of the points of maps, curves and searches in `units`: one for each unit

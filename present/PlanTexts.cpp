@@ -26,11 +26,27 @@ std::string StudyFieldText(const INDATA& engine, std::string_view key, TStudyFie
             return EngineFieldKey(*FindEngineField(key), units) + " is not used by a " +
                    (engine.Loco != 0 ? "locomotive" : "stationary engine") +
                    ": every value would give the same figures";
+        case TStudyFieldRule::HarmonicGear:
+        case TStudyFieldRule::GearFieldNotUsed:
+            break;  // the gear's rules, told by StudyGearFieldText
     }
     return {};
 }
 
+std::string StudyGearFieldText(const TGearRecord& gear, const TGearField& field, TStudyFieldRule rule,
+                               TUnitSystem units) {
+    if (rule == TStudyFieldRule::HarmonicGear)
+        return GearFieldKey(field, units) + ": the engine's valve gear is the harmonic law, which has no dimensions";
+    return GearFieldKey(field, units) + " is not read by a " + std::string(GearKindName(gear.Kind)) +
+           " gear: every value would give the same figures";
+}
+
 }  // namespace
+
+std::string StudyGearFieldProblem(const TGearRecord& gear, const TGearField& field, TUnitSystem units) {
+    const std::optional<TStudyFieldRule> rule = FindStudyGearFieldProblem(gear, field);
+    return rule ? StudyGearFieldText(gear, field, *rule, units) : std::string();
+}
 
 std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitSystem units) {
     const std::optional<TStudyFieldRule> rule = FindStudyFieldProblem(engine, key);
@@ -39,23 +55,30 @@ std::string StudyFieldProblem(const INDATA& engine, std::string_view key, TUnitS
 
 std::string PlanProblemText(const TOptimisePlan& plan, const TPlanProblem& problem, TUnitSystem units,
                             const TFieldName& name) {
-    const std::string key =
-        problem.Field != nullptr ? FieldNamed(*problem.Field, units, name) : std::string();
+    // A dimension of the valve gear is named by its key.
+    const std::string key = problem.GearField != nullptr ? GearFieldKey(*problem.GearField, units)
+                            : problem.Field != nullptr   ? FieldNamed(*problem.Field, units, name)
+                                                         : std::string();
+    const TQuantity quantity = problem.GearField != nullptr ? problem.GearField->Quantity
+                               : problem.Field != nullptr   ? problem.Field->Quantity
+                                                            : TQuantity::None;
     const std::string label = "duty point " + std::to_string(problem.Index + 1) + ": ";
     switch (problem.Rule) {
         case TPlanRule::NoField:
             return "no field given";
         case TPlanRule::NotStudyField:
-            return StudyFieldText(plan.Engine, problem.Field->Key, problem.StudyRule, units);
+            return problem.GearField != nullptr
+                       ? StudyGearFieldText(plan.Gear, *problem.GearField, problem.StudyRule, units)
+                       : StudyFieldText(plan.Engine, problem.Field->Key, problem.StudyRule, units);
         case TPlanRule::WholeNumber:
             return key + " is a whole number: it cannot be varied continuously";
         case TPlanRule::BoundsNotNumbers:
             return key + ": the bounds must be numbers";
         case TPlanRule::LowNotBelowHigh:
             return key + ": the low bound, " +
-                   MessageNumber(ShownValue(problem.Low, problem.Field->Quantity, units)) +
+                   MessageNumber(ShownValue(problem.Low, quantity, units)) +
                    ", must be below the high bound, " +
-                   MessageNumber(ShownValue(problem.High, problem.Field->Quantity, units));
+                   MessageNumber(ShownValue(problem.High, quantity, units));
         case TPlanRule::GivenTwice:
             return key + ": given twice";
         case TPlanRule::NothingToVary:
@@ -81,12 +104,13 @@ std::string PlanProblemText(const TOptimisePlan& plan, const TPlanProblem& probl
 }
 
 std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound, TUnitSystem units,
-                                 const TFieldName& name) {
-    const std::optional<TPlanProblem> problem = FindOptimiseBoundProblem(engine, bound);
+                                 const TFieldName& name, const TGearRecord& gear) {
+    const std::optional<TPlanProblem> problem = FindOptimiseBoundProblem(engine, bound, gear);
     if (!problem)
         return {};
     TOptimisePlan plan;
     plan.Engine = engine;
+    plan.Gear = gear;
     return PlanProblemText(plan, *problem, units, name);
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/Units.h"
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "sweep/Optimise.h"
 #include "sweep/Study.h"
 
@@ -17,6 +18,11 @@
 // (FindStudyFieldProblem): "'lap' is not a field a study can vary; the fields are ...".
 std::string StudyFieldProblem(const INDATA& engine, std::string_view key,
                               TUnitSystem units = TUnitSystem::Imperial);
+
+// Why a study cannot vary the field of the valve gear `field` on `gear`, or empty when it can
+// (FindStudyGearFieldProblem): "gear_radius_rod_in: the engine's valve gear is the harmonic law, ...".
+std::string StudyGearFieldProblem(const TGearRecord& gear, const TGearField& field,
+                                  TUnitSystem units = TUnitSystem::Imperial);
 
 // How a plan's problems name a field: by default its key in the units of the problems
 // (lap_mm), as the command line takes it; a window names it by its caption.
@@ -26,9 +32,11 @@ using TFieldName = std::function<std::string(const TEngineField& field)>;
 std::string PlanProblemText(const TOptimisePlan& plan, const TPlanProblem& problem,
                             TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
 
-// What is wrong with a field to vary on `engine` (FindOptimiseBoundProblem), or empty.
+// What is wrong with a field to vary on `engine` and its valve gear `gear`
+// (FindOptimiseBoundProblem), or empty.
 std::string OptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
-                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {});
+                                 TUnitSystem units = TUnitSystem::Imperial, const TFieldName& name = {},
+                                 const TGearRecord& gear = {});
 
 // The texts of every problem of the plan (FindOptimisePlanProblems), in its order.
 std::vector<std::string> OptimisePlanProblems(const TOptimisePlan& plan,

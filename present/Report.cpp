@@ -16,6 +16,7 @@
 #include "calc/ValveEvents.h"
 #include "display/NumberFormat.h"
 #include "library/EngineText.h"
+#include "present/InputTexts.h"
 #include "present/Json.h"
 #include "present/Notices.h"
 #include "present/ReportFigures.h"
@@ -77,7 +78,8 @@ std::vector<TReportLine> FieldLines(const INDATA& engine, TUnitSystem units) {
 
 // One row per cut-off of the points, in rising order: the piston's place at each event of
 // each side, or why the valve gear cannot give that cut-off.
-TReportTable ValveEventsTable(const INDATA& engine, const std::vector<TPointResult>& points) {
+TReportTable ValveEventsTable(const INDATA& engine, const TGearRecord& gear, const std::vector<TPointResult>& points,
+                              TUnitSystem units) {
     TReportTable table;
     table.Headings = {"Cut-off %"};
     for (const char* side : {"front", "back"})
@@ -88,11 +90,13 @@ TReportTable ValveEventsTable(const INDATA& engine, const std::vector<TPointResu
     for (const double cutoff : cutoffs) {
         std::vector<std::string> row = {FormatPlain(cutoff)};
         try {
-            const TValveGearFigures figures = WorkOutValveEvents(engine, cutoff);
+            const TValveGearFigures figures = WorkOutValveEvents(engine, cutoff, gear);
             for (const TSideValveEvents* side : {&figures.Front, &figures.Back})
                 for (const TValveEventName& name : ValveEventNames())
                     row.push_back(FormatFixed((*side)[static_cast<std::size_t>(name.Event)].PistonPercent,
                                               kPistonDecimals));
+        } catch (const InputProblemError& e) {
+            row.push_back(MessageToUtf8(InputProblemText(e.Problem(), units)));
         } catch (const InputCheckError& e) {
             row.push_back(MessageToUtf8(e.what()));
         } catch (const ArithmeticFault& e) {
@@ -238,7 +242,7 @@ TReport MakeReport(const TReportInput& input) {
     };
     report.Fields = FieldLines(input.Engine, input.Units);
     for (const std::string& warning : input.InputWarnings) report.InputWarnings.push_back(MessageToUtf8(warning));
-    report.ValveEvents = ValveEventsTable(input.Engine, input.Points);
+    report.ValveEvents = ValveEventsTable(input.Engine, input.Gear, input.Points, input.Units);
     for (const TPointResult& point : input.Points) report.Points.push_back(PointPage(input, point));
     if (input.MapPlan) {
         report.HasMap = true;

@@ -58,6 +58,7 @@ struct TReportInput {
     std::string Version;     // "1.2.0"
     std::string Date;        // "2026-12-18"
     std::string SteamTable;  // what the steam table is and where it came from
+    TGearRecord Gear;        // the engine's valve gear: its valve events are the gear's
 };
 
 // One operating point's page.

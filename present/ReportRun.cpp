@@ -10,6 +10,7 @@
 
 void CalculateReport(const TReportPlan& plan, const TSweepOptions& options, TReportInput& input) {
     input.Engine = plan.Engine;
+    input.Gear = plan.Gear;
     input.TcoverC = plan.TcoverC;
     input.Cb = plan.Cb;
     input.InputWarnings =
@@ -18,7 +19,7 @@ void CalculateReport(const TReportPlan& plan, const TSweepOptions& options, TRep
     kept.KeepCards = true;
     kept.KeepPlots = true;
     std::vector<TPlannedPoint> points;
-    for (const TOperatingPoint& at : plan.Points) points.push_back({&input.Engine, at});
+    for (const TOperatingPoint& at : plan.Points) points.push_back({&input.Engine, at, &input.Gear});
     input.Points = RunPoints(points, kept, {});
     input.MapPlan = plan.Map;
     if (plan.Map)

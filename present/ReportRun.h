@@ -20,6 +20,7 @@ struct TReportPlan {
     std::optional<TEnvelopePlan> Envelope;
     double TcoverC = 0;
     double Cb = 0.9;
+    TGearRecord Gear;  // the engine's valve gear, which the points and the valve events follow
 };
 
 // The points of `plan` (kept with their cards and plot data), its map and its curve, on

@@ -18,14 +18,14 @@ TSweepPlan StudyMap(const TStudyPlan& plan) {
 }  // namespace
 
 std::vector<TCsvColumn> StudyCsvColumns(const TStudyPlan& plan, TUnitSystem units) {
-    std::vector<TCsvColumn> columns = {{EngineFieldKey(*plan.Field, units), TCellKind::Exact}};
+    std::vector<TCsvColumn> columns = {{plan.FieldKey(units), TCellKind::Exact}};
     for (TCsvColumn& column : SweepCsvColumns(units)) columns.push_back(std::move(column));
     return columns;
 }
 
 void AppendStudyCsvCells(std::vector<TCsvCell>& cells, const TStudyPlan& plan, std::size_t index,
                          const TPointResult& point, TUnitSystem units) {
-    cells.push_back(NumberCell(ShownValue(plan.ValueAt(index), plan.Field->Quantity, units)));
+    cells.push_back(NumberCell(ShownValue(plan.ValueAt(index), plan.FieldQuantity(), units)));
     AppendSweepCsvCells(cells, StudyMap(plan), point, units);
 }
 

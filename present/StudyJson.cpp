@@ -3,12 +3,12 @@
 #include "present/MapJson.h"
 
 double ShownFieldValue(const TStudyPlan& plan, double value, TUnitSystem units) {
-    return ShownValue(value, plan.Field->Quantity, units);
+    return ShownValue(value, plan.FieldQuantity(), units);
 }
 
 nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPointResult>& points,
                                  const std::vector<std::string>& warnings, TUnitSystem units) {
-    const std::string key = EngineFieldKey(*plan.Field, units);
+    const std::string key = plan.FieldKey(units);
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
     json["vary"] = key;

@@ -91,16 +91,21 @@ TCandidateEvaluator::TCandidateEvaluator(const TOptimisePlan& plan, const TSweep
 
 std::vector<TCandidate> TCandidateEvaluator::Evaluate(const std::vector<std::vector<double>>& batch) {
     std::vector<INDATA> engines;
+    std::vector<TGearRecord> gears;
     engines.reserve(batch.size());
-    for (const std::vector<double>& values : batch) engines.push_back(OptimisedEngine(m_plan, values));
+    gears.reserve(batch.size());
+    for (const std::vector<double>& values : batch) {
+        engines.push_back(OptimisedEngine(m_plan, values));
+        gears.push_back(OptimisedGear(m_plan, values));
+    }
     const std::size_t duties = m_plan.Duty.size();
     std::vector<TDutyFigures> figures(batch.size() * duties);
     if (m_plan.Objective == TOptimiseObjective::SteamRate) {
         std::vector<TPlannedPoint> points;
         points.reserve(figures.size());
-        for (const INDATA& engine : engines)
+        for (std::size_t k = 0; k < engines.size(); ++k)
             for (const TDutyPoint& duty : m_plan.Duty)
-                points.push_back({&engine, {duty.Speed, duty.Target, m_plan.TcoverC, m_plan.Cb}});
+                points.push_back({&engines[k], {duty.Speed, duty.Target, m_plan.TcoverC, m_plan.Cb}, &gears[k]});
         std::vector<TPointResult> results = RunPoints(points, m_options, {}, m_stop);
         for (std::size_t i = 0; i < figures.size(); ++i) {
             figures[i].Point = std::move(results[i]);
@@ -110,10 +115,11 @@ std::vector<TCandidate> TCandidateEvaluator::Evaluate(const std::vector<std::vec
     } else {
         std::vector<TCutoffSearch> searches;
         searches.reserve(figures.size());
-        for (const INDATA& engine : engines)
+        for (std::size_t k = 0; k < engines.size(); ++k)
             for (const TDutyPoint& duty : m_plan.Duty) {
                 TCutoffSearch search;
-                search.Engine = &engine;
+                search.Engine = &engines[k];
+                search.Gear = &gears[k];
                 search.Speed = duty.Speed;
                 search.Target = IhpTarget(duty.Target, kPowerTolerance);
                 search.TcoverC = m_plan.TcoverC;

@@ -145,7 +145,7 @@ class TCutoffSearcher {
     // stopped or has no such figure.
     bool Calculate(double cutoff, TTrial& trial) {
         const TOperatingPoint at{m_search.Speed, cutoff, m_search.TcoverC, m_search.Cb};
-        trial.Point = RunPoint(*m_search.Engine, at, m_options, m_stop, m_carried);
+        trial.Point = RunPoint(*m_search.Engine, at, m_options, m_stop, m_carried, m_search.Gear);
         ++m_row.Calculations;
         if (trial.Point.Status == TPointStatus::Cancelled) {
             m_row.Status = TEnvelopeStatus::Cancelled;
@@ -251,6 +251,7 @@ class TCutoffSearcher {
 TCutoffSearch SpeedSearch(const TEnvelopePlan& plan, double speed) {
     TCutoffSearch search;
     search.Engine = &plan.Engine;
+    search.Gear = &plan.Gear;
     search.Speed = speed;
     search.Target.Value = plan.SteamLbPerH;
     search.TcoverC = plan.TcoverC;

@@ -25,6 +25,7 @@ struct TEnvelopePlan {
     std::vector<double> Speeds;  // mph for a locomotive, rev/min for a stationary engine
     double TcoverC = 0;          // cylinder cover temperature, deg C
     double Cb = 0.9;             // blast-pipe discharge coefficient
+    TGearRecord Gear;            // its valve gear: the harmonic law unless described
 };
 
 // For a search of another figure (TCutoffTarget) read "the target" for "the supply".
@@ -72,6 +73,7 @@ TCutoffTarget IhpTarget(double ihp, double tolerance);
 // One search: an engine (which must outlive it) at a speed and the target.
 struct TCutoffSearch {
     const INDATA* Engine = nullptr;
+    const TGearRecord* Gear = nullptr;  // the engine's valve gear (outliving it); null: the harmonic law
     double Speed = 0;
     TCutoffTarget Target;
     double TcoverC = 0;

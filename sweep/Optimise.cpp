@@ -35,17 +35,29 @@ std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<TPlanProblem> FindOptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound) {
+std::string TOptimiseBound::Key(TUnitSystem units) const {
+    return GearField != nullptr ? GearFieldKey(*GearField, units) : EngineFieldKey(*Field, units);
+}
+
+TQuantity TOptimiseBound::Quantity() const {
+    return GearField != nullptr ? GearField->Quantity : Field->Quantity;
+}
+
+std::optional<TPlanProblem> FindOptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
+                                                     const TGearRecord& gear) {
     TPlanProblem problem;
     problem.Field = bound.Field;
-    if (bound.Field == nullptr)
+    problem.GearField = bound.GearField;
+    if (bound.Field == nullptr && bound.GearField == nullptr)
         return problem;
-    if (const std::optional<TStudyFieldRule> rule = FindStudyFieldProblem(engine, bound.Field->Key)) {
+    if (const std::optional<TStudyFieldRule> rule = bound.GearField != nullptr
+                                                        ? FindStudyGearFieldProblem(gear, *bound.GearField)
+                                                        : FindStudyFieldProblem(engine, bound.Field->Key)) {
         problem.Rule = TPlanRule::NotStudyField;
         problem.StudyRule = *rule;
         return problem;
     }
-    if (bound.Field->IsInteger()) {
+    if (bound.GearField != nullptr ? bound.GearField->IsInteger() : bound.Field->IsInteger()) {
         problem.Rule = TPlanRule::WholeNumber;
         return problem;
     }
@@ -74,11 +86,14 @@ std::vector<TPlanProblem> FindOptimisePlanProblems(const TOptimisePlan& plan) {
     if (plan.Vary.empty())
         add(TPlanRule::NothingToVary);
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
-        if (std::optional<TPlanProblem> problem = FindOptimiseBoundProblem(plan.Engine, plan.Vary[i]))
+        if (std::optional<TPlanProblem> problem = FindOptimiseBoundProblem(plan.Engine, plan.Vary[i], plan.Gear))
             problems.push_back(*problem);
         for (std::size_t j = 0; j < i; ++j)
-            if (plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) {
-                add(TPlanRule::GivenTwice)->Field = plan.Vary[i].Field;
+            if ((plan.Vary[i].Field != nullptr && plan.Vary[i].Field == plan.Vary[j].Field) ||
+                (plan.Vary[i].GearField != nullptr && plan.Vary[i].GearField == plan.Vary[j].GearField)) {
+                TPlanProblem* twice = add(TPlanRule::GivenTwice);
+                twice->Field = plan.Vary[i].Field;
+                twice->GearField = plan.Vary[i].GearField;
                 break;
             }
     }
@@ -112,8 +127,17 @@ double TOptimiseResult::ImprovementPercent() const {
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values) {
     INDATA engine = plan.Engine;
     for (std::size_t i = 0; i < plan.Vary.size() && i < values.size(); ++i)
-        SetEngineField(engine, *plan.Vary[i].Field, values[i]);
+        if (plan.Vary[i].Field != nullptr)
+            SetEngineField(engine, *plan.Vary[i].Field, values[i]);
     return engine;
+}
+
+TGearRecord OptimisedGear(const TOptimisePlan& plan, const std::vector<double>& values) {
+    TGearRecord gear = plan.Gear;
+    for (std::size_t i = 0; i < plan.Vary.size() && i < values.size(); ++i)
+        if (plan.Vary[i].GearField != nullptr)
+            SetGearField(gear, *plan.Vary[i].GearField, values[i]);
+    return gear;
 }
 
 TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& options,
@@ -122,7 +146,8 @@ TOptimiseResult RunOptimise(const TOptimisePlan& plan, const TSweepOptions& opti
         throw std::invalid_argument(TextsOf(options).PlanProblem(plan, problems.front()));
     std::vector<double> start;
     for (const TOptimiseBound& bound : plan.Vary)
-        start.push_back(EngineFieldValue(plan.Engine, *bound.Field));
+        start.push_back(bound.GearField != nullptr ? GearFieldValue(plan.Gear, *bound.GearField)
+                                                   : EngineFieldValue(plan.Engine, *bound.Field));
     TCandidateEvaluator evaluator(plan, options, stop, start);
     std::map<std::vector<double>, TCandidate> candidates;
 

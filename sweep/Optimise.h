@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "sweep/BoxSearch.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
@@ -34,9 +35,15 @@ std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name);
 
 // A field to vary and the closed range it may take, as the record stores it.
 struct TOptimiseBound {
-    const TEngineField* Field = nullptr;
+    const TEngineField* Field = nullptr;  // the engine field varied, or null when
     double Low = 0;
     double High = 0;
+    const TGearField* GearField = nullptr;  // a dimension of the engine's valve gear is varied
+
+    // The field's key in `units` ("lap_mm", "gear_radius_rod_in") and its quantity, of
+    // whichever table it is.
+    std::string Key(TUnitSystem units) const;
+    TQuantity Quantity() const;
 };
 
 // One point of the duty.
@@ -47,6 +54,7 @@ struct TDutyPoint {
 };
 struct TOptimisePlan {
     INDATA Engine{};                   // the engine as stored: the start
+    TGearRecord Gear;                  // its valve gear as stored
     std::vector<TOptimiseBound> Vary;  // at least one, each field once
     std::vector<TDutyPoint> Duty;      // at least one
     TOptimiseObjective Objective = TOptimiseObjective::SteamRate;
@@ -83,6 +91,7 @@ enum class TPlanRule : unsigned char {
 struct TPlanProblem {
     TPlanRule Rule = TPlanRule::NoField;
     const TEngineField* Field = nullptr;
+    const TGearField* GearField = nullptr;  // the bound's dimension of the valve gear, instead of Field
     TStudyFieldRule StudyRule = TStudyFieldRule::UnknownKey;
     std::size_t Index = 0;
     double Low = 0, High = 0;
@@ -90,8 +99,10 @@ struct TPlanProblem {
 
 // What is wrong with a field to vary on `engine`, or none: a key a study cannot vary
 // (FindStudyFieldProblem), a whole-number field, bounds that are not numbers or not
-// Low < High.
-std::optional<TPlanProblem> FindOptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound);
+// Low < High. A dimension of the valve gear is checked on `gear` as a study checks it
+// (FindStudyGearFieldProblem).
+std::optional<TPlanProblem> FindOptimiseBoundProblem(const INDATA& engine, const TOptimiseBound& bound,
+                                                     const TGearRecord& gear = {});
 
 // Every problem of the plan, in the order of its parts, or none: each bound's
 // (FindOptimiseBoundProblem), a field given twice, no field, no duty point, a duty point
@@ -144,6 +155,8 @@ double DutyPower(const TCandidate& candidate, std::size_t duty);
 
 // The plan's engine with the candidate's values set: what --save stores under a new name.
 INDATA OptimisedEngine(const TOptimisePlan& plan, const std::vector<double>& values);
+// The plan's valve gear with the candidate's values of its dimensions set.
+TGearRecord OptimisedGear(const TOptimisePlan& plan, const std::vector<double>& values);
 
 // Optimises the plan (FindOptimisePlanProblems must be empty: std::invalid_argument
 // otherwise). Duty points of a candidate, and the candidates of the sample, run on the

@@ -17,6 +17,30 @@ std::optional<TStudyFieldRule> FindStudyFieldProblem(const INDATA& engine, std::
     return std::nullopt;
 }
 
+std::optional<TStudyFieldRule> FindStudyGearFieldProblem(const TGearRecord& gear, const TGearField& field) {
+    if (!IsLinkMotion(gear))
+        return TStudyFieldRule::HarmonicGear;
+    if (!UsedByGear(field.UsedBy, gear.Kind))
+        return TStudyFieldRule::GearFieldNotUsed;
+    return std::nullopt;
+}
+
+std::string TStudyPlan::FieldKey(TUnitSystem units) const {
+    return GearField != nullptr ? GearFieldKey(*GearField, units) : EngineFieldKey(*Field, units);
+}
+
+std::string TStudyPlan::FieldCaption() const {
+    return GearField != nullptr ? GearField->Caption : Field->Caption;
+}
+
+std::string TStudyPlan::FieldUnit(TUnitSystem units) const {
+    return GearField != nullptr ? GearFieldUnit(*GearField, units) : EngineFieldUnit(*Field, units);
+}
+
+TQuantity TStudyPlan::FieldQuantity() const {
+    return GearField != nullptr ? GearField->Quantity : Field->Quantity;
+}
+
 INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double value) {
     INDATA variant = engine;
     SetEngineField(variant, field, value);
@@ -25,10 +49,20 @@ INDATA StudyVariant(const INDATA& engine, const TEngineField& field, double valu
 
 namespace {
 
-std::vector<INDATA> VariantsOf(const TStudyPlan& plan) {
-    std::vector<INDATA> variants;
-    variants.reserve(plan.Values.size());
-    for (const double value : plan.Values) variants.push_back(StudyVariant(plan.Engine, *plan.Field, value));
+// The engine and its gear of each value: the engine varied, or its gear.
+struct TVariants {
+    std::vector<INDATA> Engines;
+    std::vector<TGearRecord> Gears;
+};
+TVariants VariantsOf(const TStudyPlan& plan) {
+    TVariants variants;
+    for (const double value : plan.Values) {
+        variants.Engines.push_back(plan.GearField != nullptr ? plan.Engine
+                                                              : StudyVariant(plan.Engine, *plan.Field, value));
+        variants.Gears.push_back(plan.Gear);
+        if (plan.GearField != nullptr)
+            SetGearField(variants.Gears.back(), *plan.GearField, value);
+    }
     return variants;
 }
 
@@ -36,27 +70,29 @@ std::vector<INDATA> VariantsOf(const TStudyPlan& plan) {
 
 std::vector<TPointResult> RunStudy(const TStudyPlan& plan, const TSweepOptions& options,
                                    const TSweepProgress& progress, std::stop_token stop) {
-    const std::vector<INDATA> variants = VariantsOf(plan);
+    const TVariants variants = VariantsOf(plan);
 
     std::vector<TPlannedPoint> points;
     points.reserve(plan.PointCount());
-    for (const INDATA& variant : variants)
+    for (std::size_t v = 0; v < plan.Values.size(); ++v)
         for (const double speed : plan.Speeds)
             for (const double cutoff : plan.CutoffPercent)
-                points.push_back({&variant, {speed, cutoff, plan.TcoverC, plan.Cb}});
+                points.push_back(
+                    {&variants.Engines[v], {speed, cutoff, plan.TcoverC, plan.Cb}, &variants.Gears[v]});
     return RunPoints(points, options, progress, stop);
 }
 
 void StreamStudy(const TStudyPlan& plan, const TSweepOptions& options, const TPointSink& sink,
                  const TSweepProgress& progress, std::stop_token stop) {
-    const std::vector<INDATA> variants = VariantsOf(plan);
+    const TVariants variants = VariantsOf(plan);
     const std::size_t perValue = plan.PointsPerValue();
     const std::size_t cutoffs = plan.CutoffPercent.size();
     const auto at = [&](std::size_t i) {
         const std::size_t j = i % perValue;
         return TPlannedPoint{
-            &variants[i / perValue],
-            {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb}};
+            &variants.Engines[i / perValue],
+            {plan.Speeds[j / cutoffs], plan.CutoffPercent[j % cutoffs], plan.TcoverC, plan.Cb},
+            &variants.Gears[i / perValue]};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "library/EngineFields.h"
+#include "library/GearFields.h"
 #include "sweep/Sweep.h"
 
 struct TStudyPlan {
     INDATA Engine{};                      // the engine as stored
-    const TEngineField* Field = nullptr;  // the field varied (FindEngineField)
+    TGearRecord Gear;                     // its valve gear as stored
+    const TEngineField* Field = nullptr;  // the field varied (FindEngineField), or null when
+    const TGearField* GearField = nullptr;  // a field of the engine's valve gear is varied instead
     std::vector<double> Values;           // the field's values, as the record stores them
     std::vector<double> Speeds;           // mph for a locomotive, rev/min for a stationary engine
     std::vector<double> CutoffPercent;    // percent of the stroke
@@ -26,12 +29,25 @@ struct TStudyPlan {
     // The field's value of the point at `index` of the study's order: value-major, then
     // speed, then cut-off.
     double ValueAt(std::size_t index) const { return Values[index / PointsPerValue()]; }
+
+    // The field varied, of whichever table: its key in `units` ("lap_mm", "gear_radius_rod_in"),
+    // caption, unit in `units` and quantity.
+    std::string FieldKey(TUnitSystem units) const;
+    std::string FieldCaption() const;
+    std::string FieldUnit(TUnitSystem units) const;
+    TQuantity FieldQuantity() const;
 };
 
 // Why a study cannot vary a field of an engine: a key no number field has; the kind of
 // engine (loco), which changes what a speed means; a field the engine does not read (the
 // blast orifice of a stationary engine), whose every value would give the same figures.
-enum class TStudyFieldRule : unsigned char { UnknownKey, KindOfEngine, NotUsed };
+// And a field of the valve gear: a harmonic gear has no dimensions (HarmonicGear); a kind
+// of gear that does not read the field (GearFieldNotUsed).
+enum class TStudyFieldRule : unsigned char { UnknownKey, KindOfEngine, NotUsed, HarmonicGear, GearFieldNotUsed };
+
+// Why a study cannot vary the field of the valve gear `field` on `gear`, or none when it can.
+// The text of it is present/PlanTexts.h's StudyGearFieldProblem.
+std::optional<TStudyFieldRule> FindStudyGearFieldProblem(const TGearRecord& gear, const TGearField& field);
 
 // Why a study cannot vary the field of `key` ("lap_in") on `engine`, or none when it can.
 // The text of it is present/PlanTexts.h's StudyFieldProblem.

@@ -52,7 +52,7 @@ std::shared_ptr<const TPointCard> CardOf(const TPCalcUnit& calc) {
 }  // namespace
 
 TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSweepOptions& options,
-                      std::stop_token stop, TAngleCaches* carried) {
+                      std::stop_token stop, TAngleCaches* carried, const TGearRecord* gear) {
     TPointResult point;
     point.Speed = at.Speed;
     point.CutoffPercent = at.CutoffPercent;
@@ -66,6 +66,8 @@ TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& at, const TSw
     calc->SteamTableBesideExe = options.SteamTableBesideExe;
     calc->StopToken = stop;
     calc->SettleTolerance = options.SettleTolerance;
+    if (gear != nullptr)
+        calc->Gear = *gear;
     if (carried != nullptr)
         calc->AdoptAngleCaches(std::move(*carried));
     // The map gives the warnings on its inputs once, for all its points.
@@ -116,7 +118,7 @@ std::vector<TPointResult> RunPoints(std::span<const TPlannedPoint> points, const
     RunOnWorkers(total, options, progress, std::move(stop),
                  [&](std::size_t i, std::stop_token halt, TAngleCaches& carried) {
                      results[i] =
-                         RunPoint(*points[i].Engine, points[i].At, options, std::move(halt), &carried);
+                         RunPoint(*points[i].Engine, points[i].At, options, std::move(halt), &carried, points[i].Gear);
                      return results[i].Status != TPointStatus::Cancelled;
                  });
     return results;
@@ -128,7 +130,7 @@ std::vector<TPointResult> RunSweep(const TSweepPlan& plan, const TSweepOptions& 
     points.reserve(plan.PointCount());
     for (const double speed : plan.Speeds)
         for (const double cutoff : plan.CutoffPercent)
-            points.push_back({&plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb}});
+            points.push_back({&plan.Engine, {speed, cutoff, plan.TcoverC, plan.Cb}, &plan.Gear});
     return RunPoints(points, options, progress, stop);
 }
 
@@ -159,7 +161,7 @@ std::size_t StreamPoints(std::size_t total, const TPointAt& at, const TSweepOpti
                              return false;
                      }
                      const TPlannedPoint planned = at(i);
-                     TPointResult point = RunPoint(*planned.Engine, planned.At, options, halt, &carried);
+                     TPointResult point = RunPoint(*planned.Engine, planned.At, options, halt, &carried, planned.Gear);
                      const bool finished = point.Status != TPointStatus::Cancelled;
                      const std::lock_guard lock(mutex);
                      waiting.emplace(i, std::move(point));
@@ -182,7 +184,9 @@ void StreamSweep(const TSweepPlan& plan, const TSweepOptions& options, const TPo
     const std::size_t cutoffs = plan.CutoffPercent.size();
     const auto at = [&plan, cutoffs](std::size_t i) {
         return TPlannedPoint{
-            &plan.Engine, {plan.Speeds[i / cutoffs], plan.CutoffPercent[i % cutoffs], plan.TcoverC, plan.Cb}};
+            &plan.Engine,
+            {plan.Speeds[i / cutoffs], plan.CutoffPercent[i % cutoffs], plan.TcoverC, plan.Cb},
+            &plan.Gear};
     };
     StreamPoints(plan.PointCount(), at, options, sink, progress, std::move(stop));
 }

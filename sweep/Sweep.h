@@ -21,6 +21,7 @@
 #include "calc/PCalcUnit.h"
 #include "calc/ResultChecks.h"
 #include "display/DisplaySlots.h"
+#include "library/GearRecord.h"
 #include "library/Record.h"
 
 struct TOptimisePlan;
@@ -53,6 +54,7 @@ struct TSweepPlan {
     std::vector<double> CutoffPercent;  // percent of the stroke
     double TcoverC = 0;                 // cylinder cover temperature, deg C
     double Cb = 0.9;                    // blast-pipe discharge coefficient
+    TGearRecord Gear;                   // the engine's valve gear: the harmonic law unless described
 
     std::size_t PointCount() const { return Speeds.size() * CutoffPercent.size(); }
 };
@@ -119,14 +121,17 @@ using TSweepProgress = std::function<void(std::size_t done, std::size_t total)>;
 // a fresh TPCalcUnit with its own display slots, messages recorded rather than shown, no
 // result files, no warnings on the inputs.
 // `carried`, when given, lends the point's calculation the geometry caches of the
-// worker's previous point and takes them back afterwards.
+// worker's previous point and takes them back afterwards. The valve moves by `gear`, the
+// engine's valve gear, when one is given, else by the harmonic law.
 TPointResult RunPoint(const INDATA& engine, const TOperatingPoint& point, const TSweepOptions& options,
-                      std::stop_token stop = {}, TAngleCaches* carried = nullptr);
+                      std::stop_token stop = {}, TAngleCaches* carried = nullptr,
+                      const TGearRecord* gear = nullptr);
 
 // One point of a list to calculate: the engine (which must outlive the run) and where.
 struct TPlannedPoint {
     const INDATA* Engine = nullptr;
     TOperatingPoint At{};
+    const TGearRecord* Gear = nullptr;  // the engine's valve gear (outliving the run); null: the harmonic law
 };
 
 // Every point of the list, in its order whatever the thread count, each calculated by

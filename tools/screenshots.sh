@@ -2,7 +2,7 @@
 # Writes pictures of the five windows after one calculation into docs/ (main.png,
 # display.png, pressure.png, flow.png, film.png), of a performance map (map.png) and of one
 # comparing engines (map_compare.png), of a design study (study.png), of an optimisation
-# (optimise.png) and of the valve events (events.png),
+# (optimise.png), of the valve events (events.png) and of a valve gear (valve_gear.png),
 # drawn headless by the Qt test program; and page 1 of an engine report (report.png),
 # rendered from its PDF with poppler's pdftoppm.
 set -euo pipefail

@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "calc/ValveEvents.h"
+#include "present/InputTexts.h"
 #include "present/Report.h"
 #include "tests/support/ReferenceEngines.h"
 
@@ -28,12 +29,12 @@ TReportInput Input(std::size_t points, std::size_t mapFaults, std::size_t curveS
     input.Engine = testsupport::TwoCylinderLoco();
     for (std::size_t i = 0; i < points; ++i) input.Points.push_back(Faulted(10.0 + static_cast<double>(i), 25, "x"));
     if (mapFaults != 0) {
-        input.MapPlan = TSweepPlan{input.Engine, {}, {25}, 150, 0.9};
+        input.MapPlan = TSweepPlan{input.Engine, {}, {25}, 150, 0.9, {}};
         for (std::size_t i = 0; i < mapFaults; ++i)
             input.Map.push_back(Faulted(static_cast<double>(i), 25, "fault " + std::to_string(i)));
     }
     if (curveSpeeds != 0) {
-        input.EnvelopePlan = TEnvelopePlan{input.Engine, 15000, {}, 150, 0.9};
+        input.EnvelopePlan = TEnvelopePlan{input.Engine, 15000, {}, 150, 0.9, {}};
         for (std::size_t i = 0; i < curveSpeeds; ++i) {
             TEnvelopeRow row;
             row.Speed = static_cast<double>(i + 1);
@@ -134,10 +135,11 @@ TEST(ReportPages, ValveEventsAtEachCutoffAsked) {
     std::string refused;
     try {
         WorkOutValveEvents(input.Engine, 0.5);
-    } catch (const InputCheckError& e) {
-        refused = e.what();
+    } catch (const InputProblemError& e) {
+        refused = InputProblemText(e.Problem());
     }
-    ASSERT_FALSE(refused.empty());
+    // The refusal as the events command tells it, not the field's name alone.
+    EXPECT_EQ(refused.rfind("Cut-off % must be at least ", 0), 0u) << refused;
     EXPECT_EQ(report.ValveEvents.Rows[0], (std::vector<std::string>{"0.5", refused}));
     for (const auto& [row, cutoff] : {std::pair{1, 20.0}, std::pair{2, 40.0}}) {
         const TValveGearFigures figures = WorkOutValveEvents(input.Engine, cutoff);

@@ -1,5 +1,6 @@
 // Pictures of the five windows after one calculation, of a performance map alone and
-// comparing engines, of a design study, of an optimisation and of the valve events, for the
+// comparing engines, of a design study, of an optimisation, of the valve events and of a valve
+// gear, for the
 // documentation. Runs when STEAMCARD_SCREENSHOTS names the folder to write them to
 // (tools/screenshots.sh).
 #include <QSignalSpy>
@@ -10,6 +11,9 @@
 #include "ui/qt/OptimiseForm.h"
 #include "ui/qt/StudyForm.h"
 #include "ui/qt/ValveEventsForm.h"
+#include "ui/qt/ValveGearForm.h"
+#include "tests/support/ReferenceEngines.h"
+#include "tests/support/SampleGears.h"
 
 namespace {
 
@@ -134,6 +138,19 @@ TEST_F(Screenshots, ValveEvents) {
     QTest::qWait(100);
     const fs::path path = m_folder / "events.png";
     EXPECT_TRUE(w.EventsForm->grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+// The "Valve gear" window of a two-cylinder express engine with Walschaerts gear at 25 %
+// cut-off, its crank 40 degrees past the front dead centre.
+TEST_F(Screenshots, ValveGear) {
+    Start();
+    TValveGearForm form(m_messages, '.');
+    form.ShowGear(testsupport::TwoCylinderLoco("Express 2-cyl, Walschaerts"), 25, testsupport::WalschaertsForTwoCylinderLoco());
+    form.Crank->setValue(40);
+    form.show();
+    QTest::qWait(100);
+    const fs::path path = m_folder / "valve_gear.png";
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(path.string()))) << path;
 }
 
 }  // namespace

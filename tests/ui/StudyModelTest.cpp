@@ -10,6 +10,8 @@
 #include "base/Errors.h"
 #include "tests/support/TestNaming.h"
 #include "tests/ui/MainModelFixture.h"
+#include "library/GearStore.h"
+#include "tests/support/SampleGears.h"
 #include "ui/forms/StudyModel.h"
 
 namespace {
@@ -213,6 +215,36 @@ TEST_F(StudyModelTest, RefusesAPlanItCannotRun) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With a valve gear stored for the engine, the study offers the dimensions its kind reads,
+// suggests values around the gear's own and plans the gear's dimension, in the units shown.
+TEST_F(StudyModelTest, OffersAndPlansTheDimensionsOfTheEnginesStoredGear) {
+    Start({Engine("L", 1), Engine("G", 1)});
+    SetEngineGear(form->Shed->FileName(), "G", testsupport::WalschaertsForTwoCylinderLoco());
+    for (const char* name : {"L", "G"}) {
+        Select(name);
+        TakeShown();
+        model = std::make_unique<TStudyModel>(*form);
+        EXPECT_EQ(Offers(*model, "gear_radius_rod_in"), std::string(name) == "G") << name;
+        EXPECT_FALSE(Offers(*model, "gear_eccentric_throw_in")) << "a Stephenson dimension";
+        EXPECT_FALSE(Offers(*model, "gear_inside_admission")) << "a choice, not a dimension";
+    }
+    model->SetUnits(TUnitSystem::Metric);
+    model->FieldKey = "gear_radius_rod_in";
+    model->SuggestFieldValues();
+    EXPECT_EQ(model->Values.Text, "870, 1070, 1270, 1470, 1670");
+    const TStudyPlan plan = model->ReadPlan();
+    ASSERT_NE(plan.GearField, nullptr);
+    EXPECT_EQ(plan.Field, nullptr);
+    EXPECT_EQ(plan.Gear, testsupport::WalschaertsForTwoCylinderLoco());
+    ASSERT_EQ(plan.Values.size(), 5u);
+    EXPECT_EQ(plan.Values[2], 50);
+    EXPECT_EQ(plan.FieldKey(TUnitSystem::Metric), "gear_radius_rod_mm");
 }
 
 }  // namespace

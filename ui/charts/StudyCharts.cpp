@@ -25,8 +25,8 @@ QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSys
 }
 
 QString FieldLabel(const TStudyPlan& plan, TUnitSystem units) {
-    QString label = ToQt(plan.Field->Caption);
-    const std::string unit = EngineFieldUnit(*plan.Field, units);
+    QString label = ToQt(plan.FieldCaption());
+    const std::string unit = plan.FieldUnit(units);
     if (!unit.empty())
         label += QStringLiteral(" (") + ToQt(unit) + QStringLiteral(")");
     return label;
@@ -59,7 +59,7 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
     std::vector<TStudyCurve> curves = StudyCurves(plan, points, figure.Field);
     const TQuantity figureQuantity = ResultField(figure.Field).Quantity;
     for (TStudyCurve& curve : curves) {
-        for (double& value : curve.Values) value = ShownValue(value, plan.Field->Quantity, units);
+        for (double& value : curve.Values) value = ShownValue(value, plan.FieldQuantity(), units);
         for (double& value : curve.Figures) value = FromImperial(value, figureQuantity, units);
     }
     // Cut-offs apart by colour, as on a map, and speeds by line style.
@@ -67,10 +67,10 @@ QChart* BuildStudyChart(const TStudyPlan& plan, const std::vector<TPointResult>&
     const std::vector<Qt::PenStyle> styles = LineStyles(plan.Speeds);
     const std::size_t cutoffs = plan.CutoffPercent.size();
     double low = 0, high = 1;
-    double first = ShownValue(plan.Values.front(), plan.Field->Quantity, units), last = first;
+    double first = ShownValue(plan.Values.front(), plan.FieldQuantity(), units), last = first;
     bool any = false;
     for (const double stored : plan.Values) {
-        const double value = ShownValue(stored, plan.Field->Quantity, units);
+        const double value = ShownValue(stored, plan.FieldQuantity(), units);
         first = std::min(first, value);
         last = std::max(last, value);
     }

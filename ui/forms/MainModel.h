@@ -104,6 +104,16 @@ class TMainFormModel {
     // entered, read and checked as "Get  Performance" reads and checks them; nothing is
     // calculated or written. OnValveEvents receives the figures.
     void ValveEventsClick();
+    // Tools > Valve gear: the engine and cut-off read and checked as for ValveEventsClick
+    // with the harmonic law, handed to OnValveGear with the gear stored for the engine.
+    void ValveGearClick();
+    // The valve gear stored with the name the form shows ("eng_gear.json" beside the engine
+    // file), the harmonic law when none is; FileError when the gear file cannot be read.
+    // "Get  Performance" and the valve events follow it.
+    TGearRecord StoredGear() const;
+    // Keeps `gear` for the engine of that (Latin-1) name; FileError when the file cannot be
+    // rewritten, the file then as it was.
+    void StoreGear(const std::string& name, const TGearRecord& gear);
 
     // The units the slots and the speed box show and read: a slot's value is converted to
     // what the record stores (inches, psig) as it is read, and a stored value shown with the
@@ -162,6 +172,8 @@ class TMainFormModel {
     std::function<void(bool finished)> OnCalculationEnded;
     // Called with the figures of ValveEventsClick; the valve-events window listens.
     std::function<void(const TValveGearFigures&)> OnValveEvents;
+    // Called with the engine the slots hold and the cut-off of ValveGearClick.
+    std::function<void(const INDATA& engine, double cutoffPercent, const TGearRecord& gear)> OnValveGear;
 
     // The box that failed a conversion or a check in the last handler: the window puts
     // the focus there with its text selected, then sets this back to null.
@@ -182,6 +194,9 @@ class TMainFormModel {
     int ReadSlots(bool withOperatingInputs, INDATA& engine, const std::string& name);
     // Converts a box's text; a text that does not convert marks the box for the focus.
     double RealOf(TEditBox& box);
+    // The cut-off box and the engine slots read and checked with `gear` for the valve
+    // gear's windows; false after a note when one is missing.
+    bool ReadValveGearInputs(double& cutoff, const TGearRecord& gear);
     // A field's value as the record stores it, the box read in the units shown.
     double FieldValueOf(TEditBox& box, const TEngineField& field);
     // A stored value as its slot shows it in `units`.

@@ -7,6 +7,7 @@
 #include "calc/InputChecks.h"
 #include "calc/Point.h"
 #include "display/NumberFormat.h"
+#include "library/GearStore.h"
 #include "present/InputTexts.h"
 #include "present/ResultsLog.h"
 #include "present/ShownPoint.h"
@@ -59,6 +60,8 @@ void TMainFormModel::BtnPerformClick() {
     steps.Starting = [this](const std::vector<TInputWarning>& inputWarnings) {
         Warnings = InputWarningTexts(inputWarnings, m_units);
     };
+    // The valve follows the gear stored with the engine's name, the harmonic law without one.
+    CalcUnit->Gear = StoredGear();
     TPointOutcome outcome;
     try {
         outcome = CalculatePoint(*CalcUnit, CurrentEngine, point, steps);
@@ -106,22 +109,46 @@ void TMainFormModel::ClearAbandonedResults() {
         OnCalculationEnded(false);
 }
 
-void TMainFormModel::ValveEventsClick() {
+bool TMainFormModel::ReadValveGearInputs(double& cutoff, const TGearRecord& gear) {
     if (TakeText(EdCutoff.Text).empty()) {
         FocusBox = &EdCutoff;
         m_messages.Show("Set Cut-off", "Note !", TButtons::Ok);
-        return;
+        return false;
     }
-    const double cutoff = RealOf(EdCutoff);
+    cutoff = RealOf(EdCutoff);
     if (ReadEngineSlots() == 1) {
         FocusBox = &EdName;
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
-        return;
+        return false;
     }
     // A refused cut-off or engine field throws the check's error: Dispatch shows it and
     // marks the box, as for a calculation.
-    CheckValveGearInputs(CurrentEngine, cutoff, m_units);
-    const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff);
+    CheckValveGearInputs(CurrentEngine, gear, cutoff, m_units);
+    return true;
+}
+
+void TMainFormModel::ValveEventsClick() {
+    double cutoff = 0;
+    const TGearRecord gear = StoredGear();
+    if (!ReadValveGearInputs(cutoff, gear))
+        return;
+    const TValveGearFigures figures = WorkOutValveEvents(CurrentEngine, cutoff, gear);
     if (OnValveEvents)
         OnValveEvents(figures);
+}
+
+void TMainFormModel::ValveGearClick() {
+    // The engine is checked with the harmonic law, which the window shows beside the gear:
+    // a stored gear the calculation refuses is shown in the window to be put right there.
+    double cutoff = 0;
+    if (ReadValveGearInputs(cutoff, TGearRecord{}) && OnValveGear)
+        OnValveGear(CurrentEngine, cutoff, StoredGear());
+}
+
+TGearRecord TMainFormModel::StoredGear() const {
+    return EngineGear(Shed->FileName(), TakeText(EdName.Text));
+}
+
+void TMainFormModel::StoreGear(const std::string& name, const TGearRecord& gear) {
+    SetEngineGear(Shed->FileName(), name, gear);
 }

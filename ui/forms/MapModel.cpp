@@ -48,6 +48,7 @@ TSweepPlan TMapModel::ReadPlan() {
         throw InputCheckError("Name", "Select an engine first");
     TSweepPlan plan;
     plan.Engine = m_form.CurrentEngine;
+    plan.Gear = m_form.StoredGear();
     plan.Speeds = ParseValueRange(SpeedFrom.Text, SpeedTo.Text, SpeedStep.Text, sep);
     for (double& speed : plan.Speeds) speed = GivenToImperial(speed, SpeedQuantity(plan.Engine), m_units);
     plan.CutoffPercent = ParseValueList(Cutoffs.Text, sep);

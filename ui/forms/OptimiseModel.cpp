@@ -176,6 +176,7 @@ TOptimisePlan TOptimiseModel::ReadPlan() {
         throw InputCheckError("Name", "Select an engine first");
     TOptimisePlan plan;
     plan.Engine = m_form.CurrentEngine;
+    plan.Gear = m_form.StoredGear();
     plan.Objective = Objective;
     plan.TcoverC = m_form.EnteredTcover;
     plan.Cb = m_form.Cb;

@@ -22,6 +22,7 @@ TReportInput GatherReport(TMainFormModel& form, const TReportMapSource& map, con
     const double cutoff = StrToFloat(form.EdCutoff.Text, separator);
     TReportPlan plan;
     plan.Engine = form.CurrentEngine;
+    plan.Gear = form.StoredGear();
     plan.TcoverC = form.EnteredTcover;
     plan.Cb = form.Cb;
     plan.Points.push_back({speed, cutoff, form.EnteredTcover, form.Cb});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/Errors.h"
 #include "display/NumberFormat.h"
@@ -32,8 +33,27 @@ std::vector<TStudyModel::TFieldChoice> TStudyModel::FieldChoices() const {
             caption += " (" + EngineFieldUnit(field, m_units) + ")";
         choices.push_back({field.Key, caption});
     }
+    // Then the dimensions the engine's valve gear reads, when one is stored.
+    const TGearRecord gear = m_form.StoredGear();
+    for (const TGearField& field : GearFields())
+        if (StudyGearFieldProblem(gear, field).empty() && !field.IsInteger())
+            choices.push_back({field.Key, GearFieldFormCaption(field, m_units)});
     return choices;
 }
+
+namespace {
+
+// The quantity of the field of `key`, an engine's or its gear's; none for no field.
+std::optional<TQuantity> KeyQuantity(const std::string& key) {
+    if (const TEngineField* field = FindEngineField(key))
+        return field->Quantity;
+    TUnitSystem units = TUnitSystem::Imperial;
+    if (const TGearField* field = FindGearFieldInUnits(key, units))
+        return field->Quantity;
+    return std::nullopt;
+}
+
+}  // namespace
 
 void TStudyModel::SuggestValues() {
     const char sep = m_form.DisplaySlots().DecimalSeparator;
@@ -72,22 +92,28 @@ double RoundStep(double value) {
 
 void TStudyModel::SuggestFieldValues() {
     const TEngineField* field = FindEngineField(FieldKey);
-    if (field == nullptr || field->Real == nullptr || RecordName(m_form.CurrentEngine).empty())
+    TUnitSystem keyUnits = TUnitSystem::Imperial;
+    const TGearField* gearField = FindGearFieldInUnits(FieldKey, keyUnits);
+    if ((field == nullptr || field->Real == nullptr) && (gearField == nullptr || gearField->IsInteger()))
         return;
-    const double own = EngineFieldValue(m_form.CurrentEngine, *field);
+    if (RecordName(m_form.CurrentEngine).empty())
+        return;
+    const double own = gearField != nullptr ? GearFieldValue(m_form.StoredGear(), *gearField)
+                                            : EngineFieldValue(m_form.CurrentEngine, *field);
+    const TQuantity quantity = gearField != nullptr ? gearField->Quantity : field->Quantity;
     if (!(own > 0) || !std::isfinite(own))
         return;  // no scale to suggest values around
     const char sep = m_form.DisplaySlots().DecimalSeparator;
     const std::string between = sep == ',' ? "; " : ", ";
     // Two round steps either side of the engine's own value in the units shown (a lap of
     // 1.5 in: 1.1 to 1.9 in; of 38.1 mm: 28.1 to 48.1 mm), the engine's own to the last bit.
-    const double shown = ShownValue(own, field->Quantity, m_units);
+    const double shown = ShownValue(own, quantity, m_units);
     const double step = RoundStep(shown);
     std::string text;
     // The step is at most 4/3 of an eighth of the value, so every value is above 0.
     for (int k = -2; k <= 2; ++k) {
         std::string number =
-            k == 0 ? RecordValueText(own, field->Quantity, m_units) : FormatPlain(shown + k * step, sep);
+            k == 0 ? RecordValueText(own, quantity, m_units) : FormatPlain(shown + k * step, sep);
         std::replace(number.begin(), number.end(), '.', sep);
         text += (text.empty() ? "" : between) + number;
     }
@@ -98,8 +124,8 @@ void TStudyModel::SetUnits(TUnitSystem units) {
     if (units == m_units)
         return;
     const char sep = m_form.DisplaySlots().DecimalSeparator;
-    if (const TEngineField* field = FindEngineField(FieldKey))
-        Values.Text = ConvertedListText(Values.Text, field->Quantity, m_units, units, sep);
+    if (const std::optional<TQuantity> quantity = KeyQuantity(FieldKey))
+        Values.Text = ConvertedListText(Values.Text, *quantity, m_units, units, sep);
     if (!Stationary())
         Speeds.Text = ConvertedListText(Speeds.Text, TQuantity::LocoSpeed, m_units, units, sep);
     m_units = units;
@@ -111,13 +137,22 @@ TStudyPlan TStudyModel::ReadPlan() {
         throw InputCheckError("Name", "Select an engine first");
     TStudyPlan plan;
     plan.Engine = m_form.CurrentEngine;
-    if (const std::string problem = StudyFieldProblem(plan.Engine, FieldKey, m_units); !problem.empty())
-        throw InputCheckError(FieldKey, problem);
-    plan.Field = FindEngineField(FieldKey);
+    plan.Gear = m_form.StoredGear();
+    TUnitSystem keyUnits = TUnitSystem::Imperial;
+    plan.GearField = FindGearFieldInUnits(FieldKey, keyUnits);
+    if (plan.GearField != nullptr) {
+        if (const std::string problem = StudyGearFieldProblem(plan.Gear, *plan.GearField, m_units); !problem.empty())
+            throw InputCheckError(FieldKey, problem);
+    } else {
+        if (const std::string problem = StudyFieldProblem(plan.Engine, FieldKey, m_units); !problem.empty())
+            throw InputCheckError(FieldKey, problem);
+        plan.Field = FindEngineField(FieldKey);
+    }
     plan.Values = ParseValueList(Values.Text, sep);
     for (double& value : plan.Values) {
-        value = GivenToImperial(value, plan.Field->Quantity, m_units);
-        StudyVariant(plan.Engine, *plan.Field, value);  // an integer's check
+        value = GivenToImperial(value, plan.FieldQuantity(), m_units);
+        if (plan.Field != nullptr)
+            StudyVariant(plan.Engine, *plan.Field, value);  // an integer's check
     }
     plan.Speeds = ParseValueList(Speeds.Text, sep);
     for (double& speed : plan.Speeds) speed = GivenToImperial(speed, SpeedQuantity(plan.Engine), m_units);

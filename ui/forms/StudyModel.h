@@ -19,7 +19,8 @@ class TStudyModel {
         std::string Key;
         std::string Caption;
     };
-    // In record order, for the kind of engine the form's Loco slot shows.
+    // In record order, for the kind of engine the form's Loco slot shows; then the
+    // dimensions of the valve gear stored for the engine, when one is (gear_radius_rod_in).
     std::vector<TFieldChoice> FieldChoices() const;
 
     std::string FieldKey = "lap_in";

@@ -187,8 +187,8 @@ void TStudyForm::ListFaults() {
     for (const TPointNotice& notice : PointNotices(m_points)) {
         const TPointResult& point = m_points[notice.Point];
         const std::string where =
-            EngineFieldKey(*m_plan.Field, units) + " = " +
-            FormatPlain(ShownValue(m_plan.ValueAt(notice.Point), m_plan.Field->Quantity, units)) + ", " +
+            m_plan.FieldKey(units) + " = " +
+            FormatPlain(ShownValue(m_plan.ValueAt(notice.Point), m_plan.FieldQuantity(), units)) + ", " +
             PlaceText(m_plan.Engine, point.Speed, point.CutoffPercent, units);
         Faults->addItem(ToQt(NoticeLine(where, notice)));
     }

@@ -74,6 +74,13 @@ TSteamcardWindows::TSteamcardWindows(const TPlatformServices& services)
     events->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     QObject::connect(events, &QAction::triggered, MainForm.get(),
                      [this] { MainForm->Run([this] { MainForm->Model().ValveEventsClick(); }); });
+    MainForm->Model().OnValveGear = [this](const INDATA& engine, double cutoff, const TGearRecord& gear) {
+        ShowValveGearForm(engine, cutoff, gear);
+    };
+    QAction* gear = MainForm->ToolsMenu()->addAction(QStringLiteral("Valve gear..."));
+    gear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    QObject::connect(gear, &QAction::triggered, MainForm.get(),
+                     [this] { MainForm->Run([this] { MainForm->Model().ValveGearClick(); }); });
     QAction* study = MainForm->ToolsMenu()->addAction(QStringLiteral("Design study..."));
     QObject::connect(study, &QAction::triggered, MainForm.get(), [this] { ShowStudyForm(); });
     QAction* optimise = MainForm->ToolsMenu()->addAction(QStringLiteral("Optimise..."));
@@ -90,6 +97,22 @@ TValveEventsForm& TSteamcardWindows::ShowValveEventsForm(const TValveGearFigures
     EventsForm->ShowFigures(figures);
     ShowAndRaise(*EventsForm);
     return *EventsForm;
+}
+
+TValveGearForm& TSteamcardWindows::ShowValveGearForm(const INDATA& engine, double cutoffPercent,
+                                                     const TGearRecord& gear) {
+    if (!GearForm) {
+        GearForm = std::make_unique<TValveGearForm>(m_messages, m_separator, MainForm->Model().Units());
+        // "Store" keeps the gear beside the library, where the calculation finds it.
+        GearForm->OnStore = [this](const std::string& name, const TGearRecord& stored) {
+            MainForm->Model().StoreGear(name, stored);
+        };
+        QObject::connect(MainForm.get(), &TMainForm::UnitsChanged, GearForm.get(),
+                         [this](TUnitSystem units) { GearForm->SetUnits(units); });
+    }
+    GearForm->ShowGear(engine, cutoffPercent, gear);
+    ShowAndRaise(*GearForm);
+    return *GearForm;
 }
 
 TMapForm& TSteamcardWindows::ShowMapForm() {
@@ -115,7 +138,7 @@ TOptimiseForm& TSteamcardWindows::ShowOptimiseForm() {
 
 void TSteamcardWindows::CloseOtherWindows() {
     for (QWidget* form :
-         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), OptimiseForm.get(), EventsForm.get(),
+         std::initializer_list<QWidget*>{MapForm.get(), StudyForm.get(), OptimiseForm.get(), EventsForm.get(), GearForm.get(),
                                          ValveForm.get(), FlowForm.get(), FilmForm.get(), DisplayForm.get()})
         if (form != nullptr)
             form->close();

@@ -16,6 +16,7 @@
 #include "ui/qt/OptimiseForm.h"
 #include "ui/qt/StudyForm.h"
 #include "ui/qt/ValveEventsForm.h"
+#include "ui/qt/ValveGearForm.h"
 #include "ui/qt/ValveUnit.h"
 
 class IFormPrinter;
@@ -43,6 +44,11 @@ class TSteamcardWindows {
     // here: the window is made at its first opening.
     TValveEventsForm& ShowValveEventsForm(const TValveGearFigures& figures);
 
+    // Tools > Valve gear... (Ctrl+Shift+G): the gear stored for the engine the form's slots
+    // hold, at the cut-off entered, read and checked as for the valve events; made at its
+    // first opening. "Store" keeps the gear beside the library.
+    TValveGearForm& ShowValveGearForm(const INDATA& engine, double cutoffPercent, const TGearRecord& gear);
+
     // Tools > Design study...: the study window, made at its first opening.
     TStudyForm& ShowStudyForm();
     // Tools > Optimise...: the optimiser's window, made at its first opening.
@@ -68,6 +74,7 @@ class TSteamcardWindows {
     std::unique_ptr<TFilmForm> FilmForm;
     std::unique_ptr<TMapForm> MapForm;             // null until first opened
     std::unique_ptr<TValveEventsForm> EventsForm;  // null until first opened
+    std::unique_ptr<TValveGearForm> GearForm;      // null until first opened
     std::unique_ptr<TStudyForm> StudyForm;         // null until first opened
     std::unique_ptr<TOptimiseForm> OptimiseForm;   // null until first opened
 
