@@ -23,9 +23,7 @@ int ExportLibrary(const TExportOptions& options, TCliContext& context) {
     shed.ReadAll();
     const TTextFormat format = TextFormat(options.Format, options.Output);
     // The engines' valve gears go with them into JSON.
-    TGearStore gears(TGearStore::FileBeside(shed.FileName()));
-    gears.Load();
-    const std::string text = ExportEngines(LibraryInFileOrder(shed), format, options.Units, gears.Gears());
+    const std::string text = ExportEngines(LibraryInFileOrder(shed), format, options.Units, StoredGears(shed.FileName()));
     if (options.Output.empty()) {
         if (format == TTextFormat::Json)
             context.WritingJson();

@@ -36,24 +36,12 @@ int ImportLibrary(const TImportOptions& options, TCliContext& context) {
     shed.ReadAll();
     // The gear file is read before the library changes, so that one it cannot take stops
     // the import with nothing written.
-    TGearStore gears(TGearStore::FileBeside(file.string()));
-    gears.Load();
+    StoredGears(file.string());
     if (!ImportIntoLibrary(shed, imported.Engines, options.Replace))
         throw CommandFailure("nothing was imported into '" + file.string() + "'");
     // From JSON every engine comes with its gear, or none; CSV carries no gears.
-    if (TextFormat(options.Format, options.File) == TTextFormat::Json) {
-        bool changed = false;
-        for (const INDATA& engine : imported.Engines) {
-            const std::string name = RecordName(engine);
-            const auto gear = imported.Gears.find(name);
-            const TGearRecord* before = gears.Find(name);
-            const TGearRecord after = gear == imported.Gears.end() ? TGearRecord{} : gear->second;
-            changed = changed || (before == nullptr ? IsLinkMotion(after) : !(*before == after));
-            gears.Set(name, after);
-        }
-        if (changed)
-            gears.Save();
-    }
+    if (TextFormat(options.Format, options.File) == TTextFormat::Json)
+        StoreImportedGears(file.string(), imported.Engines, imported.Gears);
     context.Err << imported.Engines.size() << " engine(s) imported into '" << file.string() << "'\n";
     return kExitOk;
 }

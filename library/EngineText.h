@@ -2,7 +2,6 @@
 // of JSON, and back, checking every value before any record is made.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +40,6 @@ std::vector<TFieldText> EngineFieldTexts(const INDATA& engine, TUnitSystem units
 // JSON: {"engines": [{"name": ..., "loco": ..., ...}, ...]}, one engine a line.
 // In metric the keys name the metric units (lap_mm) and each value reads back, through
 // ParseEngines, to the same double of the record, bit for bit.
-// The valve gears of engines, by record name (Latin-1): an engine without one has the
-// harmonic gear.
-using TEngineGears = std::map<std::string, TGearRecord>;
 // In JSON an engine with a valve gear in `gears` has it as the object "gear" of its published
 // keys in inches and degrees (library/GearStore.h), last on its line; the CSV holds the
 // records alone.

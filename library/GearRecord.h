@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 enum class TGearKind : std::int32_t {
     // The valve moves as ValveTravel x sin(t + Advance), set from lap, lead and cut-off: the
@@ -62,3 +64,7 @@ struct TGearRecord {
 inline bool IsLinkMotion(const TGearRecord& gear) {
     return gear.Kind != TGearKind::Harmonic;
 }
+
+// The valve gears of engines, by record name (Latin-1): an engine without one has the
+// harmonic gear.
+using TEngineGears = std::map<std::string, TGearRecord>;

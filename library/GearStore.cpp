@@ -184,3 +184,24 @@ void CopyEngineGear(const std::string& engineFile, const std::string& from, cons
 void RenameEngineGear(const std::string& engineFile, const std::string& from, const std::string& to) {
     ChangeGears(engineFile, [&](TGearStore& store) { return store.Rename(from, to); });
 }
+
+TEngineGears StoredGears(const std::string& engineFile) {
+    TGearStore store(TGearStore::FileBeside(engineFile));
+    store.Load();
+    return store.Gears();
+}
+
+void StoreImportedGears(const std::string& engineFile, const std::vector<INDATA>& engines, const TEngineGears& gears) {
+    ChangeGears(engineFile, [&](TGearStore& store) {
+        bool changed = false;
+        for (const INDATA& engine : engines) {
+            const std::string name = RecordName(engine);
+            const auto given = gears.find(name);
+            const TGearRecord after = given == gears.end() ? TGearRecord{} : given->second;
+            const TGearRecord* before = store.Find(name);
+            changed = changed || (before == nullptr ? IsLinkMotion(after) : !(*before == after));
+            store.Set(name, after);
+        }
+        return changed;
+    });
+}

@@ -7,12 +7,13 @@
 // engine library is (a temporary file beside it, synced, renamed over it).
 #pragma once
 
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "library/GearRecord.h"
+#include "library/Record.h"
 
 // The gear as a JSON object of its published keys, every field, imperial.
 nlohmann::ordered_json GearToJson(const TGearRecord& gear);
@@ -45,12 +46,12 @@ class TGearStore {
     // it cannot be, the file then keeping its bytes.
     void Save() const;
 
-    const std::map<std::string, TGearRecord>& Gears() const { return m_gears; }
+    const TEngineGears& Gears() const { return m_gears; }
     const std::string& FileName() const { return m_fileName; }
 
   private:
     std::string m_fileName;
-    std::map<std::string, TGearRecord> m_gears;
+    TEngineGears m_gears;
     bool m_unreadable = false;
 };
 
@@ -64,3 +65,10 @@ void SetEngineGear(const std::string& engineFile, const std::string& engineName,
 void EraseEngineGear(const std::string& engineFile, const std::string& engineName);
 void CopyEngineGear(const std::string& engineFile, const std::string& from, const std::string& to);
 void RenameEngineGear(const std::string& engineFile, const std::string& from, const std::string& to);
+
+// The gears stored beside the library `engineFile` (none without a gear file); FileError as Load.
+TEngineGears StoredGears(const std::string& engineFile);
+// After an import from JSON into the library `engineFile`: each imported engine has the gear
+// the text gave it in `gears`, or none. Writes nothing when nothing changes; FileError as
+// Load and Save.
+void StoreImportedGears(const std::string& engineFile, const std::vector<INDATA>& engines, const TEngineGears& gears);

@@ -209,8 +209,8 @@ class TMainFormModel {
     void ApplyLocoRules(std::int32_t loco);
     // Stores a variant under its own name, asking first when the library holds that name
     // or the input checks refuse it (a box the slots show then takes the focus), and
-    // selects it.
-    void StoreNewEngine(const INDATA& variant, bool slotsShowIt);
+    // selects it; true when it was stored.
+    bool StoreNewEngine(const INDATA& variant, bool slotsShowIt);
     // The figures of an abandoned calculation are not left under its heading.
     void ClearAbandonedResults();
 

@@ -5,6 +5,7 @@
 
 #include "calc/InputChecks.h"
 #include "library/EngineVariant.h"
+#include "library/GearStore.h"
 #include "present/InputTexts.h"
 #include "ui/forms/MainModel.h"
 #include "ui/forms/MainModelText.h"
@@ -49,7 +50,10 @@ void TMainFormModel::SaveAsVariant(const std::string& name) {
         m_messages.Show("Engine name required", "Message", TButtons::Ok);
         return;
     }
-    StoreNewEngine(variant, true);
+    // The variant has the shown engine's valve gear (none, when it has none).
+    const std::string base = RecordName(CurrentEngine);
+    if (StoreNewEngine(variant, true))
+        CopyEngineGear(Shed->FileName(), base, RecordName(variant));
 }
 
 void TMainFormModel::SaveEngineAs(const INDATA& engine, const std::string& name) {
@@ -61,30 +65,31 @@ void TMainFormModel::SaveEngineAs(const INDATA& engine, const std::string& name)
     StoreNewEngine(stored, false);
 }
 
-void TMainFormModel::StoreNewEngine(const INDATA& variant, bool slotsShowIt) {
+bool TMainFormModel::StoreNewEngine(const INDATA& variant, bool slotsShowIt) {
     const std::string stored = RecordName(variant);
     ReloadEngineItems();
     if (!Shed->ReadOnly()) {
         if (LibraryHolds(*Shed, stored) &&
             m_messages.Show("Engine \"" + stored + "\" is already stored. Replace it?", "Message",
                             TButtons::OkCancelDefaultCancel) != TModalResult::Ok)
-            return;
+            return false;
         if (const std::optional<TInputProblem> problem = FindEngineProblem(variant)) {
             if (m_messages.Show(InputProblemText(*problem, m_units) + ": save anyway?", "Message",
                                 TButtons::OkCancelDefaultCancel) != TModalResult::Ok) {
                 if (slotsShowIt)
                     FocusBox = BoxOfField(problem->Field);
-                return;
+                return false;
             }
         }
     }
     const bool done = StoreVariant(*Shed, variant);
     ReloadEngineItems();
     if (!done)
-        return;
+        return false;
     SetEnterNewText("");
     CbEngineText = stored;
     CbEngineClick();
+    return true;
 }
 
 void TMainFormModel::BtnDeleteClick() {
