@@ -12,6 +12,7 @@
 #include "present/InputTexts.h"
 #include "present/Report.h"
 #include "tests/support/ReferenceEngines.h"
+#include "tests/support/SampleGears.h"
 
 namespace {
 
@@ -148,6 +149,23 @@ TEST(ReportPages, ValveEventsAtEachCutoffAsked) {
         EXPECT_EQ(std::stod(cells[2]), std::round(figures.Front[1].PistonPercent * 100) / 100);
         EXPECT_EQ(std::stod(cells[8]), std::round(figures.Back[3].PistonPercent * 100) / 100);
     }
+}
+
+// With a link motion stored for the engine, page 1's valve events are the gear's, whose back
+// side cuts off where its geometry takes it, not the harmonic law's.
+TEST(ReportPages, ValveEventsAreThoseOfTheEnginesGear) {
+    TReportInput input = Input(0, 0, 0);
+    input.Gear = testsupport::WalschaertsForTwoCylinderLoco();
+    input.Points.push_back(Faulted(30, 25, "x"));
+    const TReport report = MakeReport(input);
+    ASSERT_EQ(report.ValveEvents.Rows.size(), 1u);
+    const std::vector<std::string>& cells = report.ValveEvents.Rows[0];
+    ASSERT_EQ(cells.size(), 9u);
+    const TValveGearFigures gear = WorkOutValveEvents(input.Engine, 25, input.Gear);
+    const TValveGearFigures harmonic = WorkOutValveEvents(input.Engine, 25);
+    const auto cutoff = static_cast<std::size_t>(TValveEvent::Cutoff);
+    EXPECT_EQ(std::stod(cells[6]), std::round(gear.Back[cutoff].PistonPercent * 100) / 100);
+    EXPECT_NE(std::stod(cells[6]), std::round(harmonic.Back[cutoff].PistonPercent * 100) / 100);
 }
 
 // The valve events of more cut-offs than page 1 holds take a page of their own after it,

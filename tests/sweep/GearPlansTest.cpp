@@ -10,6 +10,7 @@
 #include "library/EngineFields.h"
 #include "library/GearFields.h"
 #include "present/PlanTexts.h"
+#include "present/ReportRun.h"
 #include "sweep/Optimise.h"
 #include "sweep/Study.h"
 #include "sweep/Sweep.h"
@@ -81,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    plan.CutoffPercent = {kCutoff};
                                    plan.TcoverC = kTcover;
                                    return RunStudy(plan, SweepOptions(1)).front();
+                               }},
+                      PlanCase{"ReportPoint",
+                               [](const INDATA& engine, const TGearRecord& gear) {
+                                   TReportPlan plan;
+                                   plan.Engine = engine;
+                                   plan.Gear = gear;
+                                   plan.Points = {{kSpeed, kCutoff, kTcover, 0.9}};
+                                   plan.TcoverC = kTcover;
+                                   TReportInput input;
+                                   CalculateReport(plan, SweepOptions(1), input);
+                                   return input.Points.front();
                                }}),
     [](const ::testing::TestParamInfo<PlanCase>& param) { return param.param.name; });
 
