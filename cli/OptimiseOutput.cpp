@@ -15,6 +15,7 @@
 #include "present/Figures.h"
 #include "present/Json.h"
 #include "present/OptimiseTexts.h"
+#include "present/PlanTexts.h"
 #include "present/ShownPoint.h"
 
 namespace {
@@ -90,7 +91,7 @@ nlohmann::ordered_json OptimiseJson(const TOptimisePlan& plan, const TOptimiseRe
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
         const TOptimiseBound& bound = plan.Vary[i];
         const auto shown = [&bound, units](double value) { return ShownFieldValue(bound, value, units); };
-        vary.push_back({{"key", bound.Key(units)},
+        vary.push_back({{"key", OptimiseBoundKey(bound, units)},
                         {"low", shown(bound.Low)},
                         {"high", shown(bound.High)},
                         {"start", shown(result.Start.Values[i])},
@@ -115,13 +116,13 @@ void PrintOptimum(std::ostream& out, const TOptimisePlan& plan, const TOptimiseR
     const bool metric = units == TUnitSystem::Metric;
     // The first column as wide as its longest key and a space more, 16 at least.
     std::size_t width = 16;
-    for (const TOptimiseBound& bound : plan.Vary) width = std::max(width, bound.Key(units).size() + 1);
+    for (const TOptimiseBound& bound : plan.Vary) width = std::max(width, OptimiseBoundKey(bound, units).size() + 1);
     out << Column("field", width) << Column("start", 14) << Column("optimum", 14) << "bounds\n";
     // The values to 5 significant digits, as people read them; --json gives them in full.
     for (std::size_t i = 0; i < plan.Vary.size(); ++i) {
         const TOptimiseBound& bound = plan.Vary[i];
         const auto shown = [&bound, units](double value) { return ShownFieldValue(bound, value, units); };
-        out << Column(bound.Key(units), width)
+        out << Column(OptimiseBoundKey(bound, units), width)
             << Column(FormatReadable(shown(result.Start.Values[i]), 5), 14)
             << Column(FormatReadable(shown(result.Best.Values[i]), 5), 14) << FormatPlain(shown(bound.Low))
             << " to " << FormatPlain(shown(bound.High)) << '\n';

@@ -45,7 +45,7 @@ std::pair<std::string, std::vector<double>> ReadVary(const std::string& text) {
 
 // "lap_in = 1.125", in metric "lap_mm = 28.575"
 std::string ValueLabel(const TStudyPlan& plan, double value, TUnitSystem units) {
-    return plan.FieldKey(units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
+    return StudyFieldKey(plan, units) + " = " + FormatSlot(ShownFieldValue(plan, value, units));
 }
 
 int Study(const TStudyArgs& args, TCliContext& context) {
@@ -98,7 +98,7 @@ int Study(const TStudyArgs& args, TCliContext& context) {
     }
     PrintWarnings(context.Err, warnings);
 
-    const TLeadingColumn column{plan.FieldKey(units), [&plan, units](std::size_t i) {
+    const TLeadingColumn column{StudyFieldKey(plan, units), [&plan, units](std::size_t i) {
                                     return ShownFieldValue(plan, plan.ValueAt(i), units);
                                 }};
     const auto prefix = [&plan, units](std::size_t i) {

@@ -43,6 +43,22 @@ std::string StudyGearFieldText(const TGearRecord& gear, const TGearField& field,
 
 }  // namespace
 
+std::string StudyFieldKey(const TStudyPlan& plan, TUnitSystem units) {
+    return plan.GearField != nullptr ? GearFieldKey(*plan.GearField, units) : EngineFieldKey(*plan.Field, units);
+}
+
+std::string StudyFieldCaption(const TStudyPlan& plan) {
+    return plan.GearField != nullptr ? plan.GearField->Caption : plan.Field->Caption;
+}
+
+std::string StudyFieldUnit(const TStudyPlan& plan, TUnitSystem units) {
+    return plan.GearField != nullptr ? GearFieldUnit(*plan.GearField, units) : EngineFieldUnit(*plan.Field, units);
+}
+
+std::string OptimiseBoundKey(const TOptimiseBound& bound, TUnitSystem units) {
+    return bound.GearField != nullptr ? GearFieldKey(*bound.GearField, units) : EngineFieldKey(*bound.Field, units);
+}
+
 std::string StudyGearFieldProblem(const TGearRecord& gear, const TGearField& field, TUnitSystem units) {
     const std::optional<TStudyFieldRule> rule = FindStudyGearFieldProblem(gear, field);
     return rule ? StudyGearFieldText(gear, field, *rule, units) : std::string();

@@ -24,6 +24,14 @@ std::string StudyFieldProblem(const INDATA& engine, std::string_view key,
 std::string StudyGearFieldProblem(const TGearRecord& gear, const TGearField& field,
                                   TUnitSystem units = TUnitSystem::Imperial);
 
+// The field a study varies, of whichever table: its key in `units` ("lap_mm",
+// "gear_radius_rod_in"), caption and unit in `units`.
+std::string StudyFieldKey(const TStudyPlan& plan, TUnitSystem units);
+std::string StudyFieldCaption(const TStudyPlan& plan);
+std::string StudyFieldUnit(const TStudyPlan& plan, TUnitSystem units);
+// The key in `units` of a bound's field, of whichever table.
+std::string OptimiseBoundKey(const TOptimiseBound& bound, TUnitSystem units);
+
 // How a plan's problems name a field: by default its key in the units of the problems
 // (lap_mm), as the command line takes it; a window names it by its caption.
 using TFieldName = std::function<std::string(const TEngineField& field)>;

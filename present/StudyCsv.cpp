@@ -1,4 +1,5 @@
 // The CSV of a parameter study, written alike by the command line and the windows.
+#include "present/PlanTexts.h"
 #include "present/StudyCsv.h"
 
 #include "present/SweepCsv.h"
@@ -18,7 +19,7 @@ TSweepPlan StudyMap(const TStudyPlan& plan) {
 }  // namespace
 
 std::vector<TCsvColumn> StudyCsvColumns(const TStudyPlan& plan, TUnitSystem units) {
-    std::vector<TCsvColumn> columns = {{plan.FieldKey(units), TCellKind::Exact}};
+    std::vector<TCsvColumn> columns = {{StudyFieldKey(plan, units), TCellKind::Exact}};
     for (TCsvColumn& column : SweepCsvColumns(units)) columns.push_back(std::move(column));
     return columns;
 }

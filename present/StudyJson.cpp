@@ -1,3 +1,4 @@
+#include "present/PlanTexts.h"
 #include "present/StudyJson.h"
 
 #include "present/MapJson.h"
@@ -8,7 +9,7 @@ double ShownFieldValue(const TStudyPlan& plan, double value, TUnitSystem units) 
 
 nlohmann::ordered_json StudyJson(const TStudyPlan& plan, const std::vector<TPointResult>& points,
                                  const std::vector<std::string>& warnings, TUnitSystem units) {
-    const std::string key = plan.FieldKey(units);
+    const std::string key = StudyFieldKey(plan, units);
     nlohmann::ordered_json json;
     json["engine"] = Latin1ToUtf8(RecordName(plan.Engine));
     json["vary"] = key;

@@ -35,10 +35,6 @@ std::optional<TOptimiseObjective> FindOptimiseObjective(std::string_view name) {
     return std::nullopt;
 }
 
-std::string TOptimiseBound::Key(TUnitSystem units) const {
-    return GearField != nullptr ? GearFieldKey(*GearField, units) : EngineFieldKey(*Field, units);
-}
-
 TQuantity TOptimiseBound::Quantity() const {
     return GearField != nullptr ? GearField->Quantity : Field->Quantity;
 }

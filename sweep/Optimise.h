@@ -40,9 +40,7 @@ struct TOptimiseBound {
     double High = 0;
     const TGearField* GearField = nullptr;  // a dimension of the engine's valve gear is varied
 
-    // The field's key in `units` ("lap_mm", "gear_radius_rod_in") and its quantity, of
-    // whichever table it is.
-    std::string Key(TUnitSystem units) const;
+    // The quantity of the field, of whichever table (its key: present/PlanTexts.h).
     TQuantity Quantity() const;
 };
 

@@ -25,18 +25,6 @@ std::optional<TStudyFieldRule> FindStudyGearFieldProblem(const TGearRecord& gear
     return std::nullopt;
 }
 
-std::string TStudyPlan::FieldKey(TUnitSystem units) const {
-    return GearField != nullptr ? GearFieldKey(*GearField, units) : EngineFieldKey(*Field, units);
-}
-
-std::string TStudyPlan::FieldCaption() const {
-    return GearField != nullptr ? GearField->Caption : Field->Caption;
-}
-
-std::string TStudyPlan::FieldUnit(TUnitSystem units) const {
-    return GearField != nullptr ? GearFieldUnit(*GearField, units) : EngineFieldUnit(*Field, units);
-}
-
 TQuantity TStudyPlan::FieldQuantity() const {
     return GearField != nullptr ? GearField->Quantity : Field->Quantity;
 }

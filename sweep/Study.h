@@ -30,11 +30,8 @@ struct TStudyPlan {
     // speed, then cut-off.
     double ValueAt(std::size_t index) const { return Values[index / PointsPerValue()]; }
 
-    // The field varied, of whichever table: its key in `units` ("lap_mm", "gear_radius_rod_in"),
-    // caption, unit in `units` and quantity.
-    std::string FieldKey(TUnitSystem units) const;
-    std::string FieldCaption() const;
-    std::string FieldUnit(TUnitSystem units) const;
+    // The quantity of the field varied, of whichever table (its key, caption and unit for a
+    // person: present/PlanTexts.h).
     TQuantity FieldQuantity() const;
 };
 

@@ -108,7 +108,7 @@ TEST(GearStudy, EachValueIsTheEngineWithItsGearSoDimensioned) {
     plan.Speeds = {kSpeed};
     plan.CutoffPercent = {kCutoff};
     plan.TcoverC = kTcover;
-    EXPECT_EQ(plan.FieldKey(TUnitSystem::Metric), "gear_radius_rod_mm");
+    EXPECT_EQ(StudyFieldKey(plan, TUnitSystem::Metric), "gear_radius_rod_mm");
     EXPECT_EQ(plan.FieldQuantity(), TQuantity::Length);
     const std::vector<TPointResult> points = RunStudy(plan, SweepOptions(2));
     ASSERT_EQ(points.size(), 3u);
@@ -139,7 +139,7 @@ TEST(GearOptimise, CandidatesAreTheEngineWithTheirGearSoDimensioned) {
     plan.Duty = {{kSpeed, kCutoff}};
     plan.TcoverC = kTcover;
     plan.MaxEvaluations = 6;
-    EXPECT_EQ(plan.Vary[1].Key(TUnitSystem::Metric), "gear_radius_rod_mm");
+    EXPECT_EQ(OptimiseBoundKey(plan.Vary[1], TUnitSystem::Metric), "gear_radius_rod_mm");
     ASSERT_TRUE(OptimisePlanProblems(plan).empty()) << OptimisePlanProblems(plan).front();
     const TOptimiseResult result = RunOptimise(plan, SweepOptions(2));
     ASSERT_TRUE(result.Found);

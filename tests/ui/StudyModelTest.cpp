@@ -11,6 +11,7 @@
 #include "tests/support/TestNaming.h"
 #include "tests/ui/MainModelFixture.h"
 #include "library/GearStore.h"
+#include "present/PlanTexts.h"
 #include "tests/support/SampleGears.h"
 #include "ui/forms/StudyModel.h"
 
@@ -244,7 +245,7 @@ TEST_F(StudyModelTest, OffersAndPlansTheDimensionsOfTheEnginesStoredGear) {
     EXPECT_EQ(plan.Gear, testsupport::WalschaertsForTwoCylinderLoco());
     ASSERT_EQ(plan.Values.size(), 5u);
     EXPECT_EQ(plan.Values[2], 50);
-    EXPECT_EQ(plan.FieldKey(TUnitSystem::Metric), "gear_radius_rod_mm");
+    EXPECT_EQ(StudyFieldKey(plan, TUnitSystem::Metric), "gear_radius_rod_mm");
 }
 
 }  // namespace

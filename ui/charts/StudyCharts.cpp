@@ -1,5 +1,6 @@
 // The charts of a parameter study: QtCharts line series over value axes, and the offscreen
 // drawing of the command line.
+#include "present/PlanTexts.h"
 #include "ui/charts/StudyCharts.h"
 
 #include <QChart>
@@ -25,8 +26,8 @@ QString PointLabel(const TStudyPlan& plan, double speed, double cutoff, TUnitSys
 }
 
 QString FieldLabel(const TStudyPlan& plan, TUnitSystem units) {
-    QString label = ToQt(plan.FieldCaption());
-    const std::string unit = plan.FieldUnit(units);
+    QString label = ToQt(StudyFieldCaption(plan));
+    const std::string unit = StudyFieldUnit(plan, units);
     if (!unit.empty())
         label += QStringLiteral(" (") + ToQt(unit) + QStringLiteral(")");
     return label;

@@ -1,6 +1,7 @@
 // The "Design study" window: RunStudy on a worker thread with its progress and its result
 // posted back to the interface thread, a chart per figure against the field's value, and
 // the exports.
+#include "present/PlanTexts.h"
 #include "ui/qt/StudyForm.h"
 
 #include <QChart>
@@ -187,7 +188,7 @@ void TStudyForm::ListFaults() {
     for (const TPointNotice& notice : PointNotices(m_points)) {
         const TPointResult& point = m_points[notice.Point];
         const std::string where =
-            m_plan.FieldKey(units) + " = " +
+            StudyFieldKey(m_plan, units) + " = " +
             FormatPlain(ShownValue(m_plan.ValueAt(notice.Point), m_plan.FieldQuantity(), units)) + ", " +
             PlaceText(m_plan.Engine, point.Speed, point.CutoffPercent, units);
         Faults->addItem(ToQt(NoticeLine(where, notice)));
