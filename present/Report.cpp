@@ -13,9 +13,11 @@
 
 #include "base/Errors.h"
 #include "calc/InputChecks.h"
+#include "calc/LinkMotion.h"
 #include "calc/ValveEvents.h"
 #include "display/NumberFormat.h"
 #include "library/EngineText.h"
+#include "library/GearFields.h"
 #include "present/InputTexts.h"
 #include "present/Json.h"
 #include "present/Notices.h"
@@ -65,14 +67,37 @@ std::string PageFooter(std::size_t page, std::size_t pages) {
 
 namespace {
 
-// The record's fields as `show` prints them, then the valve gear's shortest cut-off.
-std::vector<TReportLine> FieldLines(const INDATA& engine, TUnitSystem units) {
+// The shortest front cut-off a link motion gives: the one of mid gear, where the die block
+// stands at the link's middle. Nothing when the gear cannot be put together on the engine;
+// its refusal is then told on the pages of the points and in the valve events.
+std::optional<double> LinkMotionShortestCutoffPercent(const INDATA& engine, const TGearRecord& gear) {
+    if (FindGearProblem(gear))
+        return std::nullopt;
+    try {
+        const TLinkMotion motion(gear, engine.stroke, engine.c_s);
+        return 100 * motion.FrontCutoff(0, engine.Lap);
+    } catch (const InputProblemError&) {
+        return std::nullopt;
+    }
+}
+
+// The record's fields as `show` prints them, then the valve gear's shortest cut-off: the
+// harmonic law's, or the engine's link motion's.
+std::vector<TReportLine> FieldLines(const INDATA& engine, const TGearRecord& gear, TUnitSystem units) {
     std::vector<TReportLine> lines;
     for (const TFieldText& field : EngineFieldTexts(engine, units))
         lines.push_back({field.Caption, field.Value, field.Unit});
+    const char* caption = "Shortest cut-off of the valve gear";
+    if (IsLinkMotion(gear)) {
+        const std::optional<double> shortest = LinkMotionShortestCutoffPercent(engine, gear);
+        lines.push_back({caption,
+                         shortest ? FormatFixed(*shortest, kPistonDecimals) : "none: see the valve events",
+                         shortest ? "%" : ""});
+        return lines;
+    }
     const double shortest = ShortestCutoffPercent(engine);
-    lines.push_back({"Shortest cut-off of the valve gear",
-                     shortest > 0 ? FormatFixed(shortest, kPistonDecimals) : "no limit", shortest > 0 ? "%" : ""});
+    lines.push_back({caption, shortest > 0 ? FormatFixed(shortest, kPistonDecimals) : "no limit",
+                     shortest > 0 ? "%" : ""});
     return lines;
 }
 
@@ -240,7 +265,7 @@ TReport MakeReport(const TReportInput& input) {
         {"Record hash", RecordHash(input.Engine), "SHA-256 of the 200-byte record"},
         {"Units", input.Units == TUnitSystem::Metric ? "metric" : "imperial", ""},
     };
-    report.Fields = FieldLines(input.Engine, input.Units);
+    report.Fields = FieldLines(input.Engine, input.Gear, input.Units);
     for (const std::string& warning : input.InputWarnings) report.InputWarnings.push_back(MessageToUtf8(warning));
     report.ValveEvents = ValveEventsTable(input.Engine, input.Gear, input.Points, input.Units);
     for (const TPointResult& point : input.Points) report.Points.push_back(PointPage(input, point));

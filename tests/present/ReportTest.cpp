@@ -168,6 +168,23 @@ TEST(ReportPages, ValveEventsAreThoseOfTheEnginesGear) {
     EXPECT_NE(std::stod(cells[6]), std::round(harmonic.Back[cutoff].PistonPercent * 100) / 100);
 }
 
+// Page 1's shortest cut-off is the gear's, that of mid gear, and no cut-off shorter than it
+// is given: a hair below it is refused, a hair above it calculated.
+TEST(ReportPages, ShortestCutoffIsThatOfTheEnginesGear) {
+    TReportInput input = Input(0, 0, 0);
+    input.Gear = testsupport::WalschaertsForTwoCylinderLoco();
+    const TReport geared = MakeReport(input);
+    ASSERT_FALSE(geared.Fields.empty());
+    const TReportLine& line = geared.Fields.back();
+    EXPECT_EQ(line.Caption, "Shortest cut-off of the valve gear");
+    EXPECT_EQ(line.Unit, "%");
+    const double shortest = std::stod(line.Value);
+    EXPECT_NO_THROW(WorkOutValveEvents(input.Engine, shortest + 0.01, input.Gear));
+    EXPECT_THROW(WorkOutValveEvents(input.Engine, shortest - 0.01, input.Gear), InputCheckError);
+    input.Gear = {};
+    EXPECT_NE(MakeReport(input).Fields.back().Value, line.Value);
+}
+
 // The valve events of more cut-offs than page 1 holds take a page of their own after it,
 // named in the contents; page 1 then holds none.
 TEST(ReportPages, ManyCutoffsTakeAValveEventsPage) {
